@@ -1,0 +1,26 @@
+#pragma once
+// The one error type for failures the user must see: it carries the message,
+// usually Chinese, that the application's default handler shows in a box.
+
+#include <QString>
+
+#include <stdexcept>
+
+class CVError : public std::runtime_error
+{
+public:
+    explicit CVError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// An error while reading a file's values (a number or colour that does not
+// convert): it ends the read, as the class library's conversion error does.
+class CVConvertError : public CVError
+{
+public:
+    using CVError::CVError;
+};
