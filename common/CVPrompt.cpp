@@ -1,0 +1,246 @@
+#include "CVPrompt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace {
+
+ICVPromptHandler *promptHandler = nullptr;
+
+// What closing the box without a choice answers.
+int dismissedAnswer(CVPrompt::Buttons buttons)
+{
+    switch (buttons) {
+    case CVPrompt::MB_OK: return CVPrompt::IDOK;
+    case CVPrompt::MB_YESNO: return CVPrompt::IDNO;
+    default: return CVPrompt::IDCANCEL;
+    }
+}
+
+// Stored texts break their lines with LF CR; a label wants plain LF.
+QString displayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QString boxCaption(const QString &caption)
+{
+    return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+}
+
+// The real dialogs, used while no handler is installed.
+class QtPromptHandler : public ICVPromptHandler
+{
+public:
+    int MessageBox(QWidget *parent, const QString &text, const QString &caption,
+                   CVPrompt::Buttons buttons, CVPrompt::Icon icon) override
+    {
+        QMessageBox::StandardButtons standard = QMessageBox::Ok;
+        switch (buttons) {
+        case CVPrompt::MB_OK: break;
+        case CVPrompt::MB_OKCANCEL: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case CVPrompt::MB_YESNO: standard = QMessageBox::Yes | QMessageBox::No; break;
+        case CVPrompt::MB_YESNOCANCEL:
+            standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        }
+        QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+        switch (icon) {
+        case CVPrompt::MB_ICONNONE: break;
+        case CVPrompt::MB_ICONINFORMATION: boxIcon = QMessageBox::Information; break;
+        case CVPrompt::MB_ICONWARNING: boxIcon = QMessageBox::Warning; break;
+        case CVPrompt::MB_ICONERROR: boxIcon = QMessageBox::Critical; break;
+        case CVPrompt::MB_ICONQUESTION: boxIcon = QMessageBox::Question; break;
+        }
+        QMessageBox box(boxIcon, boxCaption(caption), displayText(text), standard, parent);
+        switch (box.exec()) {
+        case QMessageBox::Ok: return CVPrompt::IDOK;
+        case QMessageBox::Cancel: return CVPrompt::IDCANCEL;
+        case QMessageBox::Yes: return CVPrompt::IDYES;
+        case QMessageBox::No: return CVPrompt::IDNO;
+        default: return dismissedAnswer(buttons);
+        }
+    }
+
+    void ShowException(const QString &message) override
+    {
+        QMessageBox box(QMessageBox::Critical, boxCaption(QString()), displayText(message),
+                        QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    }
+
+    QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, dir, CVPrompt::ToQtFilter(filter));
+    }
+
+    QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, dir, CVPrompt::ToQtFilter(filter));
+    }
+
+    QString GetExistingDirectory(QWidget *parent, const QString &caption,
+                                 const QString &dir) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+
+    bool GetColor(QWidget *parent, TColor &color) override
+    {
+        const QColor chosen = QColorDialog::getColor(TColorToQColor(color), parent);
+        if (!chosen.isValid())
+            return false;
+        color = QColorToTColor(chosen);
+        return true;
+    }
+
+    bool GetFont(QWidget *parent, QFont &font) override
+    {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+        if (ok)
+            font = chosen;
+        return ok;
+    }
+
+    int Exec(QDialog *dialog) override
+    {
+        return dialog ? dialog->exec() : int(QDialog::Rejected);
+    }
+};
+
+ICVPromptHandler &activeHandler()
+{
+    static QtPromptHandler realDialogs;
+    return promptHandler ? *promptHandler : realDialogs;
+}
+
+} // namespace
+
+// A handler that overrides only some operations answers the others as if
+// the user had cancelled (never a real dialog in a test).
+
+int ICVPromptHandler::MessageBox(QWidget *, const QString &, const QString &,
+                                 CVPrompt::Buttons buttons, CVPrompt::Icon)
+{
+    return dismissedAnswer(buttons);
+}
+
+void ICVPromptHandler::ShowException(const QString &)
+{
+}
+
+QString ICVPromptHandler::GetOpenFileName(QWidget *, const QString &, const QString &,
+                                          const QString &)
+{
+    return {};
+}
+
+QString ICVPromptHandler::GetSaveFileName(QWidget *, const QString &, const QString &,
+                                          const QString &)
+{
+    return {};
+}
+
+QString ICVPromptHandler::GetExistingDirectory(QWidget *, const QString &, const QString &)
+{
+    return {};
+}
+
+bool ICVPromptHandler::GetColor(QWidget *, TColor &)
+{
+    return false;
+}
+
+bool ICVPromptHandler::GetFont(QWidget *, QFont &)
+{
+    return false;
+}
+
+int ICVPromptHandler::Exec(QDialog *)
+{
+    return QDialog::Rejected;
+}
+
+namespace CVPrompt {
+
+void SetHandler(ICVPromptHandler *handler)
+{
+    promptHandler = handler;
+}
+
+ICVPromptHandler *Handler()
+{
+    return promptHandler;
+}
+
+int MessageBox(QWidget *parent, const QString &text, const QString &caption, Buttons buttons,
+               Icon icon)
+{
+    return activeHandler().MessageBox(parent, text, caption, buttons, icon);
+}
+
+void ShowException(const QString &message)
+{
+    activeHandler().ShowException(message);
+}
+
+QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                        const QString &filter)
+{
+    return activeHandler().GetOpenFileName(parent, caption, dir, filter);
+}
+
+QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                        const QString &filter)
+{
+    return activeHandler().GetSaveFileName(parent, caption, dir, filter);
+}
+
+QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return activeHandler().GetExistingDirectory(parent, caption, dir);
+}
+
+bool GetColor(QWidget *parent, TColor &color)
+{
+    return activeHandler().GetColor(parent, color);
+}
+
+bool GetFont(QWidget *parent, QFont &font)
+{
+    return activeHandler().GetFont(parent, font);
+}
+
+int Exec(QDialog *dialog)
+{
+    return activeHandler().Exec(dialog);
+}
+
+QString ToQtFilter(const QString &filter)
+{
+    if (filter.contains(QLatin1String(";;")) || !filter.contains(u'|'))
+        return filter;
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts.at(i + 1)).replace(u';', u' ').simplified();
+        QString description = parts.at(i).trimmed();
+        // "Corvanta文件(*.cv)" already ends in its patterns the way Qt reads them.
+        if (!description.endsWith(u'(' + patterns + u')'))
+            description += QStringLiteral(" (") + patterns + u')';
+        entries.append(description);
+    }
+    return entries.join(QLatin1String(";;"));
+}
+
+} // namespace CVPrompt

@@ -1,0 +1,68 @@
+#pragma once
+// Every message box and file, folder, colour and font dialog of the system
+// goes through here, so that tests can install a handler that answers them
+// offscreen (see CVScriptedPrompt). Without a handler the real dialogs run.
+
+#include "CVColor.h"
+
+#include <QString>
+
+class QDialog;
+class QFont;
+class QWidget;
+class ICVPromptHandler;
+
+namespace CVPrompt {
+
+enum Buttons { MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL };
+enum Icon { MB_ICONNONE, MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION };
+enum Result { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// Answers the Result of the button chosen; closing the box answers IDCANCEL
+// (IDNO for a yes/no box, IDOK for a box with OK only). Line breaks may be
+// "\n", "\r\n" or the stored "\n\r".
+int MessageBox(QWidget *parent, const QString &text, const QString &caption,
+               Buttons buttons = MB_OK, Icon icon = MB_ICONNONE);
+// The default exception handler's error box.
+void ShowException(const QString &message);
+// Filters in Qt's form ("Corvanta文件 (*.cv);;所有文件 (*)"); the class
+// library's form ("Corvanta文件|*.cv|所有文件|*.*") is accepted too.
+// Empty when cancelled.
+QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                        const QString &filter);
+QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                        const QString &filter);
+QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+// true and the chosen value when confirmed; the argument is the start value.
+bool GetColor(QWidget *parent, TColor &color);
+bool GetFont(QWidget *parent, QFont &font);
+// Modal run of one of our own dialogs; answers QDialog::Accepted/Rejected.
+int Exec(QDialog *dialog);
+
+// Installs a handler (not owned); nullptr restores the real dialogs.
+void SetHandler(ICVPromptHandler *handler);
+ICVPromptHandler *Handler();
+
+// The class library's filter form turned into Qt's; Qt's form is kept.
+QString ToQtFilter(const QString &filter);
+
+} // namespace CVPrompt
+
+// Answers the prompts instead of the real dialogs. Each operation defaults
+// to the cancelled answer.
+class ICVPromptHandler
+{
+public:
+    virtual ~ICVPromptHandler() = default;
+    virtual int MessageBox(QWidget *parent, const QString &text, const QString &caption,
+                           CVPrompt::Buttons buttons, CVPrompt::Icon icon);
+    virtual void ShowException(const QString &message);
+    virtual QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter);
+    virtual QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter);
+    virtual QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    virtual bool GetColor(QWidget *parent, TColor &color);
+    virtual bool GetFont(QWidget *parent, QFont &font);
+    virtual int Exec(QDialog *dialog);
+};

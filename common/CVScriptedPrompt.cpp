@@ -1,0 +1,95 @@
+#include "CVScriptedPrompt.h"
+
+#include <QDialog>
+
+CVScriptedPrompt::CVScriptedPrompt()
+    : m_previous(CVPrompt::Handler())
+{
+    CVPrompt::SetHandler(this);
+}
+
+CVScriptedPrompt::~CVScriptedPrompt()
+{
+    CVPrompt::SetHandler(m_previous);
+}
+
+QStringList CVScriptedPrompt::messages() const
+{
+    QStringList texts;
+    for (const Request &r : requests)
+        if (r.kind == Message)
+            texts.append(r.text);
+    return texts;
+}
+
+QStringList CVScriptedPrompt::exceptions() const
+{
+    QStringList texts;
+    for (const Request &r : requests)
+        if (r.kind == Exception)
+            texts.append(r.text);
+    return texts;
+}
+
+int CVScriptedPrompt::MessageBox(QWidget *parent, const QString &text, const QString &caption,
+                                 CVPrompt::Buttons buttons, CVPrompt::Icon icon)
+{
+    requests.append({Message, text, caption, QString(), int(buttons), int(icon)});
+    if (messageAnswers.isEmpty())
+        return ICVPromptHandler::MessageBox(parent, text, caption, buttons, icon);
+    return messageAnswers.dequeue();
+}
+
+void CVScriptedPrompt::ShowException(const QString &message)
+{
+    requests.append({Exception, message, QString(), QString()});
+}
+
+QString CVScriptedPrompt::GetOpenFileName(QWidget *, const QString &caption, const QString &dir,
+                                          const QString &filter)
+{
+    requests.append({OpenFile, caption, dir, filter});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QString CVScriptedPrompt::GetSaveFileName(QWidget *, const QString &caption, const QString &dir,
+                                          const QString &filter)
+{
+    requests.append({SaveFile, caption, dir, filter});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QString CVScriptedPrompt::GetExistingDirectory(QWidget *, const QString &caption,
+                                               const QString &dir)
+{
+    requests.append({Directory, caption, dir, QString()});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+bool CVScriptedPrompt::GetColor(QWidget *, TColor &color)
+{
+    requests.append({Color, QString(), QString(), QString()});
+    if (colorAnswers.isEmpty())
+        return false;
+    color = colorAnswers.dequeue();
+    return true;
+}
+
+bool CVScriptedPrompt::GetFont(QWidget *, QFont &font)
+{
+    requests.append({Font, QString(), QString(), QString()});
+    if (fontAnswers.isEmpty())
+        return false;
+    font = fontAnswers.dequeue();
+    return true;
+}
+
+int CVScriptedPrompt::Exec(QDialog *dialog)
+{
+    requests.append({Dialog, dialog ? dialog->windowTitle() : QString(), QString(), QString()});
+    const int result = dialogAnswers.isEmpty() ? int(QDialog::Rejected)
+                                               : dialogAnswers.dequeue()(dialog);
+    if (dialog)
+        dialog->setResult(result); // as the modal loop leaves it
+    return result;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A prompt handler for tests: installs itself for its lifetime, records every
+// prompt it is asked and answers from scripted queues (the cancelled answer
+// when a queue is empty).
+
+#include "CVPrompt.h"
+
+#include <QFont>
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+
+class CVScriptedPrompt : public ICVPromptHandler
+{
+public:
+    enum Kind { Message, Exception, OpenFile, SaveFile, Directory, Color, Font, Dialog };
+    struct Request
+    {
+        Kind kind;
+        QString text;    // message, exception text or dialog caption
+        QString caption; // box caption; the dir for file dialogs
+        QString filter;
+        int buttons = 0;
+        int icon = 0;
+    };
+
+    CVScriptedPrompt();
+    ~CVScriptedPrompt() override;
+
+    QList<Request> requests;
+    QQueue<int> messageAnswers;    // CVPrompt::Result values
+    QQueue<QString> fileAnswers;   // open, save and folder dialogs
+    QQueue<TColor> colorAnswers;
+    QQueue<QFont> fontAnswers;
+    // Runs instead of a dialog's modal loop (fill its fields, then answer).
+    QQueue<std::function<int(QDialog *)>> dialogAnswers;
+
+    QStringList messages() const;   // texts of the message boxes asked
+    QStringList exceptions() const; // texts of the error boxes shown
+
+    int MessageBox(QWidget *parent, const QString &text, const QString &caption,
+                   CVPrompt::Buttons buttons, CVPrompt::Icon icon) override;
+    void ShowException(const QString &message) override;
+    QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override;
+    QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override;
+    QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
+    bool GetColor(QWidget *parent, TColor &color) override;
+    bool GetFont(QWidget *parent, QFont &font) override;
+    int Exec(QDialog *dialog) override;
+
+private:
+    ICVPromptHandler *m_previous = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers shared by the main program and the plug-ins.
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+// Folder of the running program file (from the process's own executable,
+// not from argv), always ending in "/".
+QString AppPath();
+
+// Opens a web address or a file the way the desktop does, never through a
+// command line. Web addresses: http, https, ftp and mailto only ("www."
+// counts as http). Files (a path or a file: address) are opened as
+// documents; an executable file is opened only after the user agrees.
+// Anything else, and a file that does not exist, is ignored; failures show
+// nothing.
+void Shell(const QString &s);
+
+// Folder chosen in the folder dialog, "" when cancelled. includeFiles is
+// accepted for the callers' sake; the dialog always chooses a folder.
+QString SelFolder(QWidget *owner, const QString &title, bool includeFiles);
+
+// Writes to the debug output.
+void Debug(const QString &s);
+void Debug(int i);
+
+// One value of the version record compiled into fileName ("FileVersion"...);
+// "" for no file, no record or no such key.
+QString GetVerInfo(const QString &fileName, const QString &key);
+
+// MD5 (RFC 1321) as 32 lower-case hexadecimal digits; text is hashed as UTF-8.
+QString MD5S(const QByteArray &bytes);
+QString MD5S(const QString &text);
+
+// Base64 with CR LF after every 76 output characters, also after a full last
+// line; empty for no input.
+QByteArray EncodeBase64(const void *input, int size);

@@ -1,0 +1,59 @@
+#pragma once
+// The process-wide registry of document windows and of the listeners that
+// want to hear about them. Windows are kept in creation order (a window's
+// position is also the index of its page in the host's page control);
+// listeners are called in registration order.
+
+#include "ORBInterface.h"
+
+#include <QList>
+#include <QMetaObject>
+
+#include <memory>
+
+class QWidget;
+
+enum TORBSDIType { stAdd, stRemove, stActivate, stDeactivate, stChangeText, stStart };
+
+class TORBSDIManager
+{
+public:
+    TORBSDIManager();
+    ~TORBSDIManager();
+    TORBSDIManager(const TORBSDIManager &) = delete;
+    TORBSDIManager &operator=(const TORBSDIManager &) = delete;
+
+    int Count() const;
+    QWidget *GetItem(int index) const; // nullptr when out of range
+    void Add(QWidget *form);
+    int IndexOfForm(QWidget *form) const;
+    void Remove(QWidget *form);
+    void Clear(); // drops every window, sends nothing
+
+    // Listeners. The registry keeps a reference to each (a no-op for windows
+    // and modules). A listener that is a QObject is dropped automatically when
+    // it is destroyed; any other listener must call RemoveNotifier before it
+    // goes. A removed listener is never called again, not even by a walk that
+    // is already in progress.
+    void AddNotifier(ICVSDINotify *item);
+    void RemoveNotifier(ICVSDINotify *item);
+    int NotifierCount() const;
+
+    // Passes one event to every listener registered when the walk starts.
+    void Notify(TORBSDIType type, QWidget *form);
+
+    int TabIndex() const;
+    void SetTabIndex(int index);
+
+private:
+    struct Listener;
+    void dropListener(const std::shared_ptr<Listener> &entry, bool release);
+
+    QList<QWidget *> m_children;
+    QList<std::shared_ptr<Listener>> m_listeners;
+    int m_tabIndex = -1;
+};
+
+// The one registry of the process: exists from the library's load to its
+// unload (nullptr afterwards).
+extern TORBSDIManager *ORBSDIManager;
