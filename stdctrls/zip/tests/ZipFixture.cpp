@@ -1,0 +1,228 @@
+#include "ZipFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <zlib.h>
+
+namespace {
+
+void put16(QByteArray &out, quint32 v)
+{
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+quint32 crcOf(const QByteArray &data)
+{
+    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(data.constData()),
+                         uInt(data.size())));
+}
+
+QFile::Permissions toQtPermissions(int mode)
+{
+    QFile::Permissions p;
+    if (mode & 0400) p |= QFile::ReadOwner | QFile::ReadUser;
+    if (mode & 0200) p |= QFile::WriteOwner | QFile::WriteUser;
+    if (mode & 0100) p |= QFile::ExeOwner | QFile::ExeUser;
+    if (mode & 0040) p |= QFile::ReadGroup;
+    if (mode & 0020) p |= QFile::WriteGroup;
+    if (mode & 0010) p |= QFile::ExeGroup;
+    if (mode & 0004) p |= QFile::ReadOther;
+    if (mode & 0002) p |= QFile::WriteOther;
+    if (mode & 0001) p |= QFile::ExeOther;
+    return p;
+}
+
+} // namespace
+
+RawZipEntry RawFile(const QByteArray &name, const QByteArray &data)
+{
+    RawZipEntry e;
+    e.name = name;
+    e.data = data;
+    return e;
+}
+
+QByteArray RawDeflate(const QByteArray &data)
+{
+    z_stream zs {};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(data.size()))), '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.truncate(int(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+QByteArray RawDeflateZeros(qint64 count)
+{
+    z_stream zs {};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    QByteArray chunk(1 << 16, '\0');
+    qint64 left = count;
+    int flush = Z_NO_FLUSH;
+    do {
+        if (zs.avail_in == 0 && flush != Z_FINISH) {
+            const qint64 n = qMin<qint64>(left, zeros.size());
+            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+            zs.avail_in = uInt(n);
+            left -= n;
+            if (left == 0)
+                flush = Z_FINISH;
+        }
+        zs.next_out = reinterpret_cast<Bytef *>(chunk.data());
+        zs.avail_out = uInt(chunk.size());
+        const int z = deflate(&zs, flush);
+        out.append(chunk.constData(), chunk.size() - int(zs.avail_out));
+        if (z == Z_STREAM_END)
+            break;
+    } while (true);
+    deflateEnd(&zs);
+    return out;
+}
+
+const QByteArray &DeflatedGigabyteOfZeros()
+{
+    static const QByteArray bomb = RawDeflateZeros(qint64(1) << 30);
+    return bomb;
+}
+
+QByteArray BuildZip(const QVector<RawZipEntry> &entries)
+{
+    QByteArray zip;
+    QByteArray directory;
+    for (const RawZipEntry &e : entries) {
+        const quint16 method = e.deflate ? 8 : 0;
+        const QByteArray stored = e.storedBytes ? *e.storedBytes
+                                                : (e.deflate ? RawDeflate(e.data) : e.data);
+        const quint32 crc = e.crc ? *e.crc : crcOf(e.data);
+        const quint32 size = quint32(e.declaredSize ? *e.declaredSize : quint64(e.data.size()));
+        const quint32 offset = quint32(zip.size());
+
+        put32(zip, 0x04034b50);
+        put16(zip, 20);
+        put16(zip, e.flags);
+        put16(zip, method);
+        put16(zip, 0);      // time
+        put16(zip, 0x5821); // date: 2024-01-01
+        put32(zip, crc);
+        put32(zip, quint32(stored.size()));
+        put32(zip, size);
+        put16(zip, quint32(e.name.size()));
+        put16(zip, 0);
+        zip += e.name;
+        zip += stored;
+
+        put32(directory, 0x02014b50);
+        put16(directory, e.versionMadeBy);
+        put16(directory, 20);
+        put16(directory, e.flags);
+        put16(directory, method);
+        put16(directory, 0);
+        put16(directory, 0x5821);
+        put32(directory, crc);
+        put32(directory, quint32(stored.size()));
+        put32(directory, size);
+        put16(directory, quint32(e.name.size()));
+        put16(directory, 0); // extra
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, e.externalAttributes);
+        put32(directory, offset);
+        directory += e.name;
+    }
+    const quint32 directoryOffset = quint32(zip.size());
+    zip += directory;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, quint32(entries.size()));
+    put16(zip, quint32(entries.size()));
+    put32(zip, quint32(directory.size()));
+    put32(zip, directoryOffset);
+    put16(zip, 0);
+    return zip;
+}
+
+bool WriteQuaZip(const QString &path, const QVector<QuaZipItem> &items)
+{
+    QuaZip zip(path);
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const QuaZipItem &item : items) {
+        QuaZipNewInfo info(item.name);
+        if (item.unixPermissions >= 0)
+            info.setPermissions(toQtPermissions(item.unixPermissions));
+        QuaZipFile file(&zip);
+        const int method = item.deflate ? Z_DEFLATED : 0;
+        const int level = item.deflate ? Z_DEFAULT_COMPRESSION : 0;
+        if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, method, level))
+            return false;
+        if (file.write(item.data) != item.data.size())
+            return false;
+        file.close();
+        if (file.getZipError() != UNZ_OK)
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == UNZ_OK;
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList ListTree(const QString &dir)
+{
+    QStringList list;
+    const QDir base(dir);
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        QString name = base.relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            name += QLatin1Char('@');
+        else if (info.isDir())
+            name += QLatin1Char('/');
+        list << name;
+    }
+    list.sort();
+    return list;
+}
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
