@@ -81,7 +81,6 @@ public:
     CVZipResult ensureFolder(const QString &relativePath, const QString &entryName);
     CVZipResult writeFile(CVZipArchive &archive, const PlannedEntry &planned, qint64 maxSize);
     CVZipResult commit();
-    qint64 bytes() const { return m_bytes; }
 
 private:
     void rollback();
