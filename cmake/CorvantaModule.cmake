@@ -18,7 +18,9 @@ function(cv_add_test name)
   if(T_XVFB)
     add_test(NAME ${name}
       COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS xvfb)
+    # The test command exports QT_QPA_PLATFORM=offscreen for every test; a
+    # test that needs the X server must not inherit it.
+    set_tests_properties(${name} PROPERTIES LABELS xvfb ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
