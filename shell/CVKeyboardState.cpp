@@ -1,0 +1,71 @@
+#include "CVKeyboardState.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace {
+// The X keyboard's Num Lock indicator: 1 on, 0 off, -1 when there is no X
+// display. Defined at the end of the file, after the X headers, whose macros
+// would clash with Qt's names.
+int x11NumLockIndicator();
+} // namespace
+
+TCVKeyboardState::TCVKeyboardState(QObject *parent)
+    : QObject(parent)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+TCVKeyboardState::~TCVKeyboardState()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool TCVKeyboardState::NumLockOn() const
+{
+    const int indicator = x11NumLockIndicator();
+    return indicator >= 0 ? indicator == 1 : FNumLockOn;
+}
+
+bool TCVKeyboardState::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key press reaches the filter once for its window and then once per
+    // widget of the propagation chain; count it at the window only.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat()) {
+            if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier)
+                FInsertOn = !FInsertOn;
+            else if (key->key() == Qt::Key_NumLock)
+                FNumLockOn = !FNumLockOn;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+#ifdef CV_HAVE_X11
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+int x11NumLockIndicator()
+{
+#ifdef CV_HAVE_X11
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return -1;
+    const Atom numLock = XInternAtom(display, "Num Lock", False);
+    Bool on = False;
+    if (numLock == 0 || !XkbGetNamedIndicator(display, numLock, nullptr, &on, nullptr, nullptr))
+        return -1;
+    return on ? 1 : 0;
+#else
+    return -1;
+#endif
+}
+} // namespace

@@ -1,0 +1,111 @@
+#include "CVTabSet.h"
+
+#include "CVTabBar.h"
+#include "ORBSDIForm.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TCVTabSet::TCVTabSet(QWidget *parent)
+    : QTabWidget(parent), FBar(new TCVTabBar(this))
+{
+    setObjectName(QStringLiteral("TabSet"));
+    setTabBar(FBar);
+    setDocumentMode(false);
+    setMovable(false);
+    setUsesScrollButtons(true);
+    setElideMode(Qt::ElideNone);
+    setIconSize(QSize(16, 16));
+    connect(FBar, &TCVTabBar::userChangedTab, this, &TCVTabSet::TabSetChange);
+    connect(FBar, &TCVTabBar::mouseDown, this, &TCVTabSet::TabSetMouseDown);
+    connect(FBar, &TCVTabBar::mouseUp, this, &TCVTabSet::TabSetMouseUp);
+}
+
+bool TCVTabSet::AcceptsForDocking(const QWidget *form)
+{
+    return dynamic_cast<const TORBSDIForm *>(form) != nullptr;
+}
+
+bool TCVTabSet::DockForm(QWidget *form)
+{
+    if (!AcceptsForDocking(form) || indexOf(form) >= 0)
+        return false;
+    addTab(form, FTabIcon, captionText(form));
+    form->installEventFilter(this);
+    form->show();
+    return true;
+}
+
+void TCVTabSet::SetActivePageIndex(int index)
+{
+    setCurrentIndex(index);
+}
+
+void TCVTabSet::SetTabIcon(const QIcon &icon)
+{
+    FTabIcon = icon;
+    for (int i = 0; i < count(); ++i)
+        setTabIcon(i, icon);
+}
+
+int TCVTabSet::TabAtScreenPoint(const QPoint &globalPos) const
+{
+    return FBar->tabAt(FBar->mapFromGlobal(globalPos));
+}
+
+QString TCVTabSet::captionText(const QWidget *form)
+{
+    // A "&" in a file name is text, not a mnemonic.
+    QString text = form->windowTitle();
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return text;
+}
+
+bool TCVTabSet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange) {
+        if (auto *form = qobject_cast<QWidget *>(watched)) {
+            const int index = indexOf(form);
+            if (index >= 0)
+                setTabText(index, captionText(form));
+        }
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+void TCVTabSet::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Tab and friends switch pages here: that is the user's choice too.
+    const int before = currentIndex();
+    QTabWidget::keyPressEvent(event);
+    if (currentIndex() != before)
+        emit TabSetChange();
+}
+
+bool TCVTabSet::inTabRow(const QPoint &pos) const
+{
+    const QRect bar = FBar->geometry();
+    return pos.y() >= bar.top() && pos.y() <= bar.bottom();
+}
+
+void TCVTabSet::mousePressEvent(QMouseEvent *event)
+{
+    // Beside the tabs, in the tab row: still the page control's own area.
+    if (inTabRow(event->position().toPoint())) {
+        emit TabSetMouseDown(event->button(), event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QTabWidget::mousePressEvent(event);
+}
+
+void TCVTabSet::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (inTabRow(event->position().toPoint())) {
+        emit TabSetMouseUp(event->button(), event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QTabWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The skin service: plug-in forms get the main skin only through it.
+
+#include "ORBInterface.h"
+
+#include <QPointer>
+
+class TCVSkinManager;
+
+class TORBAlphaSkin : public CVRefCounted, public ICVSkin
+{
+public:
+    explicit TORBAlphaSkin(TCVSkinManager *mainSkin);
+
+    CV_REFCOUNTED_IMPL
+    bool QueryInterface(const QUuid &iid, void **obj) override;
+
+    // Binds a new skin provider, owned by aOwner, to the main skin.
+    void AddSkin(QWidget *aOwner) override;
+    void RemoveSkin(QWidget *aOwner) override;
+    TColor GetGlobalColor() override;
+    TColor GetGlobalFontColor() override;
+
+private:
+    QPointer<TCVSkinManager> FMainSkin;
+};

@@ -1,0 +1,117 @@
+#include "ORBPluginManager.h"
+
+#include "CVError.h"
+#include "CVIniFile.h"
+#include "ShellPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <dlfcn.h>
+
+#include <exception>
+
+namespace {
+
+// A module name must stay inside the program folder: "..", whatever the
+// list says, never reaches a library elsewhere on the machine.
+bool insideFolder(const QString &folder, const QString &path)
+{
+    const QString cleanFolder = QDir::cleanPath(folder) + QLatin1Char('/');
+    return QDir::cleanPath(path).startsWith(cleanFolder);
+}
+
+QString lastLoadError()
+{
+    const char *err = dlerror();
+    return err ? QString::fromLocal8Bit(err) : QString();
+}
+
+} // namespace
+
+TORBPluginManager::TORBPluginManager()
+    : FFileName(ShellPaths::ProgramFolder() + QStringLiteral("CVPlugin.ini"))
+{
+}
+
+const TORBPluginItem &TORBPluginManager::GetItem(int index) const
+{
+    if (index < 0 || index >= FList.size())
+        throw CVError(QStringLiteral("列表索引越界 (%1)").arg(index));
+    return FList.at(index);
+}
+
+void TORBPluginManager::Load(ICVServices *intf)
+{
+    if (!QFileInfo(FFileName).isFile())
+        throw CVError(QStringLiteral("INI配置插件文件不存在"));
+
+    const CVIniFile ini(FFileName);
+    const QString folder = ShellPaths::ProgramFolder();
+    const QStringList sections = ini.ReadSections();
+    for (const QString &section : sections) {
+        const QString name = ini.ReadString(section, QStringLiteral("Name"));
+        const QString path = folder + name;
+        if (name.isEmpty() || !insideFolder(folder, path) || !QFileInfo(path).isFile())
+            continue;
+
+        TORBPluginItem item;
+        item.Name = name;
+        item.Path = path;
+        // Anything but an integer 0 means a package.
+        item.IsPackaged = ini.ReadInteger(section, QStringLiteral("IsPackaged"), 1) != 0;
+        item.Description = ini.ReadString(section, QStringLiteral("Description"));
+        FList.append(item);
+        TORBPluginItem &loaded = FList.last();
+
+        // A package is bound completely at load, so a missing symbol shows
+        // now; a plain library resolves lazily and a failure only leaves it
+        // without entries.
+        dlerror();
+        const QByteArray nativePath = QFile::encodeName(path);
+        loaded.Handle = dlopen(nativePath.constData(),
+                               (loaded.IsPackaged ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
+        if (!loaded.Handle) {
+            const QString reason = lastLoadError();
+            if (loaded.IsPackaged)
+                throw CVError(QStringLiteral("无法加载插件模块 [ %1 ]：%2").arg(name, reason));
+            continue;
+        }
+        loaded.InitEntry = reinterpret_cast<TCVPluginInit>(dlsym(loaded.Handle, "CVPluginInit"));
+        loaded.UninitEntry = reinterpret_cast<TCVPluginUninit>(dlsym(loaded.Handle, "CVPluginUninit"));
+
+        if (!loaded.InitEntry)
+            continue;
+        // Nothing a module throws may cross back unhandled: it ends loading
+        // with the module's own message.
+        const TCVPluginInit init = loaded.InitEntry;
+        try {
+            init(intf);
+        } catch (const CVError &e) {
+            throw CVError(QStringLiteral("插件模块 [ %1 ] 初始化失败：%2").arg(name, e.message()));
+        } catch (const std::exception &e) {
+            throw CVError(QStringLiteral("插件模块 [ %1 ] 初始化失败：%2")
+                              .arg(name, QString::fromUtf8(e.what())));
+        } catch (...) {
+            throw CVError(QStringLiteral("插件模块 [ %1 ] 初始化失败。").arg(name));
+        }
+    }
+}
+
+void TORBPluginManager::Unload()
+{
+    for (qsizetype i = 0; i < FList.size(); ++i) {
+        const TORBPluginItem &item = FList.at(i);
+        if (!item.UninitEntry)
+            continue;
+        try {
+            item.UninitEntry();
+        } catch (const std::exception &e) {
+            qWarning("Corvanta: exit of plug-in module %s failed: %s", qPrintable(item.Name), e.what());
+        } catch (...) {
+            qWarning("Corvanta: exit of plug-in module %s failed", qPrintable(item.Name));
+        }
+    }
+}

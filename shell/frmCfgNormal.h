@@ -1,0 +1,53 @@
+#pragma once
+// The general settings page "常规": three switches kept in section [Normal]
+// of "Corvanta.ini" in the program folder, and the ".cv" file association
+// that the third switch asks for.
+
+#include "ORBInterface.h"
+
+#include <QWidget>
+
+class QCheckBox;
+
+class TfrmCfgNormal : public QWidget, public ICVConfigItem
+{
+    Q_OBJECT
+
+public:
+    // Registers the page with configs and gives it the main skin, then reads
+    // the stored values.
+    TfrmCfgNormal(ICVConfigManager *configs, ICVSkin *skin, QWidget *owner);
+
+    CV_NOT_REFCOUNTED_IMPL
+    bool QueryInterface(const QUuid &iid, void **obj) override;
+
+    QString GetName() override;
+    QString GetDescription() override;
+    QWidget *GetConfigForm() override;
+    // Reads the three keys (missing or not a number: on) into the fields and
+    // the check boxes; the settings dialog calls it each time it opens, so
+    // the boxes never keep a cancelled change.
+    void ReadConfig() override;
+    // Check boxes into the fields, the fields into the file, then the
+    // association. Throws CVError when a value cannot be stored.
+    void SaveConfig() override;
+
+    // Writes the ".cv" association with true; removes our entries with false.
+    void AssignORBExt(bool isAssign);
+
+    static QString SettingsFileName();
+
+    bool CloseAppTip = true;
+    bool ORBExt = true;
+    bool ORBUpdate = true;
+
+private:
+    void FieldsToControls();
+
+    QCheckBox *chkCloseTip;
+    QCheckBox *chkORBUpdate;
+    QCheckBox *chkORBExt;
+};
+
+// The one general page, owned by the main window; empty after its destruction handler.
+extern TfrmCfgNormal *frmCfgNormal;

@@ -1,0 +1,38 @@
+// The program block: the application object, the main window, the message
+// loop, and afterwards the owned forms and modules destroyed newest first
+// (documents, plug-in modules, the main window).
+
+#include "CVApplication.h"
+#include "CVOwnership.h"
+#include "ShellDisplay.h"
+#include "ShellIcons.h"
+#include "ShellReport.h"
+#include "frmMain.h"
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QByteArray why;
+    if (!ShellDisplay::Available(&why)) {
+        std::fprintf(stderr,
+                     "Corvanta: no display available (%s).\n"
+                     "Corvanta is a desktop program and needs an X or Wayland session.\n"
+                     "Corvanta 需要图形界面，但找不到可用的显示。\n",
+                     why.constData());
+        return 1;
+    }
+
+    CVApplication app(argc, argv);
+    QApplication::setWindowIcon(ShellIcons::ProgramIcon());
+
+    auto *mainWindow = new TfrmMain;
+    mainWindow->show();
+    const QString reportFile = qEnvironmentVariable("CORVANTA_WINDOW_REPORT");
+    if (!reportFile.isEmpty())
+        ShellReport::WriteWhenExposed(mainWindow, reportFile);
+    const int result = app.exec();
+
+    CVOwnership::DestroyAll();
+    return result;
+}

@@ -1,0 +1,168 @@
+// The real program in a real X server (run under Xvfb): started from a
+// temporary copy of the installation with an empty plug-in list, its main
+// window is found and driven from outside, photographed and quit through its
+// own menu. Also: without a display the program explains and leaves.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString OutputDir()
+{
+    QString dir = qEnvironmentVariable("CV_TEST_OUTPUT_DIR");
+    if (dir.isEmpty())
+        dir = QStringLiteral(CV_TEST_OUTPUT_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void SaveScreen(const QString &name)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QPixmap shot = screen->grabWindow(0);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(OutputDir() + QLatin1Char('/') + name));
+}
+
+// A copy of the installation's program and library in a folder of its own.
+class Installation
+{
+public:
+    Installation()
+    {
+        m_folder = m_dir.path() + QStringLiteral("/Corvanta/");
+        QDir().mkpath(m_folder);
+        for (const char *file : {"Corvanta", "libCVCommon.so"}) {
+            const QString name = QLatin1String(file);
+            QFile::copy(QStringLiteral(CV_INSTALL_DIR "/") + name, m_folder + name);
+        }
+        QFile::setPermissions(m_folder + QStringLiteral("Corvanta"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Write(QStringLiteral("CVPlugin.ini"), "");
+        Write(QStringLiteral("Corvanta.ini"), "[Normal]\nCloseAppTip=0\nCVExt=0\nCVUpdate=0\n");
+    }
+    void Write(const QString &name, const QByteArray &content) const
+    {
+        QFile file(m_folder + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+    QString Program() const { return m_folder + QStringLiteral("Corvanta"); }
+    QString Folder() const { return m_folder; }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return env;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+QString Xdotool(const QStringList &args)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST(RealWindow, StartsShowsItsSixMenusAndQuitsThroughTheFileMenu)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) << "xdotool is missing";
+    Installation install;
+    const QString report = install.Folder() + QStringLiteral("report.txt");
+    QProcessEnvironment env = install.Environment();
+    env.insert(QStringLiteral("CORVANTA_WINDOW_REPORT"), report);
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(install.Program(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(report) && timer.elapsed() < 30000 && program.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(report)) << "the main window never came on screen";
+
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString windowId;
+    QStringList menus;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("window=")))
+            windowId = line.mid(7);
+        else if (line.startsWith(QLatin1String("menu=")))
+            menus << line.mid(5);
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("title=Corvanta (Corvanta )")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("maximized=1")));
+    EXPECT_EQ(menus, QStringList({"mnuFile|文件(&F)", "mnuEdit|编辑(&E)", "mnuView|视图(&V)", "mnuTools|工具(&T)",
+                                  "mnuWindow|窗口(&W)", "mnuHelp|帮助(&H)"}));
+    ASSERT_FALSE(windowId.isEmpty());
+
+    // The X server knows the window by that id and caption.
+    EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), windowId}), QStringLiteral("Corvanta (Corvanta )"));
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("shell-main-window.png"));
+
+    // Keyboard into the window: Alt+F opens the file menu, X is its exit.
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+f")});
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("shell-main-window-file-menu.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("x")});
+
+    const bool finished = program.waitForFinished(15000);
+    if (!finished) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "the program did not quit through its menu";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(NoDisplay, TheProgramSaysSoAndLeavesWithoutCrashing)
+{
+    Installation install;
+    struct Case { const char *display; const char *reason; };
+    for (const Case &c : {Case{nullptr, "DISPLAY"}, Case{":987", "cannot be reached"}}) {
+        QProcessEnvironment env = install.Environment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (c.display)
+            env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(install.Program(), {});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_TRUE(err.contains(QLatin1String("no display available"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.reason))) << err.toStdString();
+    }
+}
