@@ -13,6 +13,8 @@ TMDIChildTabSet::TMDIChildTabSet(QWidget *parent, Qt::WindowFlags flags)
 
 TMDIChildTabSet::~TMDIChildTabSet()
 {
+    if (m_subWindow)
+        disconnect(m_subWindow, nullptr, this, nullptr);
     TMDIFormTabSetManager *manager = MDIFormTabSetManager;
     const int index = manager ? manager->FindIndexForHwnd(this) : -1;
     if (index < 0)

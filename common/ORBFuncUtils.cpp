@@ -13,14 +13,18 @@
 
 QString AppPath()
 {
-    QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    // The kernel marks a program file replaced while running (an update).
-    const QLatin1String deleted(" (deleted)");
-    if (program.endsWith(deleted))
-        program.chop(deleted.size());
-    QString folder = QFileInfo(program).absolutePath();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
+    // The program file does not move while it runs.
+    static const QString folder = [] {
+        QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+        // The kernel marks a program file replaced while running (an update).
+        const QLatin1String deleted(" (deleted)");
+        if (program.endsWith(deleted))
+            program.chop(deleted.size());
+        QString path = QFileInfo(program).absolutePath();
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        return path;
+    }();
     return folder;
 }
 
@@ -76,8 +80,8 @@ void Shell(const QString &s)
     if (target.isEmpty())
         return;
     if (target.startsWith(u'/') || target.startsWith(QLatin1String("./"))
-        || target.startsWith(QLatin1String("../")) || target.startsWith(u'~')) {
-        openFile(target.startsWith(u'~') ? QDir::homePath() + target.mid(1) : target);
+        || target.startsWith(QLatin1String("../"))) {
+        openFile(target);
         return;
     }
     if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) {

@@ -10,12 +10,15 @@ TORBSDIForm::TORBSDIForm(QWidget *parent, Qt::WindowFlags flags)
 {
     // Focus moving into or out of the window (the active window changing
     // included) decides whether it is the active document.
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateActivation(); });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { updateActivation(); });
 }
 
 TORBSDIForm::~TORBSDIForm()
 {
     DoDestroy();
+    // QWidget's destructor still moves the focus away from our children;
+    // this part of the object is gone by then.
+    disconnect(m_focusConnection);
 }
 
 void TORBSDIForm::DoCreate()

@@ -42,6 +42,7 @@ protected:
 private:
     void updateActivation();
 
+    QMetaObject::Connection m_focusConnection;
     bool m_created = false;
     bool m_registered = false;
     bool m_destroyed = false;

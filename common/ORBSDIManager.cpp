@@ -90,7 +90,7 @@ void TORBSDIManager::RemoveNotifier(ICVSDINotify *item)
     }
 }
 
-void TORBSDIManager::dropListener(const std::shared_ptr<Listener> &entry, bool release)
+void TORBSDIManager::dropListener(std::shared_ptr<Listener> entry, bool release)
 {
     const int index = m_listeners.indexOf(entry);
     if (index < 0)

@@ -47,7 +47,7 @@ public:
 
 private:
     struct Listener;
-    void dropListener(const std::shared_ptr<Listener> &entry, bool release);
+    void dropListener(std::shared_ptr<Listener> entry, bool release); // by value: outlives its list slot
 
     QList<QWidget *> m_children;
     QList<std::shared_ptr<Listener>> m_listeners;

@@ -72,10 +72,10 @@ public:
 
 TEST(Interfaces, GetServiceFindsFirstRegisteredSupporterOfGuid)
 {
+    TestPage page; // outlives the registry that refers to it
     auto registry = CVPtr<TestServices>(new TestServices);
     auto *first = new TestSkin(1);
     auto *second = new TestSkin(2);
-    TestPage page;
     registry->AddService(&page);
     registry->AddService(first);
     registry->AddService(second);
