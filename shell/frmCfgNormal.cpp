@@ -1,5 +1,6 @@
 #include "frmCfgNormal.h"
 
+#include "CVFileAssociation.h"
 #include "CVIniFile.h"
 #include "ShellPaths.h"
 
@@ -98,7 +99,12 @@ void TfrmCfgNormal::SaveConfig()
 
 void TfrmCfgNormal::AssignORBExt(bool isAssign)
 {
-    Q_UNUSED(isAssign);
+    // Entries that cannot be written are skipped without a message.
+    CVFileAssociation association;
+    if (isAssign)
+        association.Assign(ShellPaths::ProgramFile());
+    else
+        association.Remove();
 }
 
 void TfrmCfgNormal::FieldsToControls()

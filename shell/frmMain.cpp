@@ -17,7 +17,9 @@
 #include "ORBServices.h"
 #include "ShellIcons.h"
 #include "ShellPaths.h"
+#include "frmAbout.h"
 #include "frmCfgNormal.h"
+#include "frmSettings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -393,10 +395,14 @@ void TfrmMain::actCloseAllWindowExecute()
 
 void TfrmMain::actSettingsExecute()
 {
+    TfrmSettings dialog(FIntfConfigManger.get(), this);
+    CVPrompt::Exec(&dialog);
 }
 
 void TfrmMain::actAboutExecute()
 {
+    TfrmAbout dialog(FPluginManager.get(), this);
+    CVPrompt::Exec(&dialog);
 }
 
 void TfrmMain::actHelpFileExecute()

@@ -3,6 +3,13 @@
 // window is found and driven from outside, photographed and quit through its
 // own menu. Also: without a display the program explains and leaves.
 
+#include "CVOwnership.h"
+#include "CVScriptedPrompt.h"
+#include "ShellTestSupport.h"
+#include "frmAbout.h"
+#include "frmMain.h"
+#include "frmSettings.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +19,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -165,4 +173,40 @@ TEST(NoDisplay, TheProgramSaysSoAndLeavesWithoutCrashing)
         EXPECT_TRUE(err.contains(QLatin1String("no display available"))) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.reason))) << err.toStdString();
     }
+}
+
+TEST(Dialogs, SettingsAndAboutOnScreen)
+{
+    TempProgramFolder folder;
+    folder.WriteQuietSettings();
+    folder.CopyPlugin('A');
+    folder.WriteFile(QStringLiteral("CVPlugin.ini"),
+                     "[Engine]\nName=libTestPluginA.so\nIsPackaged=0\nDescription=测试用插件模块\n");
+    QFile::copy(QStringLiteral(CV_INSTALL_DIR "/Corvanta"), folder.File(QStringLiteral("Corvanta")));
+    qputenv("XDG_DATA_HOME", folder.File(QStringLiteral("data")).toUtf8());
+    CVScriptedPrompt prompt;
+
+    auto *w = new TfrmMain;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto photograph = [](QDialog *dialog, const QString &name) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(200);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(dialog->winId());
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(OutputDir() + QLatin1Char('/') + name));
+        dialog->reject();
+    };
+    {
+        TfrmSettings settings(w->ConfigManager(), w);
+        photograph(&settings, QStringLiteral("shell-settings-dialog.png"));
+    }
+    {
+        TfrmAbout about(w->PluginManager(), w);
+        photograph(&about, QStringLiteral("shell-about-dialog.png"));
+    }
+    EXPECT_TRUE(prompt.requests.isEmpty());
+    CVOwnership::DestroyAll();
+    qunsetenv("XDG_DATA_HOME");
 }

@@ -1,0 +1,62 @@
+#pragma once
+// The settings dialog "选项": every page of the settings-page registry as an
+// entry of an owner-drawn list, the selected page's form beside it and its
+// description under the list. OK stores every page, Cancel none. The page
+// forms are borrowed: they go back to their owners when the dialog closes,
+// and also when it is destroyed without closing.
+
+#include "ORBInterface.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QStackedLayout;
+
+class TfrmSettings : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Lists the pages and lets each read its stored values.
+    TfrmSettings(ICVConfigManager *configs, QWidget *mainWindow);
+    ~TfrmSettings() override;
+
+    QListWidget *ConfigList() const { return lbConfig; }
+    const QPixmap &SelectionMark() const { return ilConfig; }
+
+public slots:
+    void btnOKClick();
+    void btnCancelClick();
+    void done(int result) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void lbConfigClick();
+    void SetTip(const QString &text);
+
+    struct BorrowedPage
+    {
+        QPointer<QWidget> form;
+        QPointer<QWidget> owner;
+    };
+
+    CVPtr<ICVConfigManager> FConfigs;
+    QList<BorrowedPage> FPages;
+    QPixmap ilConfig;
+
+    QListWidget *lbConfig;
+    QSplitter *Splitter1;
+    QWidget *Panel1;
+    QLabel *lblTip;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+    QWidget *pnlConfig;
+    QStackedLayout *FPageStack;
+};
