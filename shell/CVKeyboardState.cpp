@@ -59,7 +59,13 @@ int x11NumLockIndicator()
     Display *display = x11 ? x11->display() : nullptr;
     if (!display)
         return -1;
-    const Atom numLock = XInternAtom(display, "Num Lock", False);
+    // The atom is fixed for the display's lifetime: one round trip, not one per tick.
+    static Display *atomDisplay = nullptr;
+    static Atom numLock = 0;
+    if (atomDisplay != display) {
+        numLock = XInternAtom(display, "Num Lock", False);
+        atomDisplay = display;
+    }
     Bool on = False;
     if (numLock == 0 || !XkbGetNamedIndicator(display, numLock, nullptr, &on, nullptr, nullptr))
         return -1;

@@ -66,13 +66,13 @@ void TORBPluginManager::Load(ICVServices *intf)
         FList.append(item);
         TORBPluginItem &loaded = FList.last();
 
-        // A package is bound completely at load, so a missing symbol shows
-        // now; a plain library resolves lazily and a failure only leaves it
-        // without entries.
+        // Bound completely at load, as the system loader does with a
+        // module's imports: a missing symbol is a failure to load now, never
+        // a crash at its first call. Only what a failure means differs: a
+        // package ends loading, a plain library is left without entries.
         dlerror();
         const QByteArray nativePath = QFile::encodeName(path);
-        loaded.Handle = dlopen(nativePath.constData(),
-                               (loaded.IsPackaged ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
+        loaded.Handle = dlopen(nativePath.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!loaded.Handle) {
             const QString reason = lastLoadError();
             if (loaded.IsPackaged)

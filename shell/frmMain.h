@@ -51,7 +51,7 @@ public:
     const TORBPluginManager *PluginManager() const { return FPluginManager.get(); }
     ICVServices *Services() const { return FIntfServices.get(); }
     ICVConfigManager *ConfigManager() const { return FIntfConfigManger.get(); }
-    ICVSkin *Skin() const { return FIntfSkin.get(); }
+    ICVSkin *SkinService() const { return FIntfSkin.get(); }
     bool SoftStartSent() const { return FOneInit; }
 
     // The application title used in the quit confirmation.

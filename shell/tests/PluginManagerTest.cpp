@@ -42,7 +42,7 @@ TEST_P(PluginLoad, FollowsTheListAndItsFailureRules)
 {
     const LoadCase &c = GetParam();
     TempProgramFolder folder;
-    for (char letter : {'A', 'B', 'C'})
+    for (char letter : {'A', 'B', 'C', 'U'})
         folder.CopyPlugin(letter);
     folder.WriteBrokenModule();
     // A module beside the program folder, which no list may reach with "..".
@@ -108,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "",
                  {"load TestPluginA", "init TestPluginA"},
                  {{"libBroken.so", false, false}, {"libTestPluginA.so", true, false}}},
+        LoadCase{"PlainLibraryWithAnUnresolvedSymbolFailsToLoadRatherThanCrashLater",
+                 "[1]\nName=libTestPluginU.so\nIsPackaged=0\n[2]\nName=libTestPluginA.so\n",
+                 "", "",
+                 {"load TestPluginA", "init TestPluginA"},
+                 {{"libTestPluginU.so", false, false}, {"libTestPluginA.so", true, true}}},
         LoadCase{"PackageThatFailsEndsLoading_IsPackaged1",
                  "[1]\nName=libTestPluginA.so\n[2]\nName=libBroken.so\nIsPackaged=1\n[3]\nName=libTestPluginB.so\n",
                  "", "libBroken.so",

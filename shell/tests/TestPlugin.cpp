@@ -3,7 +3,8 @@
 // It appends what happens to it to the file named by CV_TEST_PLUGIN_LOG and
 // fails on request: CV_TEST_PLUGIN_FAIL lists "<name>:<what>" entries, with
 // what = init (CVError), initstd (std::exception), initother (an int) or
-// uninit (CVError from the exit).
+// uninit (CVError from the exit). TestPluginU calls a function that nothing
+// defines, so it must fail to load rather than crash when its entry runs.
 
 #include "CVError.h"
 #include "CVOwnership.h"
@@ -57,9 +58,16 @@ CVPtr<ICVServices> ownServices;
 
 } // namespace
 
+#ifdef CV_TEST_PLUGIN_UNRESOLVED
+extern "C" void cvTestSymbolThatNobodyDefines();
+#endif
+
 CV_PLUGIN_EXPORT void CVPluginInit(ICVServices *intf)
 {
     record(QStringLiteral("init ") + kName);
+#ifdef CV_TEST_PLUGIN_UNRESOLVED
+    cvTestSymbolThatNobodyDefines();
+#endif
     if (failing("init"))
         throw CVError(QStringLiteral("模块故障 ") + kName);
     if (failing("initstd"))
