@@ -1,0 +1,182 @@
+#include "CVEngineGDI.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVector>
+
+#include <cmath>
+
+namespace {
+
+// Pixel centres sit at whole coordinates; Qt puts them at +0.5.
+constexpr qreal kCentre = 0.5;
+
+class TPainterScope
+{
+public:
+    explicit TPainterScope(QPainter *p) : m_p(p)
+    {
+        m_p->save();
+        m_p->setRenderHint(QPainter::Antialiasing, true);
+    }
+    ~TPainterScope() { m_p->restore(); }
+
+private:
+    QPainter *m_p;
+};
+
+QPointF At(int x, int y)
+{
+    return QPointF(x + kCentre, y + kCentre);
+}
+
+void AxisExtrema(qreal a, qreal b, qreal c, qreal d, qreal &lo, qreal &hi)
+{
+    // Derivative of the cubic on one axis: 3(-a+3b-3c+d)t^2 + 6(a-2b+c)t + 3(b-a).
+    const qreal qa = -a + 3 * b - 3 * c + d;
+    const qreal qb = 2 * (a - 2 * b + c);
+    const qreal qc = b - a;
+    auto value = [&](qreal t) {
+        const qreal u = 1 - t;
+        return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+    };
+    auto consider = [&](qreal t) {
+        if (t > 0 && t < 1) {
+            const qreal v = value(t);
+            lo = qMin(lo, v);
+            hi = qMax(hi, v);
+        }
+    };
+    lo = qMin(a, d);
+    hi = qMax(a, d);
+    if (qFuzzyIsNull(qa)) {
+        if (!qFuzzyIsNull(qb))
+            consider(-qc / qb);
+        return;
+    }
+    const qreal disc = qb * qb - 4 * qa * qc;
+    if (disc < 0)
+        return;
+    const qreal root = std::sqrt(disc);
+    consider((-qb + root) / (2 * qa));
+    consider((-qb - root) / (2 * qa));
+}
+
+} // namespace
+
+QRgb GPColor(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    const int red = rgb & 0xFF;
+    const int green = (rgb >> 8) & 0xFF;
+    const int blue = (rgb >> 16) & 0xFF;
+    return qRgba(red, green, blue, 255);
+}
+
+QPen CV_MakePen(int penWidth, int dash, TColor color)
+{
+    if (dash == psClear)
+        return QPen(Qt::NoPen);
+    QPen pen(QColor::fromRgba(GPColor(color)));
+    pen.setWidthF(qMax(0, penWidth));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    switch (dash) {
+    case psDash:
+        pen.setDashPattern({3, 1});
+        break;
+    case psDot:
+        pen.setDashPattern({1, 1});
+        break;
+    case psDashDot:
+        pen.setDashPattern({3, 1, 1, 1});
+        break;
+    case psDashDotDot:
+        pen.setDashPattern({3, 1, 1, 1, 1, 1});
+        break;
+    default:
+        pen.setStyle(Qt::SolidLine);
+        break;
+    }
+    return pen;
+}
+
+void CV_DrawLine(QPainter *dc, int x1, int y1, int x2, int y2, int penWidth, int dash,
+                 TColor color)
+{
+    if (!dc || dash == psClear)
+        return;
+    TPainterScope scope(dc);
+    dc->setPen(CV_MakePen(penWidth, dash, color));
+    dc->drawLine(At(x1, y1), At(x2, y2));
+}
+
+void CV_DrawBezier(QPainter *dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                   int y4, int penWidth, int dash, TColor color)
+{
+    if (!dc || dash == psClear)
+        return;
+    TPainterScope scope(dc);
+    dc->setPen(CV_MakePen(penWidth, dash, color));
+    dc->setBrush(Qt::NoBrush);
+    QPainterPath path(At(x1, y1));
+    path.cubicTo(At(x2, y2), At(x3, y3), At(x4, y4));
+    dc->drawPath(path);
+}
+
+void CV_BezierControlPoints(int x1, int y1, int x2, int y2, bool reversed, QPoint &c1,
+                            QPoint &c2)
+{
+    const int out = reversed ? -30 : 30;
+    c1 = QPoint(x1 + out, y1);
+    c2 = QPoint(x2 - out, y2);
+}
+
+void CV_DrawBezier(QPainter *dc, int x1, int y1, int x2, int y2, int penWidth, int dash,
+                   TColor color)
+{
+    QPoint c1, c2;
+    CV_BezierControlPoints(x1, y1, x2, y2, false, c1, c2);
+    CV_DrawBezier(dc, x1, y1, c1.x(), c1.y(), c2.x(), c2.y(), x2, y2, penWidth, dash, color);
+}
+
+void CV_DrawBezierR(QPainter *dc, int x1, int y1, int x2, int y2, int penWidth, int dash,
+                    TColor color)
+{
+    QPoint c1, c2;
+    CV_BezierControlPoints(x1, y1, x2, y2, true, c1, c2);
+    CV_DrawBezier(dc, x1, y1, c1.x(), c1.y(), c2.x(), c2.y(), x2, y2, penWidth, dash, color);
+}
+
+void CV_DrawRect(QPainter *dc, int x, int y, int width, int height, int penWidth, int dash,
+                 int shape, TColor penColor, TColor fillColor)
+{
+    if (!dc || (shape != 0 && shape != 1))
+        return;
+    TPainterScope scope(dc);
+    // The fill covers the box's pixels; the outline runs through pixel centres.
+    const QRectF fillBox(x + kCentre, y + kCentre, width, height);
+    dc->setPen(Qt::NoPen);
+    dc->setBrush(QColor::fromRgba(GPColor(fillColor)));
+    if (shape == 0)
+        dc->drawRect(fillBox);
+    else
+        dc->drawEllipse(fillBox);
+    if (dash == psClear)
+        return;
+    dc->setBrush(Qt::NoBrush);
+    dc->setPen(CV_MakePen(penWidth, dash, penColor));
+    if (shape == 0)
+        dc->drawRect(fillBox);
+    else
+        dc->drawEllipse(fillBox);
+}
+
+QRectF CV_BezierBounds(const QPointF &p0, const QPointF &p1, const QPointF &p2,
+                       const QPointF &p3)
+{
+    qreal x0, x1, y0, y1;
+    AxisExtrema(p0.x(), p1.x(), p2.x(), p3.x(), x0, x1);
+    AxisExtrema(p0.y(), p1.y(), p2.y(), p3.y(), y0, y1);
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Small value types shared by the sheet model, the lines and the views.
+
+#include <QPoint>
+#include <QRect>
+#include <QtGlobal>
+
+// Keyboard and mouse state of an input event, as one set of flags.
+enum TShiftStateFlag : unsigned {
+    ssShift = 0x01,
+    ssAlt = 0x02,
+    ssCtrl = 0x04,
+    ssLeft = 0x08,
+    ssRight = 0x10,
+    ssMiddle = 0x20,
+    ssDouble = 0x40,
+};
+using TShiftState = unsigned;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// What a topic's hyperlink points at; for nlNode, Link holds the target's identifier.
+enum TORBLinkType { nlURL, nlFile, nlNode };
+
+// The eight resize zones a topic may offer; stored as one byte, bit n = kind n.
+enum TORBMouseDragKind {
+    mdkLeft,
+    mdkLeftTop,
+    mdkTop,
+    mdkTopRight,
+    mdkRight,
+    mdkRightBottom,
+    mdkBottom,
+    mdkBottomLeft,
+};
+using TORBMouseDrags = quint8;
+constexpr TORBMouseDrags mdkAll = 0xFF;
+constexpr TORBMouseDrags MouseDragBit(TORBMouseDragKind kind) { return TORBMouseDrags(1u << kind); }
+constexpr bool HasMouseDrag(TORBMouseDrags drags, TORBMouseDragKind kind)
+{
+    return (drags & MouseDragBit(kind)) != 0;
+}
+
+// What a press at a point of a topic starts.
+enum TORBGraphicMouseDrag {
+    gdLeft,
+    gdTop,
+    gdRight,
+    gdBottom,
+    gdLeftTop,
+    gdTopRight,
+    gdLeftBottom,
+    gdRightBottom,
+    gdMove,
+    gdNone,
+    gdExpanded,
+};
+
+// Bounds before and after the last move or resize of a topic.
+struct TORBNodeInfo
+{
+    int First_X = 0;
+    int First_Y = 0;
+    int First_W = 0;
+    int First_H = 0;
+    int Curr_X = 0;
+    int Curr_Y = 0;
+};
+
+enum TCVNodeLineType { nltStraight, nltBezier };
+
+// Arrow heads of a link line: natLeft at the destination end, natRight at the
+// source end.
+enum TCVNodeAroowsType { natNone, natLeft, natRight, natBoth };
+
+// Pen styles by the ordinal that map files carry.
+enum TPenStyle {
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psDashDotDot,
+    psClear,
+    psInsideFrame,
+    psUserStyle,
+    psAlternate,
+};
+// Any ordinal outside 0..8 (a damaged file) reads as solid.
+inline TPenStyle PenStyleFromOrdinal(int ordinal)
+{
+    return ordinal >= psSolid && ordinal <= psAlternate ? TPenStyle(ordinal) : psSolid;
+}
+
+// R moved by P; R unchanged when P is null.
+inline QRect OffsetRectByPoint(const QRect &r, const QPoint *p)
+{
+    return p ? r.translated(*p) : r;
+}

@@ -1,0 +1,205 @@
+#include "CVGraphic.h"
+
+#include "CVEngineGDI.h"
+#include "ORBGraphicFrame.h"
+
+#include <QPainter>
+
+TCVGraphic::TCVGraphic() = default;
+
+TCVGraphic::~TCVGraphic()
+{
+    if (m_frame)
+        m_frame->GraphicDetached(this);
+}
+
+void TCVGraphic::SetBounds(int left, int top, int width, int height)
+{
+    if (left == m_left && top == m_top && width == m_width && height == m_height)
+        return;
+    const QRect old = BoundsRect();
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    BoundsChanged(old);
+}
+
+void TCVGraphic::SetVisible(bool value)
+{
+    if (value == m_visible)
+        return;
+    m_visible = value;
+    VisibleChanged();
+}
+
+void TCVGraphic::SetPen(const TCVPen &value)
+{
+    if (value == m_pen)
+        return;
+    m_pen = value;
+    PenChanged();
+}
+
+void TCVGraphic::SetBrush(const TCVBrush &value)
+{
+    if (value == m_brush)
+        return;
+    m_brush = value;
+    BrushChanged();
+}
+
+void TCVGraphic::SetFont(const TCVFont &value)
+{
+    if (value == m_font)
+        return;
+    m_font = value;
+    m_metrics.reset();
+    m_qfont.reset();
+    FontChanged();
+}
+
+void TCVGraphic::SetPenColor(TColor color)
+{
+    TCVPen pen = m_pen;
+    pen.Color = color;
+    SetPen(pen);
+}
+
+void TCVGraphic::SetPenWidth(int width)
+{
+    TCVPen pen = m_pen;
+    pen.Width = width;
+    SetPen(pen);
+}
+
+void TCVGraphic::SetPenStyle(TPenStyle style)
+{
+    TCVPen pen = m_pen;
+    pen.Style = style;
+    SetPen(pen);
+}
+
+void TCVGraphic::SetBrushColor(TColor color)
+{
+    TCVBrush brush = m_brush;
+    brush.Color = color;
+    SetBrush(brush);
+}
+
+QFont TCVGraphic::QtFont() const
+{
+    if (!m_qfont)
+        m_qfont = std::make_unique<QFont>(m_font.ToQFont());
+    return *m_qfont;
+}
+
+const QFontMetrics &TCVGraphic::FontMetrics() const
+{
+    if (!m_metrics)
+        m_metrics = std::make_unique<QFontMetrics>(QtFont());
+    return *m_metrics;
+}
+
+int TCVGraphic::TextWidth(const QString &text) const
+{
+    return FontMetrics().horizontalAdvance(text);
+}
+
+int TCVGraphic::TextHeight(const QString &) const
+{
+    return FontMetrics().height();
+}
+
+void TCVGraphic::Paint(QPainter &painter)
+{
+    painter.save();
+    ApplyStyle(painter);
+    DoDraw(&painter, nullptr);
+    painter.restore();
+}
+
+void TCVGraphic::Draw(QPainter &painter)
+{
+    QPoint p(m_left, m_top);
+    AdjustXY(&p);
+    ApplyStyle(painter);
+    DoDraw(&painter, &p);
+}
+
+void TCVGraphic::AdjustXY(QPoint *)
+{
+}
+
+void TCVGraphic::DoDraw(QPainter *, const QPoint *)
+{
+}
+
+void TCVGraphic::Invalidate()
+{
+    if (m_frame)
+        m_frame->RequestRepaint(m_paintBounds);
+}
+
+void TCVGraphic::UpdateGeometry()
+{
+    const QRect bounds = ComputePaintBounds();
+    if (bounds == m_paintBounds)
+        return;
+    const QRect old = m_paintBounds;
+    m_paintBounds = bounds;
+    if (m_frame) {
+        m_frame->GraphicGeometryChanged(this);
+        m_frame->RequestRepaint(old);
+        m_frame->RequestRepaint(bounds);
+    }
+}
+
+void TCVGraphic::BoundsChanged(const QRect &)
+{
+    UpdateGeometry();
+}
+
+void TCVGraphic::VisibleChanged()
+{
+    Invalidate();
+}
+
+void TCVGraphic::PenChanged()
+{
+    UpdateGeometry();
+    Invalidate();
+}
+
+void TCVGraphic::BrushChanged()
+{
+    Invalidate();
+}
+
+void TCVGraphic::FontChanged()
+{
+    Invalidate();
+}
+
+void TCVGraphic::AttachToFrame(TORBGraphicFrame *frame)
+{
+    if (frame == m_frame)
+        return;
+    if (m_frame)
+        m_frame->GraphicDetached(this);
+    m_frame = frame;
+    if (m_frame) {
+        m_paintBounds = ComputePaintBounds();
+        m_frame->GraphicAttached(this);
+    }
+}
+
+void TCVGraphic::ApplyStyle(QPainter &painter) const
+{
+    painter.setPen(CV_MakePen(m_pen.Width, m_pen.Style, m_pen.Color));
+    if (m_brush.Style == bsClear)
+        painter.setBrush(Qt::NoBrush);
+    else
+        painter.setBrush(QColor::fromRgba(GPColor(m_brush.Color)));
+    painter.setFont(QtFont());
+}

@@ -1,0 +1,261 @@
+#pragma once
+// The model of one sheet: its topics and lines (it owns the topics), the list
+// of central topics, the current topic and the multiple selection, the
+// sheet's events towards the document window, and the hooks through which
+// topics and lines report to it. Usable without any view (tests, importers,
+// tools); a view registers as a TCVSheetListener, paints with PaintArea and
+// finds topics with NodeAt. Positions are sheet coordinates throughout.
+
+#include "CVColor.h"
+#include "CVEngineTypes.h"
+#include "CVRefList.h"
+#include "CVSpatialIndex.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QWidget>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+class TCVGraphic;
+class TORBGraphicFrame;
+class TCVImageList;
+class TCVSheetListener;
+class TORBGraphicNode;
+class TORBNodeLinkLine;
+
+using TOnNodeClick = std::function<void(TORBGraphicNode *Sender)>;
+using TOnNodeDeactivate = std::function<void(TORBGraphicNode *Sender)>;
+using TOnNodeChanged = std::function<void(TORBGraphicNode *Sender)>;
+// Sender: the link line, or the source topic when a line was deleted.
+using TOnLinkLineChanged = std::function<void(TCVGraphic *Sender)>;
+using TOnNodeDelete = std::function<void(TORBGraphicNode *Sender)>;
+using TOnMouseEnterNode = std::function<void(TORBGraphicNode *Sender)>;
+using TOnMouseLeaveNode = std::function<void(TORBGraphicNode *Sender)>;
+using TOnFrameClick = std::function<void(TORBGraphicFrame *Sender)>;
+using TOnFrameActive = std::function<void(TORBGraphicFrame *Sender)>;
+using TOnNodeDrag = std::function<void(TORBGraphicNode *Sender, TORBGraphicNode *DestNode)>;
+// Raised by the topic controls when a topic's notes icon is clicked.
+using TOnIconClick = std::function<void(TORBGraphicNode *Sender)>;
+
+class TORBGraphicFrame
+{
+public:
+    TORBGraphicFrame();
+    // Tells the listeners, then frees every topic still on the sheet
+    // (silently: no events).
+    virtual ~TORBGraphicFrame();
+
+    TORBGraphicFrame(const TORBGraphicFrame &) = delete;
+    TORBGraphicFrame &operator=(const TORBGraphicFrame &) = delete;
+
+    // The widget that shows the sheet; the frame manager frees it with the frame.
+    QWidget *Owner() const { return m_owner; }
+    void SetOwner(QWidget *owner) { m_owner = owner; }
+
+    QString Caption;
+    QString FileName;
+    int Tag = 0;
+    QPointer<QMenu> PopupMenu;
+    QPointer<QMenu> ChildPopupMenu;
+    TCVImageList *ImageLsit = nullptr;
+
+    // --- central topics -------------------------------------------------------
+    int Count() const { return m_roots.Count(); }
+    TORBGraphicNode *GetItem(int index) const { return m_roots.At(index); }
+    void AddNode(TORBGraphicNode *node);
+    void DeleteNode(TORBGraphicNode *node);
+
+    // --- current topic and selection ------------------------------------------
+    TORBGraphicNode *SelNode() const { return m_selNode; }
+    void SetSelNode(TORBGraphicNode *value);
+    int SelCount() const { return m_selection.Count(); }
+    TORBGraphicNode *GetSelItem(int index) const { return m_selection.At(index); }
+    int SelItemIndex() const { return m_selection.IndexOf(m_selNode); }
+    QList<TORBGraphicNode *> SelList() const { return m_selection.Snapshot(); }
+    void SelAdd(TORBGraphicNode *node);
+    void SelRemove(TORBGraphicNode *node);
+    void SelClear();
+    void SelDeleteAll();
+
+    // The topic under the pointer while another is dragged, and the dragged one.
+    TORBGraphicNode *DragDestNode() const { return m_dragDestNode; }
+    void SetDragDestNode(TORBGraphicNode *node) { m_dragDestNode = node; }
+    TORBGraphicNode *DragSourceNode() const { return m_dragSourceNode; }
+    void SetDragSourceNode(TORBGraphicNode *node) { m_dragSourceNode = node; }
+    // Finds the drop target under a sheet point for the dragged topic (one hit
+    // test: hidden, selected and the dragged topic itself never qualify) and
+    // moves the highlight.
+    void UpdateDragTarget(TORBGraphicNode *dragged, const QPoint &sheetPoint);
+    // Drops the highlight of the current drop target, if any.
+    void ClearDragTarget();
+    // The ghost of a moved topic: shown from the first pointer move of a
+    // drag until the release.
+    void ShowDragGhost(TORBGraphicNode *node);
+    void HideDragGhost();
+    TORBGraphicNode *DragGhostNode() const { return m_ghostNode; }
+
+    // Where the last press on the sheet background happened.
+    QPoint AddPoint() const { return m_addPoint; }
+    bool IsBackgroundButtonDown() const { return m_backgroundButton; }
+    bool IsCtrl() const;
+    bool IsShift() const;
+    void Active();
+    void Open();
+    void Open(const QString &FileName);
+    void Save();
+
+    // --- events -----------------------------------------------------------------
+    TOnNodeClick OnNodeClick;
+    TOnNodeDeactivate OnNodeDeactivate;
+    TOnNodeChanged OnNodeChanged;
+    TOnLinkLineChanged OnLinkLineChanged;
+    TOnNodeDelete OnNodeDelete;
+    TOnMouseEnterNode OnMouseEnterNode;
+    TOnMouseLeaveNode OnMouseLeaveNode;
+    TOnFrameClick OnFrameClick;
+    TOnFrameActive OnFrameActive;
+    TOnNodeDrag OnNodeDrag;
+    TOnIconClick OnIconClick;
+
+    // --- hooks for topics, lines and subclasses ----------------------------------
+    virtual void DoOpen();
+    virtual void DoOpen(const QString &FileName);
+    virtual void DoSave();
+    virtual void DoNodeDblClick(TORBGraphicNode *Sender);
+    virtual void DoNodeClick(TORBGraphicNode *Sender);
+    virtual void DoMouseEnterNode(TORBGraphicNode *Sender);
+    virtual void DoMouseLeaveNode(TORBGraphicNode *Sender);
+    virtual void DoNodeDelete(TORBGraphicNode *Sender);
+    virtual void DoNodeChanged(TORBGraphicNode *Sender);
+    virtual void DoLinkLineChanged(TCVGraphic *Sender);
+    virtual void DoShowEdit();
+    virtual void DoNodeDrag(TORBGraphicNode *Sender, TORBGraphicNode *DestNode);
+
+    // --- sheet background -------------------------------------------------------
+    // A click on the background (released on it).
+    void OnFormClick();
+    void OnFormMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void OnFormMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // --- in-place editor state ---------------------------------------------------
+    // The view shows an editor while IsEditing; it keeps EditText current.
+    void ShowEdit();
+    void HideEdit();
+    // Commits EditText to the topic the editor was opened on (when it still
+    // exists) as Enter does, and closes the editor.
+    void EnterEdit();
+    bool IsEditing() const { return m_editNode != nullptr; }
+    TORBGraphicNode *EditNode() const { return m_editNode; }
+    const QString &EditText() const { return m_editText; }
+    void SetEditText(const QString &text) { m_editText = text; }
+
+    // --- drag rectangle of a resize (drawn by the view) ----------------------------
+    QRect DragRect() const { return m_dragRect; }
+    bool DragRectShown() const { return m_dragRectShown; }
+    // Toggles the rectangle, as drawing it twice in XOR mode would.
+    void ToggleDragRect(const QRect &rect);
+
+    // --- link-line commands ----------------------------------------------------------
+    bool CheckSelLinkLine() const;
+    void AddLinkLine();
+    void SetLinkLine(int Tag);
+    // The lines between selected topics, in selection and list order.
+    QList<TORBNodeLinkLine *> SelectedLinkLines() const;
+    // The colour dialog of SetLinkLine(1): true with the chosen colour in
+    // color. Tests and tools replace it; empty restores the standard one.
+    using TColorChooser = std::function<bool(QWidget *owner, TColor &color)>;
+    static void SetColorChooser(TColorChooser chooser);
+
+    // --- drawing and export ----------------------------------------------------------
+    // Draws every shown graphic onto painter (sheet coordinates, export
+    // style: no handles), lines first, and gives the bounds of the shown
+    // topics and link lines (empty when there are none).
+    void GetBitmap(QPainter &painter, QRect &rect);
+    QRect DrawingBounds() const;
+    // The sheet's drawing with a 50-pixel margin on white. Raises CVError
+    // when the image would be too large to make.
+    QImage ExportBitmap();
+    // The same, scaled down when it would exceed maxPixels; never fails for
+    // size. An empty sheet gives a small blank image.
+    QImage ExportPreview(qint64 maxPixels = kPreviewMaxPixels);
+    static constexpr int kExportMargin = 50;
+    static constexpr qint64 kExportMaxPixels = 120'000'000;
+    static constexpr int kExportMaxSide = 32'000;
+    static constexpr qint64 kPreviewMaxPixels = 4'000'000;
+
+    // Repaints the whole sheet.
+    void Invalidate();
+
+    // --- scroll ranges (grown by change reports) ---------------------------------------
+    int HorzRange() const { return m_horzRange; }
+    int VertRange() const { return m_vertRange; }
+    void SetHorzRange(int value);
+    void SetVertRange(int value);
+
+    // --- views ------------------------------------------------------------------------
+    void AddListener(TCVSheetListener *listener);
+    void RemoveListener(TCVSheetListener *listener);
+    // The frontmost shown topic containing the sheet point.
+    TORBGraphicNode *NodeAt(const QPoint &sheetPoint) const;
+    // Shown topics meeting the area, back to front.
+    QList<TORBGraphicNode *> NodesIn(const QRect &sheetRect) const;
+    // Shown connector and link lines meeting the area, back to front.
+    QList<TCVGraphic *> LinesIn(const QRect &sheetRect) const;
+    // A view's paint of one area: lines first, then topics back to front,
+    // each clipped to its bounds. The painter maps sheet coordinates.
+    void PaintArea(QPainter &painter, const QRect &sheetRect);
+    // Every topic placed on the sheet, in placing order.
+    int NodeTotal() const { return m_nodes.Count(); }
+    QList<TORBGraphicNode *> AllNodes() const { return m_nodes.Snapshot(); }
+
+private:
+    friend class TCVGraphic;
+    friend class TORBGraphicNode;
+
+    void GraphicAttached(TCVGraphic *graphic);
+    void GraphicDetached(TCVGraphic *graphic);
+    void GraphicGeometryChanged(TCVGraphic *graphic);
+    void RequestRepaint(const QRect &rect);
+    void FlushIndex() const;
+    void NodeGone(TORBGraphicNode *node);
+    void RequestFocus();
+    void RequestPopup(QMenu *menu, const QPoint &sheetPoint);
+    void BringToFront(TORBGraphicNode *node);
+    void MarkDirty(TCVGraphic *graphic) const;
+    void DeactivateCurrent();
+    void DrawAll(QPainter &painter);
+    QImage RenderImage(const QRect &bounds, qreal scale) const;
+    template <typename F> void Notify(F &&f);
+
+    QPointer<QWidget> m_owner;
+    TCVRefList<TORBGraphicNode> m_roots;
+    TCVRefList<TORBGraphicNode> m_selection;
+    TCVRefList<TORBGraphicNode> m_nodes;
+    TCVRefList<TCVGraphic> m_lines;
+    TORBGraphicNode *m_selNode = nullptr;
+    TORBGraphicNode *m_dragDestNode = nullptr;
+    TORBGraphicNode *m_dragSourceNode = nullptr;
+    TORBGraphicNode *m_editNode = nullptr;
+    TORBGraphicNode *m_ghostNode = nullptr;
+    QString m_editText;
+    QPoint m_addPoint;
+    bool m_backgroundButton = false;
+    QRect m_dragRect;
+    bool m_dragRectShown = false;
+    int m_horzRange = 0;
+    int m_vertRange = 0;
+    bool m_destroying = false;
+
+    mutable TCVSpatialIndex m_nodeIndex{256};
+    mutable TCVSpatialIndex m_lineIndex{512};
+    mutable std::vector<TCVGraphic *> m_dirty;
+    qint64 m_nodeZ = 0;
+    qint64 m_lineZ = 0;
+    std::vector<TCVSheetListener *> m_listeners;
+};

@@ -1,0 +1,277 @@
+#pragma once
+// One topic of a sheet: a plain object owned by its sheet, linked into the
+// topic tree, carrying text, notes, hyperlink, pen, brush and font, its
+// connector line to the parent, the link lines that leave it and those that
+// end at it. Every change is reported to the sheet (TORBGraphicFrame), which
+// raises the sheet's events. The node controls derive their topic classes
+// from it and fill the virtual hooks.
+
+#include "CVGraphic.h"
+
+#include "CVRefList.h"
+
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+class TORBNodeLine;
+class TORBNodeLinkLine;
+class TORBNodeLinkLineList;
+
+class TORBGraphicNode : public TCVGraphic
+{
+public:
+    TORBGraphicNode();
+    // Silent teardown of this one topic: it leaves its sheet, its parent's
+    // child list, the selection and every line; children are left without
+    // parent. Raises no event. Delete() is the user-level deletion.
+    ~TORBGraphicNode() override;
+
+    TCVGraphicKind Kind() const override { return gkNode; }
+
+    // --- identity -----------------------------------------------------------
+    // The topic's identifier: a positive decimal number, unique among the
+    // topics of the running program, unchanged for the topic's lifetime.
+    QString Identifier() const;
+    quint64 IdentifierValue() const { return m_identifier; }
+    // The live topic with that identifier, or none (a deleted topic is never found).
+    static TORBGraphicNode *FindByIdentifier(const QString &identifier);
+    static TORBGraphicNode *FindByIdentifier(quint64 identifier);
+
+    // The identifier the topic had in the map file it was read from; only stored.
+    const QString &ID() const { return m_id; }
+    void SetID(const QString &value) { m_id = value; }
+    // Scratch text for loaders.
+    const QString &Buf() const { return m_buf; }
+    void SetBuf(const QString &value) { m_buf = value; }
+
+    // --- text and properties ------------------------------------------------
+    const QString &Text() const { return m_text; }
+    void SetText(const QString &value);
+    const QString &Description() const { return m_description; }
+    void SetDescription(const QString &value);
+    const QString &Link() const { return m_link; }
+    void SetLink(const QString &value);
+    TORBLinkType LinkType() const { return m_linkType; }
+    void SetLinkType(TORBLinkType value) { m_linkType = value; }
+
+    // --- tree ---------------------------------------------------------------
+    TORBGraphicNode *ParentNode() const { return m_parent; }
+    void SetParentNode(TORBGraphicNode *value);
+    void SetFrame(TORBGraphicFrame *value);
+
+    int ChildCount() const { return m_childCount; }
+    TORBGraphicNode *GetChildItem(int index) const;
+    // Constant-time walks over the children in order.
+    TORBGraphicNode *FirstChild() const { return m_firstChild; }
+    TORBGraphicNode *LastChild() const { return m_lastChild; }
+    TORBGraphicNode *NextSibling() const { return m_nextSibling; }
+    TORBGraphicNode *PreviousSibling() const { return m_prevSibling; }
+    bool HasChild(const TORBGraphicNode *child) const { return child && child->m_listParent == this; }
+    bool IsAncestorOf(const TORBGraphicNode *node) const;
+
+    // Appends AChild and places it (see the class notes). Refuses, and
+    // returns false, for none, this topic, a child already listed here, or
+    // an ancestor of this topic (which would make a cycle). A child still
+    // listed under another parent leaves that list first.
+    bool AddChild(TORBGraphicNode *AChild);
+    // Removes AChild from the child list; it is not freed and keeps ParentNode.
+    void DeleteChild(TORBGraphicNode *AChild);
+    // Deletes the topic with its subtree, raising the notifications, and
+    // frees it. The object must not be used afterwards.
+    void Delete();
+
+    using TCVGraphic::SetTop;
+    // Brings the topic to the front of its sheet.
+    void SetTop();
+
+    bool IsLeft() const { return m_isLeft; }
+    void SetIsLeft(bool value);
+    bool Expanded() const { return m_expanded; }
+    void SetExpanded(bool value);
+    int NoExWidth() const { return m_noExWidth; }
+    void SetNoExWidth(int value) { m_noExWidth = value; }
+
+    // The connector line and the outgoing link-line list belong to the topic
+    // (set once by the node controls; setting another frees the old one).
+    TORBNodeLine *NodeLine() const { return m_nodeLine.get(); }
+    void SetNodeLine(TORBNodeLine *line);
+    TORBNodeLinkLineList *NodeLinkLine() const { return m_linkLines.get(); }
+    void SetNodeLinkLine(TORBNodeLinkLineList *list);
+
+    // --- incoming link lines ------------------------------------------------
+    int InItemCount() const { return m_inLines.Count(); }
+    TORBNodeLinkLine *GetInItem(int index) const { return m_inLines.At(index); }
+    QList<TORBNodeLinkLine *> InLines() const { return m_inLines.Snapshot(); }
+    bool HasInLine(const TORBNodeLinkLine *line) const { return m_inLines.Contains(line); }
+    void AddInLine(TORBNodeLinkLine *line);
+    void DeleteInLine(TORBNodeLinkLine *line);
+    void DeleteAllInLine();
+
+    // --- selection state ----------------------------------------------------
+    bool IsFocus() const { return m_isFocus; }
+    void SetIsFocus(bool value);
+    bool Selection() const { return m_selection; }
+    void SetSelection(bool value);
+    QMenu *PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(QMenu *menu) { m_popupMenu = menu; }
+    TORBMouseDrags MouseDrags() const { return m_mouseDrags; }
+    void SetMouseDrags(TORBMouseDrags value) { m_mouseDrags = value; }
+    TORBNodeInfo &NodeInfo() { return m_nodeInfo; }
+    const TORBNodeInfo &NodeInfo() const { return m_nodeInfo; }
+    bool IsAlt() const { return m_isAlt; }
+    void SetIsAlt(bool value) { m_isAlt = value; }
+    bool IsDbClick() const { return m_isDbClick; }
+    void SetIsDbClick(bool value) { m_isDbClick = value; }
+    bool IsCtrl() const;
+
+    // --- drag state (the pointer code drives it) -----------------------------
+    bool IsDragMoving() const { return m_isDragMoving; }
+    void SetIsDragMoving(bool value) { m_isDragMoving = value; }
+    TORBGraphicMouseDrag DragMode() const { return m_dragMode; }
+    void SetDragMode(TORBGraphicMouseDrag value) { m_dragMode = value; }
+    // Pointer position at the press, topic coordinates.
+    QPoint PressPoint() const { return m_pressPoint; }
+    void SetPressPoint(const QPoint &p) { m_pressPoint = p; }
+    // The topic's Left, Top at the press.
+    QPoint StartPosition() const { return m_startPosition; }
+    void SetStartPosition(const QPoint &p) { m_startPosition = p; }
+    // Latest pointer position (topic coordinates), or Move's target.
+    QPoint CurrentPoint() const { return m_currentPoint; }
+    void SetCurrentPoint(const QPoint &p) { m_currentPoint = p; }
+    // The drag rectangle of the current mode and points (null for a move).
+    QRect DragRect() const;
+
+    // --- reports and programmatic input --------------------------------------
+    void DoChanged();
+    void DoClick();
+    void DoDblClick();
+    // Places the top-left corner at (X, Y), sheet coordinates; a target X of
+    // 0 or less is refused. Shift exactly ssAlt leaves the subtree in place.
+    void Move(TShiftState Shift, int X, int Y);
+
+    // --- navigation among siblings ------------------------------------------
+    int GetNodeIndex() const;
+    TORBGraphicNode *GetFirstNode() const;
+    TORBGraphicNode *GetLastNode() const;
+    TORBGraphicNode *GetPreviousNode() const;
+    TORBGraphicNode *GetNextNode() const;
+
+    // --- layout -------------------------------------------------------------
+    QRect GetNodeChildRect() const;
+    // (X = top, Y = bottom) of Node's visible subtree, starting from Range.
+    QPoint GetNodeChildVertRange(const TORBGraphicNode *Node, const QPoint &Range) const;
+    void AdjustParentLevelNode(TORBGraphicNode *Node, const QPoint &Range, bool Expanded,
+                               int AboveShift, int BelowShift);
+
+    // --- virtual hooks --------------------------------------------------------
+    virtual void AdjustInLine();
+    virtual void DoSetText();
+    virtual void DoSetFrame(TORBGraphicFrame *AFrame);
+    virtual void AdjustNode(TORBGraphicNode *AParent);
+    virtual void DoSetLink();
+    virtual void DoSetDescription();
+    virtual void DoFontStyleChanged();
+    virtual void DoPenStyleChanged();
+    virtual void DoBrushStyleChanged();
+    virtual void DoNodeDragOver(bool IsOver);
+    virtual void DoMoved(int Left, int Top, int Width, int Height);
+    virtual void DoMoving(int Left, int Top, int Width, int Height);
+    // Adds link lines from the listed topics (the node controls fill it).
+    virtual void DoAddLine(const QList<TORBGraphicNode *> &AList) = 0;
+    virtual void DoDragState(TShiftState Shift, int X, int Y, int Margin);
+    virtual void DoResizeDrag(TShiftState Shift, bool Absolute);
+    virtual void DoDrawDragRect();
+    virtual void OpenLink();
+    // Whether SetExpanded keeps NoExWidth + 8 as the width for the collapsed
+    // sign: true only for the plain topic control, not the central topic.
+    virtual bool UsesExpandMargin() const { return false; }
+
+    // Pointer input in topic coordinates, as the sheet view delivers it.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+
+    // Collapsed sign, and the resize handles of the current topic on a view.
+    void DoDraw(QPainter *ACanvas, const QPoint *P) override;
+
+protected:
+    void BoundsChanged(const QRect &oldBounds) override;
+    void VisibleChanged() override;
+    void PenChanged() override;
+    void BrushChanged() override;
+    void FontChanged() override;
+
+    // Repaints the connector line and the outgoing link lines.
+    void InvalidateLines();
+
+private:
+    friend class TORBGraphicFrame;
+    friend class TORBNodeLinkLine;
+    friend class TORBNodeLinkLineList;
+
+    bool WouldCycle(const TORBGraphicNode *newParent) const;
+    void UnlinkFromParentList();
+    void AppendToChildList(TORBGraphicNode *child);
+    void RebuildChildIndex() const;
+    void RefreshLineGeometry(bool childLinesToo);
+    void InvalidateAllLines();
+    // The per-topic end of Delete once the children are gone; frees the topic.
+    void FinishDelete(std::exception_ptr &error);
+    void RaiseDeleteNotifications(std::exception_ptr &error);
+
+    quint64 m_identifier = 0;
+    QString m_id;
+    QString m_buf;
+    QString m_text;
+    QString m_description;
+    QString m_link;
+    TORBLinkType m_linkType = nlURL;
+
+    TORBGraphicNode *m_parent = nullptr;
+    // Child list: intrusive, so removal and sibling steps are constant time.
+    TORBGraphicNode *m_listParent = nullptr; // whose child list holds this topic
+    TORBGraphicNode *m_prevSibling = nullptr;
+    TORBGraphicNode *m_nextSibling = nullptr;
+    TORBGraphicNode *m_firstChild = nullptr;
+    TORBGraphicNode *m_lastChild = nullptr;
+    int m_childCount = 0;
+    // Positions of the children, rebuilt after a removal in the middle.
+    mutable std::vector<TORBGraphicNode *> m_childIndex;
+    mutable bool m_childIndexValid = true;
+    mutable int m_indexInParent = -1;
+
+    bool m_isLeft = false;
+    bool m_expanded = true;
+    int m_noExWidth = 0;
+    std::unique_ptr<TORBNodeLine> m_nodeLine;
+    std::unique_ptr<TORBNodeLinkLineList> m_linkLines;
+    TCVRefList<TORBNodeLinkLine> m_inLines;
+    // Children taken out of the list by DeleteChild that still name this
+    // topic as parent; they lose it when this topic goes.
+    TCVRefList<TORBGraphicNode> m_detached;
+
+    bool m_isFocus = false;
+    bool m_selection = false;
+    QPointer<QMenu> m_popupMenu;
+    TORBMouseDrags m_mouseDrags = mdkAll;
+    TORBNodeInfo m_nodeInfo;
+    bool m_isAlt = false;
+    bool m_isDbClick = false;
+    bool m_isDragMoving = false;
+    bool m_deleting = false;
+
+    TORBGraphicMouseDrag m_dragMode = gdNone;
+    QPoint m_pressPoint;
+    QPoint m_startPosition;
+    QPoint m_currentPoint;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The link lines that leave one topic, at most one per destination, in the
+// order of adding. The list owns its lines.
+
+#include "CVRefList.h"
+
+#include <QList>
+
+class TCVGraphic;
+class TORBGraphicNode;
+class TORBNodeLinkLine;
+
+class TORBNodeLinkLineList
+{
+public:
+    TORBNodeLinkLineList();
+    // Frees every line (each leaving its destination's incoming list).
+    ~TORBNodeLinkLineList();
+
+    TORBNodeLinkLineList(const TORBNodeLinkLineList &) = delete;
+    TORBNodeLinkLineList &operator=(const TORBNodeLinkLineList &) = delete;
+
+    // The source topic.
+    TORBGraphicNode *Parent() const { return m_parent; }
+    void SetParentNode(TORBGraphicNode *value);
+
+    int ItemCount() const { return m_items.Count(); }
+    TORBNodeLinkLine *GetItem(int index) const { return m_items.At(index); }
+    QList<TORBNodeLinkLine *> Items() const { return m_items.Snapshot(); }
+
+    // A line to DestNode unless one exists; returns it (null when none was made).
+    TORBNodeLinkLine *Add(TORBGraphicNode *DestNode);
+    // A line without destination for a map reader: appended, no event.
+    TORBNodeLinkLine *AddNewItem();
+    void Delete(int index);
+    void Delete(TORBNodeLinkLine *line);
+    void OnDelete(TORBNodeLinkLine *sender);
+    bool HasDestNode(const TORBGraphicNode *DestNode) const;
+    void Invalidate();
+    // Re-anchors every line after its source or destination moved.
+    void AdjustPositions();
+
+    // Default colour of a new line ($D8A67C).
+    static constexpr unsigned kDefaultColor = 0xD8A67C;
+
+private:
+    TORBNodeLinkLine *NewLine();
+
+    TORBGraphicNode *m_parent = nullptr;
+    TCVRefList<TORBNodeLinkLine> m_items;
+};
