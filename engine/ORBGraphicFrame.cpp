@@ -2,13 +2,12 @@
 
 #include "CVError.h"
 #include "CVKeyState.h"
+#include "CVPrompt.h"
 #include "CVSheetListener.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeLinkLine.h"
 #include "ORBNodeLinkLineList.h"
 
-#include <QApplication>
-#include <QColorDialog>
 #include <QPainter>
 #include <QWidget>
 
@@ -16,23 +15,6 @@
 #include <cmath>
 
 namespace {
-
-TORBGraphicFrame::TColorChooser &ColorChooser()
-{
-    static TORBGraphicFrame::TColorChooser chooser;
-    return chooser;
-}
-
-bool StandardColorChooser(QWidget *owner, TColor &color)
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
-    const QColor chosen = QColorDialog::getColor(TColorToQColor(color), owner);
-    if (!chosen.isValid())
-        return false;
-    color = QColorToTColor(chosen);
-    return true;
-}
 
 template <typename T> void SortByZ(QList<T *> &items)
 {
@@ -576,11 +558,6 @@ void TORBGraphicFrame::UpdateDragTarget(TORBGraphicNode *dragged, const QPoint &
 
 // --- link-line commands ------------------------------------------------------------------------------
 
-void TORBGraphicFrame::SetColorChooser(TColorChooser chooser)
-{
-    ColorChooser() = std::move(chooser);
-}
-
 QList<TORBNodeLinkLine *> TORBGraphicFrame::SelectedLinkLines() const
 {
     QList<TORBNodeLinkLine *> lines;
@@ -622,9 +599,7 @@ void TORBGraphicFrame::SetLinkLine(int Tag)
     }
     if (Tag == 1) {
         TColor color = TORBNodeLinkLineList::kDefaultColor;
-        const TColorChooser &chooser = ColorChooser();
-        const bool chosen = chooser ? chooser(Owner(), color) : StandardColorChooser(Owner(), color);
-        if (!chosen)
+        if (!CVPrompt::GetColor(Owner(), color))
             return;
         // A new colour is a change of the map like any other line change.
         for (TORBNodeLinkLine *line : lines) {

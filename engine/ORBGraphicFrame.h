@@ -167,10 +167,6 @@ public:
     void SetLinkLine(int Tag);
     // The lines between selected topics, in selection and list order.
     QList<TORBNodeLinkLine *> SelectedLinkLines() const;
-    // The colour dialog of SetLinkLine(1): true with the chosen colour in
-    // color. Tests and tools replace it; empty restores the standard one.
-    using TColorChooser = std::function<bool(QWidget *owner, TColor &color)>;
-    static void SetColorChooser(TColorChooser chooser);
 
     // --- drawing and export ----------------------------------------------------------
     // Draws every shown graphic onto painter (sheet coordinates, export
@@ -186,7 +182,7 @@ public:
     QImage ExportPreview(qint64 maxPixels = kPreviewMaxPixels);
     static constexpr int kExportMargin = 50;
     static constexpr qint64 kExportMaxPixels = 120'000'000;
-    static constexpr int kExportMaxSide = 32'000;
+    static constexpr int kExportMaxSide = 65535; // the largest side a JPEG file can hold
     static constexpr qint64 kPreviewMaxPixels = 4'000'000;
 
     // Repaints the whole sheet.

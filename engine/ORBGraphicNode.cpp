@@ -1049,7 +1049,7 @@ void TORBGraphicNode::DoDraw(QPainter *ACanvas, const QPoint *P)
         };
         for (const auto &h : handles)
             if (HasMouseDrag(m_mouseDrags, h.kind))
-                ACanvas->drawImage(QRect(h.at, QSize(S, S)), res->MouseMovePoint);
+                ACanvas->drawImage(QRect(origin + h.at, QSize(S, S)), res->MouseMovePoint);
     }
     ACanvas->restore();
 }

@@ -171,6 +171,44 @@ static void BM_ExportPreview100k(benchmark::State &state)
 }
 BENCHMARK(BM_ExportPreview100k)->Unit(benchmark::kMillisecond);
 
+static void BM_ExportBitmap2k(benchmark::State &state)
+{
+    // A full-size user export: about 2,000 topics, 900 x 50,000 pixels.
+    TORBGraphicFrame frame;
+    BuildTree(frame, 2000);
+    for (auto _ : state) {
+        QImage image = frame.ExportBitmap();
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_ExportBitmap2k)->Unit(benchmark::kMillisecond);
+
+static void BM_PaintViewport100k(benchmark::State &state)
+{
+    // PaintArea of a 1920 x 1080 viewport of a 100,000-topic map with 1,000
+    // link lines, onto an image (no view).
+    TORBGraphicFrame frame;
+    BuildTree(frame, 100000);
+    const QList<TORBGraphicNode *> nodes = frame.AllNodes();
+    QRandomGenerator rng(11);
+    for (int i = 0; i < 1000; ++i) {
+        TORBGraphicNode *s = nodes[rng.bounded(nodes.size())];
+        const int j = qBound(0, int(nodes.indexOf(s)) + rng.bounded(200) - 100, int(nodes.size()) - 1);
+        s->NodeLinkLine()->Add(nodes[j]);
+    }
+    const QRect bounds = frame.DrawingBounds();
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        const QRect view(bounds.left(), bounds.top() + rng.bounded(qMax(1, bounds.height() - 1080)),
+                         1920, 1080);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(-view.topLeft());
+        frame.PaintArea(painter, view);
+    }
+}
+BENCHMARK(BM_PaintViewport100k)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
