@@ -29,6 +29,8 @@ public:
     // The ghost of a topic being moved appears (active) or disappears; it
     // follows the pointer, grabbed at the topic's PressPoint.
     virtual void SheetDragGhost(TORBGraphicFrame *, TORBGraphicNode *, bool /*active*/) {}
+    // The view should scroll so that this sheet rectangle is in its middle.
+    virtual void SheetCenterOn(TORBGraphicFrame *, const QRect &) {}
     // A popup menu should open at the sheet point.
     virtual void SheetPopupMenu(TORBGraphicFrame *, QMenu *, const QPoint &) {}
     // The balloon hint of the topic controls.

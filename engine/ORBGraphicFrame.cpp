@@ -32,6 +32,18 @@ TORBGraphicFrame::~TORBGraphicFrame()
         l->SheetDestroyed(this);
     m_listeners.clear();
     m_destroying = true;
+    // Nobody hears about topics of a sheet that is going away.
+    OnNodeClick = nullptr;
+    OnNodeDeactivate = nullptr;
+    OnNodeChanged = nullptr;
+    OnLinkLineChanged = nullptr;
+    OnNodeDelete = nullptr;
+    OnMouseEnterNode = nullptr;
+    OnMouseLeaveNode = nullptr;
+    OnFrameClick = nullptr;
+    OnFrameActive = nullptr;
+    OnNodeDrag = nullptr;
+    OnIconClick = nullptr;
     m_nodeIndex.Clear();
     m_lineIndex.Clear();
     for (TCVGraphic *g : m_dirty)
@@ -51,6 +63,10 @@ template <typename F> void TORBGraphicFrame::Notify(F &&f)
 {
     if (m_listeners.empty())
         return;
+    if (m_listeners.size() == 1) {
+        f(m_listeners.front());
+        return;
+    }
     // A listener may remove itself while being told.
     for (TCVSheetListener *l : std::vector<TCVSheetListener *>(m_listeners))
         f(l);
@@ -168,6 +184,12 @@ void TORBGraphicFrame::RequestPopup(QMenu *menu, const QPoint &sheetPoint)
 {
     if (menu)
         Notify([&](TCVSheetListener *l) { l->SheetPopupMenu(this, menu, sheetPoint); });
+}
+
+void TORBGraphicFrame::CenterOn(TORBGraphicNode *node)
+{
+    if (node && node->Frame() == this)
+        Notify([&](TCVSheetListener *l) { l->SheetCenterOn(this, node->BoundsRect()); });
 }
 
 void TORBGraphicFrame::BringToFront(TORBGraphicNode *node)

@@ -187,6 +187,14 @@ public:
 
     // Repaints the whole sheet.
     void Invalidate();
+    // Asks the views to take the keyboard focus.
+    void RequestFocus();
+    // Asks the views to open menu at a sheet point.
+    void RequestPopup(QMenu *menu, const QPoint &sheetPoint);
+    // Asks the views to scroll so that the topic is in the middle.
+    void CenterOn(TORBGraphicNode *node);
+    // The sheet's background colour (topics that match it leave it unpainted).
+    TColor BackgroundColor() const { return CVColors::clWhite; }
 
     // --- scroll ranges (grown by change reports) ---------------------------------------
     int HorzRange() const { return m_horzRange; }
@@ -220,8 +228,6 @@ private:
     void RequestRepaint(const QRect &rect);
     void FlushIndex() const;
     void NodeGone(TORBGraphicNode *node);
-    void RequestFocus();
-    void RequestPopup(QMenu *menu, const QPoint &sheetPoint);
     void BringToFront(TORBGraphicNode *node);
     void MarkDirty(TCVGraphic *graphic) const;
     void DeactivateCurrent();

@@ -434,6 +434,7 @@ bool TORBGraphicNode::AddChild(TORBGraphicNode *AChild)
     if (AChild->m_listParent)
         AChild->m_listParent->DeleteChild(AChild);
     AppendToChildList(AChild);
+    m_detached.Remove(AChild);
     AChild->SetFrame(Frame());
     AChild->SetParentNode(this);
     AChild->SetPopupMenu(Frame() ? Frame()->ChildPopupMenu.data() : nullptr);

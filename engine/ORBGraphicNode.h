@@ -97,8 +97,10 @@ public:
     int NoExWidth() const { return m_noExWidth; }
     void SetNoExWidth(int value) { m_noExWidth = value; }
 
-    // The connector line and the outgoing link-line list belong to the topic
-    // (set once by the node controls; setting another frees the old one).
+    // The connector line and the outgoing link-line list belong to the topic:
+    // setting another frees the old one, and the topic frees them when it
+    // goes. A subclass may also free them itself in its destructor; the
+    // topic then lets go of them.
     TORBNodeLine *NodeLine() const { return m_nodeLine.get(); }
     void SetNodeLine(TORBNodeLine *line);
     TORBNodeLinkLineList *NodeLinkLine() const { return m_linkLines.get(); }
@@ -216,6 +218,7 @@ protected:
 
 private:
     friend class TORBGraphicFrame;
+    friend class TORBNodeLine;
     friend class TORBNodeLinkLine;
     friend class TORBNodeLinkLineList;
 

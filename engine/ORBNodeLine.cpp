@@ -7,7 +7,12 @@
 
 TORBNodeLine::TORBNodeLine() = default;
 
-TORBNodeLine::~TORBNodeLine() = default;
+TORBNodeLine::~TORBNodeLine()
+{
+    // A topic class that frees its connector line itself: the topic lets go.
+    if (m_node && m_node->m_nodeLine.get() == this)
+        m_node->m_nodeLine.release();
+}
 
 void TORBNodeLine::SetFrame(TORBGraphicFrame *value)
 {

@@ -3,6 +3,7 @@
 #include "CVEngineGDI.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
+#include "ORBNodeLinkLineList.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -30,6 +31,9 @@ TORBNodeLinkLine::TORBNodeLinkLine() = default;
 
 TORBNodeLinkLine::~TORBNodeLinkLine()
 {
+    // Freed by someone other than its list: the list must not keep it.
+    if (m_list)
+        m_list->m_items.Remove(this);
     if (m_destNode)
         m_destNode->m_inLines.Remove(this);
     m_destNode = nullptr;

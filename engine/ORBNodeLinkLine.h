@@ -9,6 +9,7 @@
 #include <functional>
 
 class TORBGraphicNode;
+class TORBNodeLinkLineList;
 
 class TORBNodeLinkLine : public TCVGraphic
 {
@@ -70,6 +71,7 @@ private:
 
     TORBGraphicNode *m_node = nullptr;
     TORBGraphicNode *m_destNode = nullptr;
+    TORBNodeLinkLineList *m_list = nullptr; // the owning list
     TCVNodeAroowsType m_aroowsType = natNone;
     TCVNodeLineType m_lineType = nltBezier;
     bool m_selection = false;

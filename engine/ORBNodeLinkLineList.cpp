@@ -8,10 +8,14 @@ TORBNodeLinkLineList::TORBNodeLinkLineList() = default;
 
 TORBNodeLinkLineList::~TORBNodeLinkLineList()
 {
+    if (m_parent && m_parent->m_linkLines.get() == this)
+        m_parent->m_linkLines.release();
     const QList<TORBNodeLinkLine *> lines = m_items.Snapshot();
     m_items.Clear();
-    for (TORBNodeLinkLine *line : lines)
+    for (TORBNodeLinkLine *line : lines) {
+        line->m_list = nullptr;
         delete line;
+    }
     m_parent = nullptr;
 }
 
@@ -36,6 +40,7 @@ TORBNodeLinkLine *TORBNodeLinkLineList::NewLine()
     line->SetNode(m_parent);
     line->SetPenColor(kDefaultColor);
     line->OnDelete = [this](TORBNodeLinkLine *sender) { OnDelete(sender); };
+    line->m_list = this;
     return line;
 }
 
@@ -72,6 +77,7 @@ void TORBNodeLinkLineList::Delete(TORBNodeLinkLine *line)
     if (!line || !m_items.Contains(line))
         return;
     m_items.Remove(line);
+    line->m_list = nullptr;
     delete line; // leaves its destination's incoming list and the sheet
     Invalidate();
     if (m_parent && m_parent->Frame())

@@ -44,6 +44,8 @@ public:
     static constexpr unsigned kDefaultColor = 0xD8A67C;
 
 private:
+    friend class TORBNodeLinkLine;
+
     TORBNodeLinkLine *NewLine();
 
     TORBGraphicNode *m_parent = nullptr;

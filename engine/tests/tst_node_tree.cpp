@@ -310,3 +310,59 @@ TEST(NodeDelete, SheetDestructionFreesEveryTopicSilently)
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(TORBGraphicNode::FindByIdentifier(lastId), nullptr);
 }
+
+namespace {
+
+// A topic class that frees its own connector line and link-line list, as the
+// node controls' destructor does.
+class SelfFreeingNode : public TORBGraphicNode
+{
+public:
+    SelfFreeingNode(int left, int top)
+    {
+        SetBounds(left, top, 60, 20);
+        FLine = new TORBNodeLine;
+        FLinkLine = new TORBNodeLinkLineList;
+        SetNodeLine(FLine);
+        SetNodeLinkLine(FLinkLine);
+    }
+    ~SelfFreeingNode() override
+    {
+        delete FLine;
+        delete FLinkLine;
+    }
+    void DoAddLine(const QList<TORBGraphicNode *> &) override {}
+    TORBNodeLine *FLine;
+    TORBNodeLinkLineList *FLinkLine;
+};
+
+} // namespace
+
+TEST(NodeOwnership, LinesFreedBySubclassOrDirectlyAreReleased)
+{
+    auto frame = std::make_unique<TORBGraphicFrame>();
+    auto *root = new SelfFreeingNode(100, 100);
+    root->SetFrame(frame.get());
+    frame->AddNode(root);
+    auto *a = new SelfFreeingNode(300, 50);
+    auto *b = new SelfFreeingNode(300, 150);
+    root->AddChild(a);
+    root->AddChild(b);
+    TORBNodeLinkLine *ab = a->FLinkLine->Add(b);
+    a->FLinkLine->Add(root);
+    ASSERT_TRUE(ab);
+
+    // A line freed directly leaves its list and its destination.
+    delete ab;
+    EXPECT_EQ(a->FLinkLine->ItemCount(), 1);
+    EXPECT_EQ(b->InItemCount(), 0);
+
+    b->Delete();
+    EXPECT_EQ(root->ChildCount(), 1);
+    // Replacing the connector line frees the old one once.
+    auto *line = new TORBNodeLine;
+    a->SetNodeLine(line);
+    a->FLine = line;
+    EXPECT_EQ(line->Node(), a);
+    frame.reset(); // frees root and a with their own lines; checked under ASan
+}
