@@ -50,6 +50,11 @@ TORBGraphicFrame::~TORBGraphicFrame()
         if (g)
             g->m_dirtySlot = -1;
     m_dirty.clear();
+    // Central topics listed here but placed on no sheet are not ours to free.
+    m_roots.ForEach([this](TORBGraphicNode *n) {
+        if (n->m_rootFrame == this)
+            n->m_rootFrame = nullptr;
+    });
     // Topics free their own lines; no event is raised while the sheet goes.
     for (TORBGraphicNode *node : m_nodes.Snapshot())
         delete node;
@@ -123,7 +128,7 @@ void TORBGraphicFrame::GraphicDetached(TCVGraphic *graphic)
 void TORBGraphicFrame::NodeGone(TORBGraphicNode *node)
 {
     m_nodes.Remove(node);
-    m_roots.Remove(node);
+    DeleteNode(node);
     m_selection.Remove(node);
     node->m_selection = false;
     node->m_isFocus = false;
@@ -203,12 +208,20 @@ void TORBGraphicFrame::BringToFront(TORBGraphicNode *node)
 
 void TORBGraphicFrame::AddNode(TORBGraphicNode *node)
 {
+    if (!node)
+        return;
+    if (node->m_rootFrame && node->m_rootFrame != this)
+        node->m_rootFrame->DeleteNode(node);
+    node->m_rootFrame = this;
     m_roots.Add(node);
 }
 
 void TORBGraphicFrame::DeleteNode(TORBGraphicNode *node)
 {
-    m_roots.Remove(node);
+    if (!node || !m_roots.Remove(node))
+        return;
+    if (node->m_rootFrame == this)
+        node->m_rootFrame = nullptr;
 }
 
 // --- selection -------------------------------------------------------------------------------
@@ -243,12 +256,15 @@ void TORBGraphicFrame::SetSelNode(TORBGraphicNode *value)
         SelAdd(value);
         return;
     }
+    const quint64 id = value ? value->IdentifierValue() : 0;
     if (TORBGraphicNode *old = m_selNode) {
         // Listeners (the notes pane) write back what belongs to the old topic.
         if (OnNodeDeactivate)
             OnNodeDeactivate(old);
         if (m_selNode == old)
             SelRemove(old);
+        if (value && (TORBGraphicNode::FindByIdentifier(id) != value || value->Frame() != this))
+            value = nullptr; // the handler took the new topic away
     }
     HideEdit();
     m_selNode = value;

@@ -97,6 +97,8 @@ TORBGraphicNode::~TORBGraphicNode()
     if (m_parent)
         m_parent->m_detached.Remove(this);
     m_parent = nullptr;
+    if (m_rootFrame)
+        m_rootFrame->DeleteNode(this);
     AttachToFrame(nullptr);
 }
 
@@ -267,6 +269,9 @@ void TORBGraphicNode::SetNodeLine(TORBNodeLine *line)
 {
     if (line == m_nodeLine.get())
         return;
+    // A line taken over from another topic is no longer that topic's.
+    if (line && line->Node() && line->Node() != this && line->Node()->m_nodeLine.get() == line)
+        line->Node()->m_nodeLine.release();
     m_nodeLine.reset(line);
     if (line) {
         line->SetNode(this);

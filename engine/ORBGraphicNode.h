@@ -272,6 +272,9 @@ private:
     bool m_isDbClick = false;
     bool m_isDragMoving = false;
     bool m_deleting = false;
+    // The sheet whose list of central topics holds this topic (AddNode may
+    // come before the topic is placed on that sheet).
+    TORBGraphicFrame *m_rootFrame = nullptr;
 
     TORBGraphicMouseDrag m_dragMode = gdNone;
     QPoint m_pressPoint;

@@ -366,3 +366,30 @@ TEST(NodeOwnership, LinesFreedBySubclassOrDirectlyAreReleased)
     EXPECT_EQ(line->Node(), a);
     frame.reset(); // frees root and a with their own lines; checked under ASan
 }
+
+TEST(NodeOwnership, CentralTopicListedBeforeItIsPlaced)
+{
+    TORBGraphicFrame frame;
+    // A reader lists the central topic first, then places it.
+    auto *early = new TestNode("Early", 10, 10);
+    frame.AddNode(early);
+    EXPECT_EQ(frame.Count(), 1);
+    delete early; // a failed read frees it before placing it
+    EXPECT_EQ(frame.Count(), 0);
+
+    auto *placed = new TestNode("Placed", 10, 10);
+    frame.AddNode(placed);
+    placed->SetFrame(&frame);
+    EXPECT_EQ(frame.GetItem(0), placed);
+    EXPECT_EQ(frame.NodeTotal(), 1);
+
+    // A topic listed on one sheet and never placed survives that sheet.
+    TestNode loose("Loose", 10, 10);
+    {
+        TORBGraphicFrame other;
+        other.AddNode(&loose);
+    }
+    frame.AddNode(&loose);
+    frame.DeleteNode(&loose);
+    EXPECT_EQ(frame.Count(), 1);
+}
