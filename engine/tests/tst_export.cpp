@@ -18,7 +18,7 @@ bool IsHandle(QRgb c)
 
 } // namespace
 
-TEST(Export, SizeAndOffsetOfTheWorkedExample)
+TEST(Export, SizeAndOffsetWithMargin)
 {
     TORBGraphicFrame frame;
     TestNode *a = AddRoot(frame, "A", 100, 100, 100, 50);

@@ -15,7 +15,7 @@ QImage Render(TORBGraphicFrame &frame, int w = 700, int h = 400)
 
 } // namespace
 
-TEST(ConnectorLine, WorkedExampleRightAndLeft)
+TEST(ConnectorLine, EndsAndControlPointsRightAndLeft)
 {
     TORBGraphicFrame frame;
     TestNode *parent = AddRoot(frame, "P", 100, 100, 80, 40);
@@ -67,7 +67,7 @@ TEST(ConnectorLine, WorkedExampleRightAndLeft)
     EXPECT_GT(DarkestAround(image, QPoint(230, 214)), 200);
 }
 
-TEST(LinkLine, InitialPointsOfTheTwoWorkedExamples)
+TEST(LinkLine, InitialPointsSameAndOppositeSides)
 {
     TORBGraphicFrame frame;
     // Same side: both right of their parent.
