@@ -1,0 +1,120 @@
+#pragma once
+// The control of every topic that is not a central topic, and the base of
+// the central topic: one line of text with a line under it, a row of icons
+// in front of the text, and behind it a hyperlink marker when the topic has
+// a hyperlink and a notes marker when it has notes. Its width follows its
+// content; a right-side topic grows to the right, a left-side one to the
+// left, and the topic's subtree follows the moving edge.
+
+#include "ORBIcon.h"
+#include "ORBNodeBase.h"
+
+#include <QList>
+#include <QSize>
+
+#include <functional>
+
+class TORBChildNode : public TORBNodeBase
+{
+public:
+    static constexpr TColor kDefaultSelectColor = 0xD2D2D2;
+    static constexpr TColor kDefaultPenColor = 0x808080;
+    // The brush colour of every sheet's background.
+    static constexpr TColor kSheetBackground = CVColors::clWhite;
+    static constexpr int kIconSize = 16;
+    // Room kept for the collapsed sign when the topic has children.
+    static constexpr int kExpandMargin = 8;
+
+    TORBChildNode();
+    ~TORBChildNode() override;
+
+    // The topic's icons as positions in the sheet's image list (ImageLsit),
+    // left to right. Loaders append directly; a position the list does not
+    // have is kept (and saved) but draws nothing.
+    QList<int> &Images() { return m_images; }
+    const QList<int> &Images() const { return m_images; }
+    void InsertIcon(int Id);
+    void RemoveIcon(int Id);
+    void RemoveLastIcon();
+    void ClearIcon();
+    // Reports the topic as changed and repaints it and its connector line.
+    void RedrawSelf();
+
+    TColor SelectColor() const { return m_selectColor; }
+    void SetSelectColor(TColor value) { m_selectColor = value; }
+    // Background now: SelectColor when selected, DragColor while a dragged
+    // topic is over it, else the brush colour.
+    TColor CurrentBackground() const;
+
+    bool IsDescription() const { return m_isDescription; }
+    bool IsLink() const { return m_isLink; }
+    TORBIcon &NotesIcon() { return m_icon; }
+    TORBIcon &LinkIcon() { return m_linkIcon; }
+    // The pointer is over the hyperlink or the notes marker.
+    bool IsClickIcon() const;
+
+    // Recomputes the size and the marker places from the content.
+    virtual void AdjustAll();
+
+    // Deep copy: Dest takes this topic's content, look, size and position
+    // and copies of its whole subtree (each a TORBChildNode on Dest's
+    // sheet); link lines, identifier, side and loading mark are not copied.
+    virtual void AssignTo(TORBChildNode *Dest) const;
+    void Assign(const TORBChildNode *Source);
+
+    // The live topic a topic hyperlink names, or none.
+    TORBGraphicNode *LinkTarget() const;
+    // Follows the hyperlink as a click on its marker does.
+    void OpenLink() override;
+
+    void DoSetText() override;
+    void DoSetLink() override;
+    void DoSetDescription() override;
+    void DoFontStyleChanged() override;
+    void DoPenStyleChanged() override;
+    bool UsesExpandMargin() const override;
+    void DoDraw(QPainter *ACanvas, const QPoint *P) override;
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Click() override;
+    void DblClick() override;
+    void MouseLeave() override;
+
+    // The size of a text in the topic's font. Tests and headless tools
+    // replace the measure; an empty function restores the font's own.
+    using TTextMeasure = std::function<QSize(const TORBChildNode &, const QString &)>;
+    static void SetTextMeasure(TTextMeasure measure);
+    QSize TextExtent(const QString &text) const;
+
+protected:
+    // Stores a text without running the layout (constructors).
+    void StoreText(const QString &text);
+    // Pen width as drawing and layout use it: a damaged file's value kept
+    // within sane bounds.
+    int DrawPenWidth() const;
+    // Draws the hyperlink marker with the image of the link's kind.
+    void DrawLinkIcon(QPainter *ACanvas, const QPoint *P);
+    // Draws icon i of Images at (x, y) when the image list has it.
+    void DrawImageIcon(QPainter *ACanvas, int index, const QPoint &at) const;
+
+private:
+    void IconMouseEnter(TORBIcon *Sender);
+    void IconMouseExit(TORBIcon *Sender);
+    void IconClick(TORBIcon *Sender);
+    void LinkIconMouseEnter(TORBIcon *Sender);
+    void LinkIconMouseExit(TORBIcon *Sender);
+    void LinkIconClick(TORBIcon *Sender);
+    void FollowNodeLink();
+    // Copies this topic's own properties (not its children) into Dest.
+    void AssignProperties(TORBChildNode *Dest) const;
+
+    QList<int> m_images;
+    TColor m_selectColor = kDefaultSelectColor;
+    TORBIcon m_icon;     // notes marker
+    TORBIcon m_linkIcon; // hyperlink marker
+    bool m_isDescription = false;
+    bool m_isLink = false;
+    bool m_layoutSuspended = false;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The editor's in-process clipboard of topics. It holds one topic by
+// reference: copy remembers it, cut remembers it and hides it with its
+// subtree where it stands, and paste hands a deep copy of it to the target's
+// sheet, which attaches it under the target through its drop handling. A cut
+// topic is deleted when a paste completes the cut, when another copy or cut
+// replaces it, or when the clipboard is cleared or destroyed.
+
+#include "ORBNodeBase.h"
+
+class TORBClipboardNode
+{
+public:
+    TORBClipboardNode();
+    // Deletes a cut topic that was never pasted; a copied topic is left alone.
+    ~TORBClipboardNode();
+
+    TORBClipboardNode(const TORBClipboardNode &) = delete;
+    TORBClipboardNode &operator=(const TORBClipboardNode &) = delete;
+
+    // The held topic, or none. A topic destroyed elsewhere (deleted by the
+    // user, or with its sheet or document) is forgotten.
+    TORBGraphicNode *Node() const;
+    // The held topic was cut: it is hidden in its tree until the cut completes.
+    bool IsCut() const { return m_isCut && Node(); }
+
+    void Clear();
+    // The class of a topic the clipboard can hold: exactly TORBChildNode or
+    // TORBMainNode; an empty reference for anything else.
+    static TCVNodeManagerClasses GetClass(const TORBGraphicNode *Node);
+    void Copy(TORBGraphicNode *ANode);
+    void Cut(TORBGraphicNode *ANode);
+    // Deletes a topic with its subtree (failures ignored); forgets it when
+    // it is the held one.
+    void Delete(TORBGraphicNode *Node);
+    // Sets the visibility of a topic and of all its descendants.
+    static void HideNode(TORBGraphicNode *Node, bool Visible);
+    // Whether a paste onto toNode can attach a copy: something is held and
+    // still on a sheet, and toNode is a visible topic on a sheet that is not
+    // the cut topic or inside it. A held topic that left its sheet is
+    // deleted and forgotten.
+    bool GetIsPaste(TORBGraphicNode *toNode);
+    // Attaches a deep copy of the held topic under toNode and returns the
+    // attached topic (none when nothing was attached; a cut then stays as it
+    // was). A completed cut deletes the cut topic and holds the copy.
+    TORBGraphicNode *Paste(TORBGraphicNode *toNode);
+
+private:
+    void Hold(TORBGraphicNode *node, bool cut);
+    // Whether a topic is the cut topic or lies inside it (it would go when
+    // the cut completes).
+    bool InsideCut(const TORBGraphicNode *node) const;
+
+    TCVNodeManagerClasses Aclassnode;
+    // The held topic by identifier: a destroyed topic is never found again.
+    quint64 m_nodeId = 0;
+    bool m_isCut = false;
+};

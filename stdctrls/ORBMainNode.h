@@ -1,0 +1,36 @@
+#pragma once
+// The control of a central topic, the root of a tree on a sheet: a shape
+// (rectangle, ellipse or rounded rectangle) with its icons, text and markers
+// centred inside. It offers all eight resize handles, and its width only
+// grows by itself.
+
+#include "ORBChildNode.h"
+
+// The ordinal is what map files store; a value outside the three (a damaged
+// file) is kept but draws no body.
+enum TORBMainNodeShape : int { mnsRectangle, mnsEllipse, mnsRoundRect };
+
+class TORBMainNode : public TORBChildNode
+{
+public:
+    TORBMainNode();
+
+    TORBMainNodeShape Shape() const { return m_shape; }
+    // Stores the shape and its inner margin, reports the change and lays the
+    // topic out again.
+    void SetShape(TORBMainNodeShape Value);
+    // Horizontal inner margin of the content: 8, 22 or 12 by shape.
+    int Space() const { return m_space; }
+
+    // Grows the width to the content (never narrower; height untouched);
+    // right-side children follow the right edge.
+    void AdjustAll() override;
+    void DoDraw(QPainter *ACanvas, const QPoint *P) override;
+
+protected:
+    virtual void DoSetShape();
+
+private:
+    TORBMainNodeShape m_shape = mnsRectangle;
+    int m_space = 8;
+};

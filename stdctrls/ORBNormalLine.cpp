@@ -1,0 +1,6 @@
+#include "ORBNormalLine.h"
+
+TORBNormalLine::TORBNormalLine()
+{
+    SetPenColor(kDefaultColor);
+}

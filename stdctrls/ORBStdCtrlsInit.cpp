@@ -1,0 +1,11 @@
+#include "ORBStdCtrlsInit.h"
+
+void CVPluginInit(ICVServices *Services)
+{
+    CVServices = Services;
+}
+
+void CVPluginUninit()
+{
+    CVServices = nullptr;
+}

@@ -1,0 +1,122 @@
+#include "StdTestSupport.h"
+
+#include "CVKeyState.h"
+#include "ORBGraphicFrame.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+TCVImageList &TestIcons()
+{
+    static TCVImageList list = [] {
+        TCVImageList l;
+        for (QRgb c : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)}) {
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(c);
+            l.Add(image);
+        }
+        return l;
+    }();
+    return list;
+}
+
+TORBMainNode *AddMain(TORBGraphicFrame &frame, const QString &text, int left, int top)
+{
+    auto *n = new TORBMainNode;
+    n->SetFrame(&frame);
+    frame.AddNode(n);
+    n->SetText(text);
+    n->SetBounds(left, top, n->Width(), n->Height());
+    return n;
+}
+
+TORBChildNode *AddTopic(TORBGraphicNode *parent, const QString &text, int left, int top)
+{
+    auto *n = new TORBChildNode;
+    n->SetText(text);
+    n->SetBounds(left, top, n->Width(), n->Height());
+    parent->AddChild(n);
+    return n;
+}
+
+void AttachDropped(TORBGraphicNode *Sender, TORBGraphicNode *DestNode)
+{
+    TORBGraphicNode *node = Sender;
+    if (DestNode == node->ParentNode() || node == DestNode || node->IsAncestorOf(DestNode))
+        return;
+    if (TORBNodeBase::IsMainNodeClass(node)) {
+        auto *copy = new TORBChildNode;
+        copy->SetFrame(node->Frame());
+        copy->Assign(static_cast<TORBChildNode *>(node));
+        node->Delete();
+        node = copy;
+    }
+    int left, top;
+    if (TORBGraphicNode *last = DestNode->LastChild()) {
+        top = last->Top() + last->Height() + 10;
+        left = last->Left();
+    } else {
+        left = DestNode->IsLeft() ? DestNode->Left() - node->Width() - 50
+                                  : DestNode->Left() + DestNode->Width() + 50;
+        top = DestNode->Top() - 10;
+    }
+    DestNode->AddChild(node);
+    node->Move(0, left, top);
+}
+
+EventLog::EventLog(TORBGraphicFrame &frame)
+{
+    auto name = [](TORBGraphicNode *n) { return n ? n->Text() : QStringLiteral("-"); };
+    frame.OnNodeClick = [this, name](TORBGraphicNode *n) { Lines << "click:" + name(n); };
+    frame.OnNodeDeactivate = [this, name](TORBGraphicNode *n) { Lines << "deactivate:" + name(n); };
+    frame.OnNodeChanged = [this, name](TORBGraphicNode *n) { Lines << "changed:" + name(n); };
+    frame.OnNodeDelete = [this, name](TORBGraphicNode *n) { Lines << "delete:" + name(n); };
+    frame.OnIconClick = [this, name](TORBGraphicNode *n) { Lines << "icon:" + name(n); };
+    frame.OnFrameActive = [this](TORBGraphicFrame *f) { Lines << "active:" + f->Caption; };
+}
+
+QStringList EventLog::Take()
+{
+    QStringList out = Lines;
+    Lines.clear();
+    return out;
+}
+
+HeldKeys::HeldKeys(Qt::KeyboardModifiers mods)
+{
+    CVKeyState::SetSource([mods] { return mods; });
+}
+
+HeldKeys::~HeldKeys()
+{
+    CVKeyState::SetSource([] { return Qt::KeyboardModifiers(); });
+}
+
+QImage Render(TCVGraphic *graphic, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    graphic->Draw(painter);
+    return image;
+}
+
+bool NearColor(QRgb a, QRgb b, int slack)
+{
+    return qAbs(qRed(a) - qRed(b)) <= slack && qAbs(qGreen(a) - qGreen(b)) <= slack
+        && qAbs(qBlue(a) - qBlue(b)) <= slack;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // No real keyboard in tests: nothing is held unless a test says so.
+    CVKeyState::SetSource([] { return Qt::KeyboardModifiers(); });
+    TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+        return QSize(kCharWidth * int(text.size()), kTextHeight);
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
