@@ -508,7 +508,11 @@ void TORBGraphicFrame::ShowEdit()
     if (!m_selNode)
         return;
     m_editNode = m_selNode;
+    m_editFont = TCVFont();
+    m_editWidth = m_selNode->Width() + kEditExtraWidth;
     DoShowEdit();
+    if (m_editNode)
+        m_editPos = QPoint(m_editNode->Left(), EditTop(EditHeightFor(EditFont())));
     m_editText = m_editNode ? m_editNode->Text() : QString();
     Notify([&](TCVSheetListener *l) { l->SheetEditChanged(this); });
 }

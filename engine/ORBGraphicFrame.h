@@ -8,6 +8,7 @@
 
 #include "CVColor.h"
 #include "CVEngineTypes.h"
+#include "CVGraphicStyle.h"
 #include "CVRefList.h"
 #include "CVSpatialIndex.h"
 
@@ -154,6 +155,41 @@ public:
     TORBGraphicNode *EditNode() const { return m_editNode; }
     const QString &EditText() const { return m_editText; }
     void SetEditText(const QString &text) { m_editText = text; }
+    // Where the views place the editor, in sheet coordinates: at the topic's
+    // Left and EditTop, as wide as the topic plus 20 when it opens (a view
+    // fits the width to the text while typing), as high as a one-line edit
+    // in EditFont. Both hooks are asked when the editor opens, after
+    // DoShowEdit.
+    QRect EditRect() const;
+    void SetEditWidth(int width);
+    // The editor's font: the default one unless DoShowEdit sets another.
+    virtual const TCVFont &EditFont() const { return m_editFont; }
+    void SetEditFont(const TCVFont &font);
+    // The editor's top for an editor that high: the topic's top here.
+    virtual int EditTop(int editorHeight) const;
+    // Height of a one-line edit in font: the line height plus its frame.
+    static int EditHeightFor(const TCVFont &font);
+    static constexpr int kEditExtraWidth = 20;
+    static constexpr int kEditMaxWidth = 500;
+
+    // --- keyboard navigation and centring -------------------------------------------
+    // The arrow keys of the view (37 left, 38 up, 39 right, 40 down): the
+    // topic the key leads to becomes current as a click would make it.
+    void OnOwnerKey(int Key);
+    // Where Key leads from the current topic; none when it leads nowhere.
+    // Hidden topics (inside a collapsed branch, a cut topic) are skipped.
+    TORBGraphicNode *NavigationTarget(int Key) const;
+    // Selects the central topic of the tree holding the first listed topic
+    // and asks the views to scroll it to their middle.
+    void ViewMainNode();
+
+    // --- balloon hint ------------------------------------------------------------------
+    // The hint the topic controls show over their icons: a title and a
+    // description at a sheet point, after the views' show delay.
+    // A subclass that keeps its own record calls these to reach the views.
+    virtual void ShowBalloonHint(const QString &Title, const QString &Description,
+                                 const QPoint &sheetPoint);
+    virtual void HideBalloonHint();
 
     // --- drag rectangle of a resize (drawn by the view) ----------------------------
     QRect DragRect() const { return m_dragRect; }
@@ -246,6 +282,9 @@ private:
     TORBGraphicNode *m_editNode = nullptr;
     TORBGraphicNode *m_ghostNode = nullptr;
     QString m_editText;
+    QPoint m_editPos;
+    int m_editWidth = 0;
+    TCVFont m_editFont;
     QPoint m_addPoint;
     bool m_backgroundButton = false;
     QRect m_dragRect;

@@ -1,0 +1,149 @@
+#pragma once
+// The scroll box that shows one sheet. Topics and lines are plain objects of
+// the sheet (TORBGraphicFrame); the box paints the part of the sheet that
+// meets the exposed area (lines first, then topics back to front, each
+// clipped to its bounds), finds the topic under the pointer and replays the
+// class library's mouse sequence on it (TORBSheetPointer), hands the four
+// arrow keys to the sheet's navigation instead of scrolling, and hosts the
+// in-place editor, the balloon hint, the dotted drag rectangle and the drag
+// ghost. The scroll ranges are the sheet's; a sheet point is a viewport
+// point plus the scroll position.
+//
+// A document window makes one box per sheet:
+//     auto *box = new TORBFrameBox(parent);   // or a subclass
+//     box->SetFrame(frame);                   // frame->Owner() is now box
+//     frame->SetHorzRange(3000); frame->SetVertRange(3000);
+
+#include "CVColor.h"
+#include "CVEngineTypes.h"
+#include "CVSheetListener.h"
+#include "ORBSheetPointer.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+#include <functional>
+
+class QMenu;
+class TORBBalloonHint;
+class TORBGraphicFrame;
+class TORBInplaceEdit;
+
+class TORBFrameBox : public QAbstractScrollArea, public TCVSheetListener
+{
+    Q_OBJECT
+
+public:
+    explicit TORBFrameBox(QWidget *parent = nullptr);
+    ~TORBFrameBox() override;
+
+    // The sheet shown. Setting one makes the box its Owner and a listener
+    // of it, and binds OnKey to the sheet's arrow-key navigation.
+    TORBGraphicFrame *Frame() const { return m_frame; }
+    void SetFrame(TORBGraphicFrame *frame);
+
+    // --- scrolling --------------------------------------------------------------
+    int HorzPosition() const;
+    int VertPosition() const;
+    void SetHorzPosition(int value);
+    void SetVertPosition(int value);
+    QPoint ScrollPosition() const { return QPoint(HorzPosition(), VertPosition()); }
+    // Both at once; each is kept within its range.
+    void SetScrollPosition(const QPoint &value);
+    QPoint ClientToSheet(const QPoint &clientPoint) const { return clientPoint + ScrollPosition(); }
+    QPoint SheetToClient(const QPoint &sheetPoint) const { return sheetPoint - ScrollPosition(); }
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // One wheel notch scrolls vertically by this many pixels: up to no less
+    // than 0, down as far as the range allows.
+    static constexpr int WheelStep = 20;
+    void ScrollByWheel(int wheelDelta);
+
+    // Background colour of the sheet.
+    TColor Color() const { return m_color; }
+    void SetColor(TColor value);
+
+    // --- events -----------------------------------------------------------------
+    // Arrow keys (Key 37 left, 38 up, 39 right, 40 down); they never scroll
+    // the box, and are dropped when no handler is set.
+    using TOnFrameBoxKey = std::function<void(TORBFrameBox *Sender, int Key)>;
+    TOnFrameBoxKey OnKey;
+    // Character keys (Enter is '\r'); setting Key to null swallows the key.
+    using TOnFrameBoxKeyPress = std::function<void(TORBFrameBox *Sender, QChar &Key)>;
+    TOnFrameBoxKeyPress OnKeyPress;
+    // Wheel turns (WheelDelta > 0 away from the user, MousePos in viewport
+    // coordinates). When set it replaces the box's own scrolling; leaving
+    // Handled false passes the turn on to the parent widgets.
+    using TOnFrameBoxMouseWheel = std::function<void(TORBFrameBox *Sender, TShiftState Shift,
+                                                     int WheelDelta, const QPoint &MousePos,
+                                                     bool &Handled)>;
+    TOnFrameBoxMouseWheel OnMouseWheel;
+
+    // --- parts --------------------------------------------------------------------
+    // Paints the sheet where it meets clientRect (viewport coordinates):
+    // background, lines, topics, then the drag rectangle. painter maps
+    // viewport coordinates.
+    void PaintSheet(QPainter &painter, const QRect &clientRect);
+    TORBInplaceEdit *Editor() const { return m_editor; }
+    TORBBalloonHint *BalloonHint() const { return m_balloon; }
+    TORBSheetPointer &Pointer() { return m_pointer; }
+    // The pointer shape shown over the sheet now.
+    Qt::CursorShape CurrentCursor() const { return m_pointer.Cursor(); }
+
+    // --- TCVSheetListener ----------------------------------------------------------
+    void SheetRepaint(TORBGraphicFrame *frame, const QRect &rect) override;
+    void SheetRangeChanged(TORBGraphicFrame *frame) override;
+    void SheetFocusRequest(TORBGraphicFrame *frame) override;
+    void SheetEditChanged(TORBGraphicFrame *frame) override;
+    void SheetDragRectChanged(TORBGraphicFrame *frame) override;
+    void SheetDragGhost(TORBGraphicFrame *frame, TORBGraphicNode *node, bool active) override;
+    void SheetCenterOn(TORBGraphicFrame *frame, const QRect &rect) override;
+    void SheetPopupMenu(TORBGraphicFrame *frame, QMenu *menu, const QPoint &sheetPoint) override;
+    void SheetShowBalloon(TORBGraphicFrame *frame, const QString &title,
+                          const QString &description, const QPoint &sheetPoint) override;
+    void SheetHideBalloon(TORBGraphicFrame *frame) override;
+    void SheetDestroyed(TORBGraphicFrame *frame) override;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    friend class TORBSheetPointer;
+
+    void ApplyCursor(Qt::CursorShape shape);
+    void UpdateScrollBars();
+    void PlaceEditor();
+    void EditTextEdited(const QString &text);
+    void RepaintSheetRect(const QRect &sheetRect);
+    bool IsDoubleClickPress(const QMouseEvent *event);
+    void ShowToolTip(QEvent *event);
+
+    TORBGraphicFrame *m_frame = nullptr;
+    TORBSheetPointer m_pointer;
+    TORBInplaceEdit *m_editor = nullptr;
+    TORBBalloonHint *m_balloon = nullptr;
+    TColor m_color = CVColors::clWhite;
+    bool m_editOpen = false;
+    quint64 m_editNodeId = 0;
+    QRect m_shownDragRect;
+    QPoint m_lastGlobalPointer;
+    int m_wheelRest = 0;
+    // The class library's double click replaces the second press; Qt sends
+    // the press and then a double-click event.
+    Qt::MouseButton m_lastPressButton = Qt::NoButton;
+    quint64 m_lastPressTime = 0;
+    QPoint m_lastPressPos;
+    bool m_skipDoubleClickEvent = false;
+};

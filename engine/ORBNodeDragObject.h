@@ -1,0 +1,81 @@
+#pragma once
+// The drag ghost: while a topic is dragged to move it, a translucent copy of
+// its image follows the pointer, keeping the grabbed point under it. There is
+// one ghost per process, NodeDragObject; its window (DragForm) is drawn over
+// the sheet view the drag happens on.
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+
+class QWidget;
+class TCVGraphic;
+class TORBNodeDragForm;
+
+class TORBNodeDragObject
+{
+public:
+    TORBNodeDragObject() = default;
+    virtual ~TORBNodeDragObject() = default;
+
+    TORBNodeDragObject(const TORBNodeDragObject &) = delete;
+    TORBNodeDragObject &operator=(const TORBNodeDragObject &) = delete;
+
+    // The graphic whose image is copied (the dragged topic's own drawing).
+    TCVGraphic *SourceCanvas = nullptr;
+    // Bounds of the dragged topic; only the width and height are used.
+    QRect SourceRect;
+    // Grab point inside the topic (topic coordinates).
+    QPoint StartPoint;
+    // The widget the ghost is drawn over (a sheet view's viewport).
+    QPointer<QWidget> Host;
+
+    // Pointer positions are screen coordinates; without one, where the
+    // pointer is now.
+    void Show();
+    void Show(const QPoint &pointer);
+    void Hide();
+    void Move();
+    void Move(const QPoint &pointer);
+
+    // The last pointer position given to Show or Move.
+    QPoint Pointer() const { return m_pointer; }
+
+protected:
+    virtual void DoShow() = 0;
+    virtual void DoHide() = 0;
+    virtual void DoMove() = 0;
+
+    QPoint m_pointer;
+};
+
+class TORBNodeDragObjectEx : public TORBNodeDragObject
+{
+public:
+    // Makes the ghost window when none exists and an application is running.
+    TORBNodeDragObjectEx();
+    // Frees the ghost window, but only while the application still exists:
+    // a window is never destroyed after it.
+    ~TORBNodeDragObjectEx() override;
+
+    bool IsShow() const { return FIsShow; }
+
+protected:
+    // Takes the image (only the first time in a drag), places the window
+    // at the pointer minus the grab point and shows it without activating.
+    void DoShow() override;
+    void DoHide() override;
+    void DoMove() override;
+
+private:
+    void AdjustPosition();
+
+    bool FIsShow = false;
+};
+
+// The one drag object of the process, made when the engine is loaded.
+extern TORBNodeDragObject *const NodeDragObject;
+
+// The ghost window; none before the first drag of a run, and none after its
+// host view or the application is gone.
+TORBNodeDragForm *DragForm();
