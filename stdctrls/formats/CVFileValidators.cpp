@@ -1,0 +1,133 @@
+#include "CVFileValidators.h"
+
+#include "CVError.h"
+#include "CVXmlHandler.h"
+#include "CVXmlReader.h"
+#include "UnZipToStreamByName.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Keeps the root element's name and its attribute "name"; reads the rest
+// only so that a malformed document is still refused.
+class TRootProbe : public TCVXmlHandler
+{
+public:
+    QByteArray RootName;
+    QByteArray NameAttribute; // empty also when missing
+    bool HaveRoot = false;
+
+    void Reset() override
+    {
+        RootName.clear();
+        NameAttribute.clear();
+        HaveRoot = false;
+    }
+    void StartElement(QByteArrayView name, const TCVXmlAttribute *attributes, int count) override
+    {
+        if (HaveRoot)
+            return;
+        HaveRoot = true;
+        RootName = name.toByteArray();
+        for (int i = 0; i < count; ++i)
+            if (attributes[i].Name == QByteArrayView("name"))
+                NameAttribute = attributes[i].Value.toByteArray();
+    }
+    void EndElement() override {}
+    void Characters(QByteArrayView, bool) override {}
+};
+
+bool IsFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}
+
+bool ValidateArchive(const QString &fileName, const char *entry, const char *rootName,
+                     const QString &failure)
+{
+    if (!IsFile(fileName))
+        return false;
+    QByteArray data;
+    CVZipResult result;
+    try {
+        result = UnZipToStreamByName(fileName, data, QString::fromLatin1(entry));
+    } catch (const std::exception &) {
+        throw CVError(failure);
+    }
+    if (!result.ok())
+        throw CVError(failure);
+    TRootProbe probe;
+    TCVXmlReader::ReadData(data, probe);
+    return probe.RootName == rootName;
+}
+
+} // namespace
+
+QString CVXmindReadFailedMessage()
+{
+    return QStringLiteral("读取Xmind文件格式失败！");
+}
+
+QString CVConceptMindReadFailedMessage()
+{
+    return QStringLiteral("读取ConceptDraw MINDMAP文件格式失败！");
+}
+
+QString CVMangerMindReadFailedMessage()
+{
+    return QStringLiteral("读取MindManager文件格式失败！");
+}
+
+bool ValidateCorvantaFile(const QString &FileName)
+{
+    if (!IsFile(FileName))
+        return false;
+    TRootProbe probe;
+    TCVXmlReader::ReadFile(FileName, probe);
+    return probe.NameAttribute == "corvanta";
+}
+
+bool ValidateFreemindFile(const QString &FileName)
+{
+    if (!IsFile(FileName))
+        return false;
+    TRootProbe probe;
+    TCVXmlReader::ReadFile(FileName, probe);
+    return probe.RootName == "map";
+}
+
+bool ValidateXmindFile(const QString &FileName)
+{
+    return ValidateArchive(FileName, "content.xml", "xmap-content", CVXmindReadFailedMessage());
+}
+
+bool ValidateConceptMindFile(const QString &FileName)
+{
+    return ValidateArchive(FileName, "CDDocument.xml", "Document",
+                           CVConceptMindReadFailedMessage());
+}
+
+bool ValidateMangerMindFile(const QString &FileName)
+{
+    return ValidateArchive(FileName, "Document.xml", "ap:Map", CVMangerMindReadFailedMessage());
+}
+
+bool ValidateFolder(const QString &FileName)
+{
+    return !FileName.isEmpty() && QFileInfo(FileName).isDir();
+}
+
+TCVFileValidator CVValidatorOf(TCVOpenFileType kind)
+{
+    switch (kind) {
+    case oftCorvanta: return ValidateCorvantaFile;
+    case oftFreeMind: return ValidateFreemindFile;
+    case oftXMind: return ValidateXmindFile;
+    case oftFolder: return ValidateFolder;
+    case oftConceptMind: return ValidateConceptMindFile;
+    case oftMangerMind: return ValidateMangerMindFile;
+    }
+    return nullptr;
+}

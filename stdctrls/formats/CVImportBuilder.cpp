@@ -1,0 +1,110 @@
+#include "CVImportBuilder.h"
+
+#include "CVValueConvert.h"
+#include "ORBFrameManager.h"
+#include "ORBGraphicFrame.h"
+#include "ORBMainNode.h"
+#include "ORBNodeLine.h"
+
+TORBMainNode *TCVImportBuilder::NewMainNode(TORBGraphicFrame *Frame, const QString &Text)
+{
+    auto *node = new TORBMainNode;
+    Frame->AddNode(node);
+    node->SetText(Text);
+    const int left = (kSheetSize - kMainWidth) / 2;
+    const int top = (kSheetSize - kMainHeight) / 2;
+    node->SetBounds(left, top, kMainWidth, kMainHeight);
+    node->SetFrame(Frame);
+    node->SetPopupMenu(Frame->ChildPopupMenu.data());
+    TCVFont font = node->Font();
+    font.Size = kFontSize;
+    node->SetFont(font);
+    return node;
+}
+
+TORBChildNode *TCVImportBuilder::NewChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
+                                              const TCVImportRules &Rules)
+{
+    auto *node = new TORBChildNode;
+    node->SetFrame(Frame);
+    TCVFont font = node->Font();
+    if (Rules.ParentFont && Parent) {
+        font.Name = Parent->Font().Name;
+        font.Size = Parent->Font().Size;
+    } else {
+        font.Size = kFontSize;
+    }
+    node->SetFont(font);
+    if (node->NodeLine())
+        node->NodeLine()->SetLineType(nltBezier);
+    node->SetHeight(node->TextExtent(Rules.HeightSample).height() + 2);
+    return node;
+}
+
+TORBGraphicNode *TCVImportBuilder::PreviousSibling(TORBGraphicNode *Parent, bool IsLeft)
+{
+    for (TORBGraphicNode *c = Parent ? Parent->LastChild() : nullptr; c; c = c->PreviousSibling())
+        if (c->IsLeft() == IsLeft)
+            return c;
+    return nullptr;
+}
+
+void TCVImportBuilder::PlaceChildNode(TORBChildNode *Node, TORBGraphicNode *Parent, bool IsLeft,
+                                      int Gap)
+{
+    Node->SetIsLeft(IsLeft);
+    if (TORBGraphicNode *previous = PreviousSibling(Parent, IsLeft)) {
+        int top = previous->Top() + previous->Height() + Gap;
+        TORBFrameManager::GetLevelMaxTop(previous, top);
+        Node->SetBounds(previous->Left(), top, Node->Width(), Node->Height());
+    } else if (IsLeft) {
+        Node->SetBounds(Parent->Left() - Node->Width() - 50, Parent->Top() - 10, Node->Width(),
+                        Node->Height());
+    } else {
+        // Attaching puts a topic at (0, 0) beside its parent.
+        Node->SetBounds(0, 0, Node->Width(), Node->Height());
+    }
+}
+
+void TCVImportBuilder::AttachChildNode(TORBChildNode *Node, TORBGraphicNode *Parent,
+                                       const QString &Expand)
+{
+    if (Node->Frame())
+        Node->SetPopupMenu(Node->Frame()->ChildPopupMenu.data());
+    Node->SetBuf(Expand);
+    Parent->AddChild(Node);
+    if (Parent->Buf().isEmpty())
+        Parent->SetBuf(QStringLiteral("true"));
+    const bool expanded = CVStrToBool(QStringView(Parent->Buf()));
+    if (expanded != Parent->Expanded())
+        Parent->SetExpanded(expanded);
+    Node->SetVisible(Parent->Expanded() && Parent->Visible());
+}
+
+TORBChildNode *TCVImportBuilder::AddChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
+                                              const TCVImportTopic &Topic,
+                                              const TCVImportRules &Rules)
+{
+    TORBChildNode *node = NewChildNode(Frame, Parent, Rules);
+    try {
+        for (int icon : Topic.Icons)
+            node->Images().append(icon);
+        node->SetText(Topic.Text);
+        if (Topic.Width >= 0)
+            node->SetWidth(Topic.Width);
+        PlaceChildNode(node, Parent, Topic.IsLeft, Rules.Gap);
+        if (!Topic.Hint.isEmpty())
+            node->SetHint(Topic.Hint);
+        if (!Topic.Description.isEmpty())
+            node->SetDescription(Topic.Description);
+        if (!Topic.Link.isEmpty()) {
+            node->SetLinkType(Topic.LinkType);
+            node->SetLink(Topic.Link);
+        }
+        AttachChildNode(node, Parent, Topic.Expand);
+    } catch (...) {
+        delete node;
+        throw;
+    }
+    return node;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Makes the topics of one sheet from the records of a map file: central
+// topics and their trees with every stored value, icons, link lines and
+// expansion, in reading order and without recursion. A topic whose values
+// do not convert is taken away again before the error goes on, so a sheet
+// holds only whole topics.
+
+class TCVLinkFixup;
+class TCVMapRecords;
+class TORBChildNode;
+class TORBGraphicFrame;
+class TORBGraphicNode;
+struct TCVSheetRecord;
+struct TCVTopicRecord;
+
+class TCVMapBuilder
+{
+public:
+    TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup);
+
+    void BuildSheet(const TCVSheetRecord &sheet, TORBGraphicFrame *frame);
+
+private:
+    // parent none: a central topic of the sheet.
+    TORBChildNode *BuildTopic(const TCVTopicRecord &record, TORBGraphicNode *parent,
+                              TORBGraphicFrame *frame);
+    void FillTopic(TORBChildNode *node, const TCVTopicRecord &record, TORBGraphicNode *parent,
+                   TORBGraphicFrame *frame);
+    void ReadLinkLines(TORBChildNode *node, const TCVTopicRecord &record);
+
+    const TCVMapRecords &m_records;
+    TCVLinkFixup &m_fixup;
+};

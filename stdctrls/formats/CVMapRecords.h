@@ -1,0 +1,159 @@
+#pragma once
+// The light records a map file of the own format is read into before any
+// topic is made: per topic the text of each of its elements (first element
+// of each name), its icons, its link-line items and its children; per sheet
+// its caption and central topics. Values stay UTF-8 in one arena. No
+// element tree is kept, and a file that is not well-formed gives no records
+// at all (the whole file is read before anything is built, as a DOM load
+// would).
+//
+// The reading rules kept here:
+// - of the root's children the first is skipped whatever it is, then every
+//   child with an attribute "caption" is a sheet, up to the first child
+//   without one;
+// - a sheet's topics are the element children of each of its "items";
+//   a topic's children those of its first "childs" element;
+// - an element's text is its text and CDATA joined (comments ignored); an
+//   element holding another element has no text, and reading it fails.
+
+#include "CVXmlHandler.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// The text of one element or attribute in the arena.
+struct TCVSlice
+{
+    static constexpr qint32 kMissing = -1; // no such element: reads as the empty text
+    static constexpr qint32 kComplex = -2; // holds elements: reading it fails
+    qint32 Offset = 0;
+    qint32 Length = kMissing;
+    bool IsMissing() const { return Length == kMissing; }
+};
+
+enum TCVTopicField {
+    tfId, tfText, tfLeft, tfTop, tfWidth, tfHeight, tfFontColor, tfFontSize, tfFontName,
+    tfFontItalic, tfFontBold, tfFontUnderline, tfFontStrikeOut, tfLineWidth, tfLineColor,
+    tfLineStyle, tfLineType, tfBkColor, tfDescription, tfHint, tfLink, tfLinkType,
+    tfExpanded, tfIsMain, tfShape,
+    tfFieldCount
+};
+
+enum TCVLinkField {
+    lfId, lfP1, lfP2, lfP3, lfP4, lfColor, lfPenWidth, lfLineType, lfAroowsType,
+    lfFieldCount
+};
+
+struct TCVTopicRecord
+{
+    TCVSlice Fields[tfFieldCount];
+    qint32 ImagesFirst = 0;
+    qint32 ImagesCount = 0;
+    qint32 LinksFirst = 0;
+    qint32 LinksCount = 0;
+    qint32 FirstChild = -1;
+    qint32 NextSibling = -1;
+    qint32 Depth = 0; // 0: directly in a sheet's "items"
+    // Which of the first "images", "linkline" and "childs" were met.
+    bool SeenImages = false;
+    bool SeenLinkLine = false;
+    bool SeenChilds = false;
+};
+
+struct TCVLinkRecord
+{
+    bool HasId = false;
+    TCVSlice Fields[lfFieldCount];
+};
+
+struct TCVSheetRecord
+{
+    TCVSlice Caption;
+    std::vector<qint32> Topics; // the central topics, in file order
+};
+
+class TCVMapRecords : public TCVXmlHandler
+{
+public:
+    // Deeper branches than this are refused with a clear error (no real map
+    // comes near; a crafted file must not exhaust the stack of whoever walks
+    // the tree later).
+    static constexpr int kMaxTopicDepth = 10000;
+
+    TCVMapRecords();
+
+    // Reads the file; raises CVError when it cannot be read or is not
+    // well-formed.
+    void ReadFile(const QString &fileName);
+    void ReadData(const QByteArray &data);
+
+    bool HasRoot() const { return m_hasRoot; }
+    // The root's attribute "name" (empty when missing).
+    QByteArray RootNameAttribute() const { return m_rootName; }
+    TCVSlice Version() const { return m_version; }
+    TCVSlice Remark() const { return m_remark; }
+    const std::vector<TCVSheetRecord> &Sheets() const { return m_sheets; }
+    const std::vector<TCVTopicRecord> &Topics() const { return m_topics; }
+    const std::vector<TCVSlice> &Images() const { return m_images; }
+    const std::vector<TCVLinkRecord> &Links() const { return m_links; }
+
+    // The UTF-8 text of a slice; the empty text when missing.
+    QByteArrayView Bytes(TCVSlice slice, const char *elementName) const;
+    QString Text(TCVSlice slice, const char *elementName) const;
+    // The element names of the fields, as in the file.
+    static const char *FieldName(TCVTopicField field);
+    static const char *LinkFieldName(TCVLinkField field);
+
+    // TCVXmlHandler
+    void Reset() override;
+    void StartElement(QByteArrayView name, const TCVXmlAttribute *attributes, int count) override;
+    void EndElement() override;
+    void Characters(QByteArrayView text, bool cdata) override;
+    void Comment() override;
+    void ProcessingInstruction() override;
+
+private:
+    enum TContextKind {
+        ctxRoot, ctxFileInfo, ctxValue, ctxSheet, ctxItems, ctxTopic, ctxImages,
+        ctxLinkLine, ctxContainer
+    };
+    // A sheet element may also be the first "fileinfo" (a crafted file).
+    struct TContext
+    {
+        TContextKind Kind;
+        qint32 Index = -1;     // sheet, topic or container owner
+        qint32 LastChild = -1; // containers: the last topic added
+        bool FileInfo = false; // "ver" and "remark" are read here
+        // Values: where the text goes (no record is added while a value
+        // is read, so the pointer stays good), and where it starts.
+        TCVSlice *Target = nullptr;
+        bool Complex = false;
+        qint32 Start = 0;
+    };
+
+    void RootChild();
+    void BeginValue(TCVSlice *target);
+    TCVSlice Store(QByteArrayView bytes);
+    void BeginTopic(TContext &container);
+    void CheckArena(qsizetype more) const;
+
+    std::string m_arena;
+    std::vector<TContext> m_stack;
+    int m_ignore = 0; // depth inside an element nobody reads
+    bool m_hasRoot = false;
+    bool m_rootDone = false;
+    QByteArray m_rootName;
+    int m_rootChildren = 0;
+    bool m_walkStopped = false;
+    bool m_lastRootChildText = false;
+    bool m_haveFileInfo = false;
+    TCVSlice m_version;
+    TCVSlice m_remark;
+    std::vector<TCVSheetRecord> m_sheets;
+    std::vector<TCVTopicRecord> m_topics;
+    std::vector<TCVSlice> m_images;
+    std::vector<TCVLinkRecord> m_links;
+};

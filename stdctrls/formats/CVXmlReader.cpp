@@ -1,0 +1,95 @@
+#include "CVXmlReader.h"
+
+#include "CVError.h"
+#include "CVXmlHandler.h"
+#include "CVXmlScanner.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <vector>
+
+namespace {
+
+void ReadView(QByteArrayView data, TCVXmlHandler &handler)
+{
+    TCVXmlScanner scanner;
+    if (scanner.Parse(data, handler) == TCVXmlScanner::Done)
+        return;
+    handler.Reset();
+    QByteArray raw = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    TCVXmlReader::ReadWithQt(buffer, handler);
+}
+
+} // namespace
+
+void TCVXmlReader::ReadFile(const QString &fileName, TCVXmlHandler &handler)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CVError(QStringLiteral("无法读取文件 [ %1 ]：%2").arg(fileName, file.errorString()));
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (uchar *mapped = file.map(0, size)) {
+            ReadView(QByteArrayView(reinterpret_cast<const char *>(mapped), size), handler);
+            return;
+        }
+    }
+    const QByteArray data = file.readAll();
+    ReadView(data, handler);
+}
+
+void TCVXmlReader::ReadData(const QByteArray &data, TCVXmlHandler &handler)
+{
+    ReadView(data, handler);
+}
+
+void TCVXmlReader::ReadWithQt(QIODevice &device, TCVXmlHandler &handler)
+{
+    QXmlStreamReader reader(&device);
+    reader.setNamespaceProcessing(false);
+    std::vector<QByteArray> names;
+    std::vector<QByteArray> values;
+    std::vector<TCVXmlAttribute> attributes;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QXmlStreamAttributes attrs = reader.attributes();
+            names.clear();
+            values.clear();
+            attributes.clear();
+            for (const QXmlStreamAttribute &a : attrs) {
+                names.push_back(a.qualifiedName().toUtf8());
+                values.push_back(a.value().toUtf8());
+            }
+            for (size_t i = 0; i < names.size(); ++i)
+                attributes.push_back({names[i], values[i]});
+            const QByteArray name = reader.qualifiedName().toUtf8();
+            handler.StartElement(name, attributes.data(), int(attributes.size()));
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            handler.EndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            handler.Characters(reader.text().toUtf8(), reader.isCDATA());
+            break;
+        case QXmlStreamReader::Comment:
+            handler.Comment();
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            handler.ProcessingInstruction();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        throw CVError(QStringLiteral("XML 文件格式错误（第 %1 行，第 %2 列）：%3")
+                              .arg(reader.lineNumber())
+                              .arg(reader.columnNumber())
+                              .arg(reader.errorString()));
+}

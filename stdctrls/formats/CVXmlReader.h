@@ -1,0 +1,23 @@
+#pragma once
+// Reads an XML document into a TCVXmlHandler. UTF-8 documents of plain
+// structure go through the fast scanner; everything else, and every
+// document the scanner refuses, through QXmlStreamReader (namespace
+// processing off, so "ap:Map" reads as written), whose verdict and message
+// then hold. Nothing is kept but what the handler records.
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+class TCVXmlHandler;
+
+class TCVXmlReader
+{
+public:
+    // Raises CVError when the file cannot be opened or is not well-formed
+    // (the message names the line and column).
+    static void ReadFile(const QString &fileName, TCVXmlHandler &handler);
+    static void ReadData(const QByteArray &data, TCVXmlHandler &handler);
+    // The general reader only, whatever the document.
+    static void ReadWithQt(QIODevice &device, TCVXmlHandler &handler);
+};

@@ -1,0 +1,163 @@
+#include "ORBFrameManager.h"
+
+#include "CVError.h"
+#include "CVLinkFixup.h"
+#include "CVMapBuilder.h"
+#include "CVMapRecords.h"
+#include "CVMapWriter.h"
+#include "CVXmlWriter.h"
+#include "ORBFuncUtils.h"
+#include "ORBGraphicFrame.h"
+#include "ORBGraphicNode.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QWidget>
+
+TORBFrameManager::TORBFrameManager() = default;
+
+TORBFrameManager::~TORBFrameManager() = default;
+
+void TORBFrameManager::DoOpen()
+{
+    DoOpen(FileName, FFrame);
+}
+
+TORBGraphicFrame *TORBFrameManager::InitFrame(const QString &SheetName, TORBGraphicFrame *Current)
+{
+    TORBGraphicFrame *frame = Current;
+    if (OnInitFrame)
+        OnInitFrame(this, SheetName, FTabSet, frame);
+    if (!frame)
+        throw CVError(QStringLiteral("没有可以放置分页 [ %1 ] 的画布。").arg(SheetName));
+    FVScrollRange = frame->VertRange();
+    FHScrollRange = frame->HorzRange();
+    return frame;
+}
+
+void TORBFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
+{
+    if (!QFileInfo(FileName).isFile())
+        return;
+    // The whole file is read into light records first: a file that is not
+    // well-formed XML makes nothing.
+    TCVMapRecords records;
+    records.ReadFile(FileName);
+    if (records.RootNameAttribute() != "corvanta")
+        return;
+    FVersion = records.Text(records.Version(), "ver");
+    FRemark = records.Text(records.Remark(), "remark");
+
+    TCVLinkFixup fixup;
+    TCVMapBuilder builder(records, fixup);
+    TORBGraphicFrame *frame = Frame;
+    for (const TCVSheetRecord &sheet : records.Sheets()) {
+        frame = InitFrame(records.Text(sheet.Caption, "caption"), frame);
+        builder.BuildSheet(sheet, frame);
+        fixup.Resolve();
+    }
+}
+
+QByteArray TORBFrameManager::ImageToHex(const QImage &Bitmap)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(Bitmap))
+        return QByteArray();
+    return EncodeBase64(png.constData(), int(png.size()));
+}
+
+namespace {
+
+// A sheet's preview; it never makes the save fail.
+QByteArray PreviewOf(TORBGraphicFrame *frame)
+{
+    QByteArray hex;
+    try {
+        hex = TORBFrameManager::ImageToHex(frame->ExportPreview(TORBFrameManager::kPreviewMaxPixels));
+    } catch (const std::exception &) {
+    }
+    if (hex.isEmpty()) {
+        QImage blank(1, 1, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        hex = TORBFrameManager::ImageToHex(blank);
+    }
+    return hex;
+}
+
+} // namespace
+
+void TORBFrameManager::DoSave()
+{
+    QSaveFile file(FileName);
+    if (FileName.isEmpty() || !file.open(QIODevice::WriteOnly))
+        throw CVError(QStringLiteral("无法保存文件 [ %1 ]：%2").arg(FileName, file.errorString()));
+
+    TCVXmlWriter xml(&file);
+    xml.WriteStartDocument();
+    xml.WriteStartElement("doc");
+    xml.WriteAttribute("name", QStringLiteral("corvanta"));
+    xml.WriteStartElement("fileinfo");
+    if (FVersion.isEmpty())
+        FVersion = QStringLiteral("1.0.0");
+    xml.WriteTextElement("ver", FVersion);
+    xml.WriteTextElement("remark", FRemark);
+    xml.WriteEndElement();
+    for (int i = 0; i < Count(); ++i) {
+        TORBGraphicFrame *frame = GetItem(i);
+        xml.WriteStartElement("sheet");
+        xml.WriteAttribute("caption", GetItemText(i));
+        // Topics keep sheet coordinates whatever a view's scrolling.
+        FScrollX = 0;
+        FScrollY = 0;
+        xml.WriteStartElement("image");
+        xml.WriteCDATA(QByteArrayView(PreviewOf(frame)));
+        xml.WriteEndElement();
+        TCVMapWriter topics(xml, FScrollX, FScrollY);
+        for (int k = 0; k < frame->Count(); ++k) {
+            xml.WriteStartElement("items");
+            topics.WriteTopic(frame->GetItem(k));
+            xml.WriteEndElement();
+        }
+        xml.WriteEndElement();
+    }
+    xml.WriteEndDocument();
+    if (!file.commit())
+        throw CVError(QStringLiteral("无法保存文件 [ %1 ]：%2").arg(FileName, file.errorString()));
+}
+
+void TORBFrameManager::GetLevelMaxTop(TORBGraphicNode *Node, int &Top)
+{
+    for (TORBGraphicNode *n = Node; n && n->ChildCount() > 0;) {
+        TORBGraphicNode *last = n->LastChild();
+        const int bottom = last->Top() + last->Height();
+        if (Top < bottom)
+            Top = bottom + 20;
+        n = last;
+    }
+}
+
+void TORBFrameManager::SetHScrollRange(TORBGraphicFrame *Frame, int Value)
+{
+    FHScrollRange = Value;
+    if (Frame)
+        Frame->SetHorzRange(Value);
+}
+
+void TORBFrameManager::SetVScrollRange(TORBGraphicFrame *Frame, int Value)
+{
+    if (!Frame)
+        return;
+    Frame->SetVertRange(Value);
+    FVScrollRange = Frame->VertRange();
+}
+
+void TORBFrameManager::SetScrollBoxSize(int Width, int Height)
+{
+    if (FFrame && FFrame->Owner())
+        FFrame->Owner()->resize(Width, Height);
+}

@@ -1,0 +1,142 @@
+// The topic building and placement the importers share.
+
+#include "CVError.h"
+#include "CVImportBuilder.h"
+#include "CVValueConvert.h"
+#include "FormatsTestSupport.h"
+#include "ORBNodeLine.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+TEST(ImportBuilder, CentralTopicAndFirstChildrenLandWhereTheRulesSay)
+{
+    TestHost host;
+    TORBGraphicFrame *frame = host.NewSheet(QStringLiteral("s"));
+    TORBMainNode *main = TCVImportBuilder::NewMainNode(frame, QStringLiteral("中心"));
+    EXPECT_EQ(main->BoundsRect(), QRect(1450, 1467, 100, 65));
+    EXPECT_EQ(main->Font().Size, 12);
+    EXPECT_EQ(frame->Count(), 1);
+    EXPECT_EQ(main->Tag(), 0);
+    EXPECT_TRUE(main->ID().isEmpty());
+
+    TCVImportRules rules;
+    TCVImportTopic right;
+    right.Text = QStringLiteral("right");
+    TORBChildNode *r = TCVImportBuilder::AddChildNode(frame, main, right, rules);
+    EXPECT_EQ(r->Left(), 1600);
+    EXPECT_EQ(r->Top(), 1457);
+    EXPECT_FALSE(r->IsLeft());
+    EXPECT_EQ(r->Font().Size, 12);
+    EXPECT_EQ(r->NodeLine()->LineType(), nltBezier);
+
+    TCVImportTopic left;
+    left.Text = QStringLiteral("left");
+    left.IsLeft = true;
+    left.Width = 80;
+    TORBChildNode *l = TCVImportBuilder::AddChildNode(frame, main, left, rules);
+    EXPECT_EQ(l->Left(), 1320);
+    EXPECT_EQ(l->Top(), 1457);
+    EXPECT_TRUE(l->IsLeft());
+
+    // The next right-side child goes the gap below the previous one, in line with it.
+    TCVImportRules wide;
+    wide.Gap = 12;
+    wide.ParentFont = true;
+    TORBChildNode *r2 = TCVImportBuilder::AddChildNode(frame, main, right, wide);
+    EXPECT_EQ(r2->Left(), r->Left());
+    EXPECT_EQ(r2->Top(), r->Top() + r->Height() + 12);
+    EXPECT_EQ(r2->Font().Size, main->Font().Size);
+    EXPECT_EQ(r2->Font().Name, main->Font().Name);
+}
+
+TEST(ImportBuilder, NextSiblingGoesBelowTheHiddenChainOfLastChildren)
+{
+    TestHost host;
+    TORBGraphicFrame *frame = host.NewSheet(QStringLiteral("s"));
+    TORBMainNode *main = TCVImportBuilder::NewMainNode(frame, QStringLiteral("m"));
+    TCVImportRules rules;
+    TCVImportTopic t;
+    t.Text = QStringLiteral("one");
+    TCVImportBuilder::AddChildNode(frame, main, t, rules);
+    TORBChildNode *second = TCVImportBuilder::AddChildNode(frame, main, t, rules);
+    TORBChildNode *g1 = MakeTopic(second, QStringLiteral("g1"), second->Left() + 100, second->Top() + 30);
+    TORBChildNode *g2 = MakeTopic(g1, QStringLiteral("g2"), g1->Left() + 100, 0);
+    g2->SetTop(second->Top() + second->Height() + 200 - g2->Height());
+    second->SetExpanded(false);
+    ASSERT_FALSE(g2->Visible());
+
+    TORBChildNode *third = TCVImportBuilder::AddChildNode(frame, main, t, rules);
+    EXPECT_EQ(third->Top(), second->Top() + second->Height() + 200 + 20);
+    EXPECT_EQ(third->Left(), second->Left());
+
+    int top = 0;
+    TORBFrameManager::GetLevelMaxTop(third, top); // no children: unchanged
+    EXPECT_EQ(top, 0);
+}
+
+TEST(ImportBuilder, ExpansionTextsOfTheImporterApply)
+{
+    TestHost host;
+    TORBGraphicFrame *frame = host.NewSheet(QStringLiteral("s"));
+    TORBMainNode *main = TCVImportBuilder::NewMainNode(frame, QStringLiteral("m"));
+    TCVImportRules rules;
+    TCVImportTopic folded;
+    folded.Text = QStringLiteral("folded");
+    folded.Expand = QStringLiteral("false");
+    folded.Hint = QStringLiteral("h");
+    folded.Description = QStringLiteral("notes");
+    folded.Link = QStringLiteral("/tmp");
+    folded.LinkType = nlFile;
+    folded.Icons = {66, 69};
+    TORBChildNode *f = TCVImportBuilder::AddChildNode(frame, main, folded, rules);
+    EXPECT_EQ(main->Buf(), QStringLiteral("true"));
+    EXPECT_TRUE(main->Expanded());
+    TCVImportTopic kid;
+    kid.Text = QStringLiteral("kid");
+    TORBChildNode *k = TCVImportBuilder::AddChildNode(frame, f, kid, rules);
+    EXPECT_FALSE(f->Expanded());
+    EXPECT_FALSE(k->Visible());
+    EXPECT_EQ(f->Images(), (QList<int>{66, 69}));
+    EXPECT_EQ(f->LinkType(), nlFile);
+    EXPECT_EQ(f->Description(), QStringLiteral("notes"));
+
+    TCVImportTopic bad;
+    bad.Text = QStringLiteral("x");
+    bad.Expand = QStringLiteral("perhaps");
+    TORBChildNode *b = TCVImportBuilder::AddChildNode(frame, main, bad, rules);
+    EXPECT_THROW(TCVImportBuilder::AddChildNode(frame, b, kid, rules), CVConvertError);
+    EXPECT_EQ(b->ChildCount(), 0);
+
+    // What an importer made is saved in the own format, centres as such.
+    TempFolder dir;
+    host.Manager().FileName = dir.File(QStringLiteral("import.cv"));
+    host.Manager().Save();
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(ReadBytes(host.Manager().FileName)));
+    const QDomElement topic = doc.documentElement().firstChildElement("sheet")
+                                      .firstChildElement("items").firstChildElement("childs");
+    EXPECT_EQ(topic.firstChildElement("ismain").text(), "1");
+}
+
+TEST(FrameManager, ScrollRangesAndSheetRequests)
+{
+    TestHost host;
+    TORBFrameManager &m = host.Manager();
+    TORBGraphicFrame *frame = m.InitFrame(QStringLiteral("新页"), nullptr);
+    EXPECT_EQ(host.Requested, QStringList{QStringLiteral("新页")});
+    EXPECT_EQ(m.VScrollRange(), 3000);
+    m.SetVScrollRange(frame, 4200);
+    EXPECT_EQ(frame->VertRange(), 4200);
+    EXPECT_EQ(m.VScrollRange(), 4200);
+    m.SetHScrollRange(frame, 5100);
+    EXPECT_EQ(frame->HorzRange(), 5100);
+    EXPECT_EQ(m.HScrollRange(), 5100);
+
+    // Without a host every sheet goes into the frame the open was given;
+    // without either there is nothing to fill.
+    TORBFrameManager bare;
+    EXPECT_EQ(bare.InitFrame(QStringLiteral("x"), frame), frame);
+    EXPECT_THROW(bare.InitFrame(QStringLiteral("x"), nullptr), CVError);
+}

@@ -1,0 +1,181 @@
+// The writer's layout of the own map format on a small fixture map.
+
+#include "CVError.h"
+#include "FormatsTestSupport.h"
+#include "ORBNodeLinkLine.h"
+#include "ORBNodeLinkLineList.h"
+
+#include <QAbstractScrollArea>
+#include <QDomDocument>
+#include <QImage>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two sheets: a rectangle centre with a bold, italic child carrying notes,
+// icons and a web link; a collapsed child with a child of its own; a
+// left-side child; a link line and a line that never found its end. The
+// second sheet is empty.
+struct FixtureMap
+{
+    TestHost host;
+    TORBGraphicFrame *s1, *s2;
+    TORBMainNode *A;
+    TORBChildNode *B, *C, *D, *E;
+    TORBNodeLinkLine *line;
+
+    FixtureMap()
+    {
+        s1 = host.NewSheet(QStringLiteral("画布1"));
+        s2 = host.NewSheet(QStringLiteral("画布 & <2>"));
+        A = MakeMain(s1, QStringLiteral("中心"), 1450, 1467);
+        A->SetShape(mnsRectangle);
+        B = MakeTopic(A, QStringLiteral("B"), 1600, 1400);
+        TCVFont f = B->Font();
+        f.Bold = true;
+        f.Italic = true;
+        B->SetFont(f);
+        B->SetDescription(QStringLiteral("line 1\r\nline 2"));
+        B->Images() << 1 << 3;
+        B->SetLink(QStringLiteral("http://example.org/?a=1&b=2"));
+        C = MakeTopic(A, QStringLiteral("C"), 1600, 1500);
+        D = MakeTopic(C, QStringLiteral("D"), 1700, 1500);
+        C->SetExpanded(false);
+        E = MakeTopic(A, QStringLiteral("E"), 1300, 1450);
+        line = B->LinkLine()->Add(D);
+        E->LinkLine()->AddNewItem();
+    }
+
+    QDomDocument Save(const QString &file)
+    {
+        host.Manager().FileName = file;
+        host.Manager().Save();
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(ReadBytes(file)));
+        return doc;
+    }
+};
+
+QStringList ChildNames(const QDomElement &e)
+{
+    QStringList names;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        names << c.tagName();
+    return names;
+}
+
+QString Value(const QDomElement &topic, const char *name)
+{
+    return topic.firstChildElement(QString::fromLatin1(name)).text();
+}
+
+} // namespace
+
+TEST(MapWriter, WritesTheFormatsElementsInOrder)
+{
+    TempFolder dir;
+    FixtureMap map;
+    const QString file = dir.File(QStringLiteral("fixture.cv"));
+    const QDomDocument doc = map.Save(file);
+    const QByteArray raw = ReadBytes(file);
+    EXPECT_TRUE(raw.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><doc name=\"corvanta\">"));
+
+    const QDomElement root = doc.documentElement();
+    EXPECT_EQ(ChildNames(root), (QStringList{"fileinfo", "sheet", "sheet"}));
+    EXPECT_EQ(ChildNames(root.firstChildElement("fileinfo")), (QStringList{"ver", "remark"}));
+    // An empty version is written, and kept, as 1.0.0.
+    EXPECT_EQ(root.firstChildElement("fileinfo").firstChildElement("ver").text(), "1.0.0");
+    EXPECT_EQ(map.host.Manager().Version(), QStringLiteral("1.0.0"));
+
+    const QDomElement sheet1 = root.firstChildElement("sheet");
+    const QDomElement sheet2 = sheet1.nextSiblingElement("sheet");
+    EXPECT_EQ(sheet1.attribute("caption"), QStringLiteral("画布1"));
+    EXPECT_EQ(sheet2.attribute("caption"), QStringLiteral("画布 & <2>"));
+    EXPECT_EQ(ChildNames(sheet1), (QStringList{"image", "items"}));
+    EXPECT_EQ(ChildNames(sheet2), (QStringList{"image"}));
+    for (const QDomElement &s : {sheet1, sheet2}) {
+        QImage preview;
+        EXPECT_TRUE(preview.loadFromData(QByteArray::fromBase64(s.firstChildElement("image").text().toLatin1()), "PNG"));
+        EXPECT_GT(preview.width(), 0);
+    }
+
+    const QStringList values{"id", "text", "left", "top", "width", "height", "fontcolor",
+                             "fontsize", "fontname", "fontitalic", "fontbold", "fontunderline",
+                             "fontstrikeout", "linewidth", "linecolor", "linestyle", "linetype",
+                             "bkcolor", "description", "hint", "link", "linktype", "expanded",
+                             "ismain"};
+    const QDomElement a = sheet1.firstChildElement("items").firstChildElement("childs");
+    EXPECT_EQ(ChildNames(a), (values + QStringList{"shape", "images", "linkline", "childs"}));
+    EXPECT_EQ(Value(a, "ismain"), "1");
+    EXPECT_EQ(Value(a, "shape"), "0");
+    EXPECT_EQ(Value(a, "id"), map.A->Identifier());
+    EXPECT_EQ(Value(a, "left"), "1450");
+    EXPECT_EQ(Value(a, "top"), "1467");
+    EXPECT_EQ(Value(a, "fontcolor"), "-16777208"); // never set: the window-text system colour
+
+    const QDomElement b = a.firstChildElement("childs").firstChildElement("childs");
+    EXPECT_EQ(ChildNames(b), (values + QStringList{"images", "linkline"}));
+    EXPECT_EQ(Value(b, "text"), "B");
+    EXPECT_EQ(Value(b, "ismain"), "0");
+    EXPECT_EQ(Value(b, "fontitalic"), "-1");
+    EXPECT_EQ(Value(b, "fontbold"), "-1");
+    EXPECT_EQ(Value(b, "fontunderline"), "0");
+    EXPECT_EQ(Value(b, "fontstrikeout"), "0");
+    EXPECT_EQ(Value(b, "linktype"), "0");
+    EXPECT_EQ(Value(b, "link"), "http://example.org/?a=1&b=2");
+    EXPECT_EQ(ChildNames(b.firstChildElement("images")), (QStringList{"img", "img"}));
+    EXPECT_EQ(b.firstChildElement("images").lastChildElement("img").text(), "3");
+    // Notes stand unchanged, line breaks included, in one CDATA section.
+    EXPECT_TRUE(raw.contains("<description><![CDATA[line 1\r\nline 2]]></description>"));
+    EXPECT_TRUE(raw.contains("<description><![CDATA[]]></description>"));
+
+    const QDomElement item = b.firstChildElement("linkline").firstChildElement("item");
+    EXPECT_EQ(item.attribute("id"), map.D->Identifier());
+    const QPoint p1 = map.line->GetPoint(1);
+    EXPECT_EQ(item.attribute("p2"), QStringLiteral("%1,%2").arg(p1.x()).arg(p1.y()));
+    EXPECT_EQ(item.attribute("color"), "14198396");
+    EXPECT_EQ(item.attribute("penwidth"), "1");
+    EXPECT_EQ(item.attribute("linetype"), "0");
+    EXPECT_EQ(item.attribute("aroowstype"), "1");
+    EXPECT_TRUE(raw.contains("<item id=\"0\" p1=\"0,0\" p2=\"0,0\" p3=\"0,0\" p4=\"0,0\" color=\"14198396\" penwidth=\"1\" linetype=\"0\" aroowstype=\"1\"/>"));
+
+    // A collapsed topic writes "0"; its child is written all the same.
+    const QDomElement c = b.nextSiblingElement("childs");
+    EXPECT_EQ(Value(c, "expanded"), "0");
+    EXPECT_EQ(ChildNames(c).last(), "childs");
+    const QDomElement e = c.nextSiblingElement("childs");
+    EXPECT_EQ(Value(e, "left"), QString::number(map.E->Left()));
+    EXPECT_TRUE(ChildNames(e.firstChildElement("images")).isEmpty());
+}
+
+TEST(MapWriter, CentralTopicsAreExpandedAndPositionsAreSheetCoordinates)
+{
+    TempFolder dir;
+    FixtureMap map;
+    map.A->SetExpanded(false);
+    // However far a view of the sheet is scrolled, topics keep their places.
+    auto *view = new QAbstractScrollArea;
+    view->horizontalScrollBar()->setRange(0, 3000);
+    view->verticalScrollBar()->setRange(0, 3000);
+    view->horizontalScrollBar()->setValue(300);
+    view->verticalScrollBar()->setValue(200);
+    map.s1->SetOwner(view);
+    const QDomElement a = map.Save(dir.File(QStringLiteral("a.cv")))
+                                  .documentElement().firstChildElement("sheet")
+                                  .firstChildElement("items").firstChildElement("childs");
+    EXPECT_EQ(Value(a, "expanded"), "-1");
+    EXPECT_EQ(Value(a, "left"), "1450");
+    EXPECT_EQ(Value(a, "top"), "1467");
+    EXPECT_EQ(map.host.Manager().ScrollX(), 0);
+}
+
+TEST(MapWriter, SaveFailsClearlyOnAnUnwritablePath)
+{
+    FixtureMap map;
+    map.host.Manager().FileName = QStringLiteral("/nonexistent-folder/x.cv");
+    EXPECT_THROW(map.host.Manager().Save(), CVError);
+    map.host.Manager().FileName.clear();
+    EXPECT_THROW(map.host.Manager().Save(), CVError);
+}
