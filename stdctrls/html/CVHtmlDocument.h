@@ -1,0 +1,67 @@
+#pragma once
+// The parsed HTML document: the element tree of one piece of HTML, built by
+// gumbo and owned here. Re-setting the HTML replaces the whole tree (every
+// node of the previous one is freed), so callers keep no node pointers
+// across SetHtml.
+
+#include "CVHtmlCollection.h"
+#include "CVHtmlNode.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TCVHtmlDocument
+{
+public:
+    // Larger HTML is refused: no note or imported page comes near it, and the
+    // parse would need several times that much memory.
+    static constexpr qsizetype MaxHtmlBytes = 16 * 1024 * 1024;
+
+    // An empty document: html, head and body elements and nothing else.
+    TCVHtmlDocument();
+    ~TCVHtmlDocument();
+    TCVHtmlDocument(const TCVHtmlDocument &) = delete;
+    TCVHtmlDocument &operator=(const TCVHtmlDocument &) = delete;
+
+    // Parses the HTML into a fresh tree. Throws CVError when it is larger than
+    // MaxHtmlBytes (the previous tree then stays).
+    void SetHtml(const QString &html);
+
+    TCVHtmlNode *Root() const { return m_root; }
+    TCVHtmlNode *DocumentElement() const;
+    TCVHtmlNode *Head() const;
+    TCVHtmlNode *Body() const;
+
+    // New nodes, not yet in the tree, owned by the document.
+    TCVHtmlNode *CreateElement(const QString &tagName);
+    TCVHtmlNode *CreateTextNode(const QString &text);
+
+    // Live collections: every element in document order, and the images.
+    TCVHtmlCollection All();
+    TCVHtmlCollection Images();
+
+    // Changes with every change of the tree, so live collections know when
+    // to look again.
+    quint64 Generation() const { return m_generation; }
+    // Changes only when SetHtml replaces the tree and frees the old nodes.
+    quint64 TreeNumber() const { return m_treeNumber; }
+
+    // True when the last HTML went beyond the structure limits of the input
+    // guard and was read as flat text with its line breaks.
+    bool WasFlattened() const { return m_flattened; }
+
+private:
+    friend class TCVHtmlNode;
+    friend class TCVGumboTreeBuilder;
+    TCVHtmlNode *NewNode(TCVHtmlNodeType type);
+    void Clear();
+    void Touch() { ++m_generation; }
+
+    std::vector<std::unique_ptr<TCVHtmlNode>> m_nodes;
+    TCVHtmlNode *m_root = nullptr;
+    quint64 m_generation = 0;
+    quint64 m_treeNumber = 0;
+    bool m_flattened = false;
+};
