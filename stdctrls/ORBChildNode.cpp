@@ -2,7 +2,6 @@
 
 #include "CVEngineGDI.h"
 #include "CVImageList.h"
-#include "ORBFrameEx.h"
 #include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
 #include "ORBNormalLine.h"
@@ -367,34 +366,30 @@ void TORBChildNode::MouseLeave()
 
 void TORBChildNode::IconMouseEnter(TORBIcon *Sender)
 {
-    if (!Frame())
+    TORBGraphicFrame *frame = Frame();
+    if (!frame)
         return;
     SetShowHint(false);
-    if (auto *frame = dynamic_cast<TORBFrameEx *>(Frame())) {
-        frame->HideBalloonHint();
-        const QRect r = Sender->Rect();
-        frame->ShowBalloonHint(Text(), QStringLiteral("点击显示/隐藏内容区域"),
-                               QPoint(Left() + r.left(), Top() + r.bottom() + kBalloonOffset));
-    }
+    frame->HideBalloonHint();
+    const QRect r = Sender->Rect();
+    frame->ShowBalloonHint(Text(), QStringLiteral("点击显示/隐藏内容区域"),
+                           QPoint(Left() + r.left(), Top() + r.bottom() + kBalloonOffset));
 }
 
 void TORBChildNode::IconMouseExit(TORBIcon *)
 {
-    if (!Frame())
-        return;
-    if (auto *frame = dynamic_cast<TORBFrameEx *>(Frame()))
+    if (TORBGraphicFrame *frame = Frame()) {
         frame->HideBalloonHint();
-    SetShowHint(true);
+        SetShowHint(true);
+    }
 }
 
 void TORBChildNode::LinkIconMouseEnter(TORBIcon *Sender)
 {
-    if (!Frame())
-        return;
-    SetShowHint(false);
-    auto *frame = dynamic_cast<TORBFrameEx *>(Frame());
+    TORBGraphicFrame *frame = Frame();
     if (!frame)
         return;
+    SetShowHint(false);
     frame->HideBalloonHint();
     QString title;
     QString description;
@@ -426,11 +421,10 @@ void TORBChildNode::LinkIconMouseEnter(TORBIcon *Sender)
 
 void TORBChildNode::LinkIconMouseExit(TORBIcon *)
 {
-    if (!Frame())
-        return;
-    if (auto *frame = dynamic_cast<TORBFrameEx *>(Frame()))
+    if (TORBGraphicFrame *frame = Frame()) {
         frame->HideBalloonHint();
-    SetShowHint(true);
+        SetShowHint(true);
+    }
 }
 
 // --- following the hyperlink ----------------------------------------------------------------------

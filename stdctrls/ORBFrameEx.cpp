@@ -10,7 +10,7 @@ TORBFrameEx::~TORBFrameEx() = default;
 void TORBFrameEx::DoShowEdit()
 {
     if (TORBGraphicNode *node = EditNode())
-        m_editFont = node->Font();
+        SetEditFont(node->Font());
     TORBGraphicFrame::DoShowEdit();
 }
 
@@ -24,28 +24,24 @@ int TORBFrameEx::EditTop(int editorHeight) const
     return node->Top();
 }
 
-void TORBFrameEx::ShowBalloonHint(const QString &title, const QString &description,
+void TORBFrameEx::ShowBalloonHint(const QString &Title, const QString &Description,
                                   const QPoint &sheetPoint)
 {
     m_balloon.Visible = true;
-    m_balloon.Title = title;
-    m_balloon.Description = description;
+    m_balloon.Title = Title;
+    m_balloon.Description = Description;
     m_balloon.At = sheetPoint;
-    if (OnBalloonHintChanged)
-        OnBalloonHintChanged(this);
+    TORBGraphicFrame::ShowBalloonHint(Title, Description, sheetPoint);
 }
 
 void TORBFrameEx::HideBalloonHint()
 {
-    if (!m_balloon.Visible)
-        return;
     m_balloon.Visible = false;
-    if (OnBalloonHintChanged)
-        OnBalloonHintChanged(this);
+    TORBGraphicFrame::HideBalloonHint();
 }
 
 void TORBFrameEx::DoMouseLeaveNode(TORBGraphicNode *Sender)
 {
-    HideBalloonHint();
+    m_balloon.Visible = false;
     TORBGraphicFrame::DoMouseLeaveNode(Sender);
 }

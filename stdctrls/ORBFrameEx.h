@@ -1,16 +1,12 @@
 #pragma once
 // The concrete sheet frame of the node controls: the in-place editor edits
-// in the topic's own font (centred vertically on a central topic), and the
-// frame carries the balloon hint that the topic markers show.
+// in the topic's own font and sits centred vertically on a central topic,
+// and the frame keeps a record of the balloon hint the topic markers show.
 
 #include "ORBGraphicFrame.h"
 
-#include "CVGraphicStyle.h"
-
 #include <QPoint>
 #include <QString>
-
-#include <functional>
 
 class TORBFrameEx : public TORBGraphicFrame
 {
@@ -19,17 +15,14 @@ public:
     ~TORBFrameEx() override;
 
     // Called while the in-place editor opens on the current topic: the
-    // editor takes a copy of that topic's font.
+    // editor takes a copy of that topic's font (EditFont).
     void DoShowEdit() override;
-    // The font of the in-place editor (the topic's font when it opened).
-    const TCVFont &EditFont() const { return m_editFont; }
-    // Where the editor's top goes for an editor of that height: on a central
-    // topic centred vertically on it, otherwise the topic's top. Sheet
-    // coordinates; 0 when the editor is closed.
-    int EditTop(int editorHeight) const;
+    // On a central topic the editor is centred vertically on it; elsewhere
+    // it sits at the topic's top. Sheet coordinates; 0 when closed.
+    int EditTop(int editorHeight) const override;
 
-    // The balloon hint of the topic markers: a title and a description shown
-    // at a sheet point (the view turns it into a screen point).
+    // The balloon hint now shown by the topic markers (a title and a
+    // description at a sheet point); the views show it.
     struct TBalloonHint
     {
         bool Visible = false;
@@ -38,15 +31,12 @@ public:
         QPoint At;
     };
     const TBalloonHint &BalloonHint() const { return m_balloon; }
-    void ShowBalloonHint(const QString &title, const QString &description, const QPoint &sheetPoint);
-    void HideBalloonHint();
-    // Told whenever the balloon hint appears, changes or goes.
-    std::function<void(TORBFrameEx *)> OnBalloonHintChanged;
-
+    void ShowBalloonHint(const QString &Title, const QString &Description,
+                         const QPoint &sheetPoint) override;
+    void HideBalloonHint() override;
     // Leaving a topic also takes its balloon hint away.
     void DoMouseLeaveNode(TORBGraphicNode *Sender) override;
 
 private:
-    TCVFont m_editFont;
     TBalloonHint m_balloon;
 };

@@ -4,6 +4,7 @@
 #include "ORBGraphicFrame.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,22 @@ bool NearColor(QRgb a, QRgb b, int slack)
 {
     return qAbs(qRed(a) - qRed(b)) <= slack && qAbs(qGreen(a) - qGreen(b)) <= slack
         && qAbs(qBlue(a) - qBlue(b)) <= slack;
+}
+
+namespace {
+const char *const kSchemes[] = {"http", "https", "file", "javascript"};
+} // namespace
+
+UrlRecorder::UrlRecorder()
+{
+    for (const char *scheme : kSchemes)
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    for (const char *scheme : kSchemes)
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
 int main(int argc, char **argv)

@@ -11,7 +11,9 @@
 #include "ORBMainNode.h"
 
 #include <QImage>
+#include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 #include <ostream>
 
@@ -64,3 +66,15 @@ public:
 // Renders one graphic onto a white image in sheet coordinates.
 QImage Render(TCVGraphic *graphic, int width, int height);
 bool NearColor(QRgb a, QRgb b, int slack = 12);
+
+// Stands in for the desktop: records every address handed over to it.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+    QStringList opened;
+public slots:
+    void open(const QUrl &url) { opened << url.toString(); }
+};

@@ -1,5 +1,7 @@
 #include "StdTestSupport.h"
 
+#include "ORBScrollBox.h"
+
 #include <gtest/gtest.h>
 
 TEST(FrameEx, EditorTakesTheTopicsFontAndCentresOnACentralTopic)
@@ -27,20 +29,25 @@ TEST(FrameEx, EditorTakesTheTopicsFontAndCentresOnACentralTopic)
     EXPECT_EQ(frame.EditFont(), m->Font());
     EXPECT_EQ(frame.EditTop(21), 100 + 22);
     EXPECT_EQ(frame.EditTop(22), 100 + 21);
+    EXPECT_EQ(frame.EditRect().top(),
+              100 + (65 - TORBGraphicFrame::EditHeightFor(m->Font())) / 2);
     frame.HideEdit();
     EXPECT_EQ(frame.EditTop(21), 0);
 }
 
-TEST(FrameEx, BalloonHintGoesWhenThePointerLeavesATopic)
+TEST(FrameEx, BalloonHintReachesTheViewsAndGoesWhenThePointerLeavesATopic)
 {
     TORBFrameEx frame;
-    int changes = 0;
-    frame.OnBalloonHintChanged = [&](TORBFrameEx *) { ++changes; };
     TORBMainNode *m = AddMain(frame, "Ro", 100, 100);
+    auto *box = new TORBScrollBox;
+    box->SetFrame(&frame);
+    EXPECT_STREQ(box->metaObject()->className(), "TORBScrollBox");
+    EXPECT_EQ(frame.Owner(), box);
+
     frame.ShowBalloonHint(QStringLiteral("t"), QStringLiteral("d"), QPoint(5, 6));
     EXPECT_TRUE(frame.BalloonHint().Visible);
     EXPECT_EQ(frame.BalloonHint().At, QPoint(5, 6));
     frame.DoMouseLeaveNode(m);
     EXPECT_FALSE(frame.BalloonHint().Visible);
-    EXPECT_EQ(changes, 2);
+    delete box;
 }

@@ -2,7 +2,6 @@
 
 #include "CVScriptedPrompt.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -10,26 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the desktop: records every address handed over.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        for (const char *scheme : {"http", "https", "file", "javascript"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char *scheme : {"http", "https", "file", "javascript"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened << url.toString(); }
-};
 
 // A view that remembers what the sheet asked of it.
 class ViewRecorder : public TCVSheetListener
@@ -199,5 +178,3 @@ TEST(HyperLink, TopicLinkStopsAtATargetStillHiddenOrGone)
     EXPECT_TRUE(log.Take().filter("click").isEmpty());
     sheet.RemoveListener(&view);
 }
-
-#include "tst_links.moc"

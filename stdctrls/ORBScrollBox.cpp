@@ -1,0 +1,6 @@
+#include "ORBScrollBox.h"
+
+TORBScrollBox::TORBScrollBox(QWidget *parent)
+    : TORBFrameBox(parent)
+{
+}
