@@ -28,6 +28,17 @@ public:
     int Draws = 0;
 };
 
+class CountingLine : public TORBNodeLine
+{
+public:
+    void DoDraw(QPainter *canvas, const QPoint *P) override
+    {
+        ++Draws;
+        TORBNodeLine::DoDraw(canvas, P);
+    }
+    int Draws = 0;
+};
+
 template <typename F> bool WaitFor(F &&condition, int ms = 2000)
 {
     for (int waited = 0; !condition() && waited < ms; waited += 10)
@@ -222,4 +233,27 @@ TEST_F(ViewTest, ATopicsHintIsItsTooltip)
     EXPECT_TRUE(WaitFor([] { return QToolTip::isVisible(); }));
     EXPECT_EQ(QToolTip::text(), "前四十个字");
     QToolTip::hideText();
+}
+
+TEST_F(ViewTest, ALineIsPaintedOnlyWhereItsCurvePasses)
+{
+    // A straight connector from (200, 120) down to (1500, 1519): its box
+    // covers most of the sheet, the line itself only the diagonal.
+    PointerNode *root = AddPointerRoot(*frame, "R", 100, 100);
+    auto *kid = new PointerNode("K", 1500, 1490, 100, 30);
+    auto *line = new CountingLine;
+    line->SetLineType(nltStraight);
+    kid->SetNodeLine(line);
+    root->AddChild(kid);
+    QImage image(200, 200, QImage::Format_RGB32);
+    auto paintAt = [&](QPoint scroll) {
+        box->SetScrollPosition(scroll);
+        QPainter painter(&image);
+        box->PaintSheet(painter, QRect(0, 0, 200, 200));
+    };
+    line->Draws = 0;
+    paintAt(QPoint(1200, 200)); // inside the box, far from the line
+    EXPECT_EQ(line->Draws, 0);
+    paintAt(QPoint(750, 700)); // on the diagonal
+    EXPECT_EQ(line->Draws, 1);
 }

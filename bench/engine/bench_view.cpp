@@ -1,0 +1,204 @@
+// Sheet view benchmarks: painting a viewport of a 100,000-topic map with
+// 1,000 link lines through the frame box, and the pointer moves over it
+// (hover with hit zone and cursor, and a drag with its drop-target test
+// and ghost).
+
+#include "BenchNode.h"
+
+#include "ORBFrameBox.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// One sheet shown in one view, built once for all cases.
+struct Sheet
+{
+    std::unique_ptr<TORBGraphicFrame> frame;
+    std::unique_ptr<TORBFrameBox> box;
+    QList<TORBGraphicNode *> nodes;
+    QRect bounds;
+};
+
+// longLinks: each link line joins two topics anywhere on the map (long
+// curves crossing most viewports); otherwise topics near each other.
+// Freed before the application goes: a widget must not outlive it.
+std::unique_ptr<Sheet> g_sheets[2];
+
+Sheet &SharedSheet(bool longLinks)
+{
+    std::unique_ptr<Sheet> &s = g_sheets[longLinks ? 1 : 0];
+    if (s)
+        return *s;
+    s = std::make_unique<Sheet>();
+    s->frame = std::make_unique<TORBGraphicFrame>();
+    BuildTree(*s->frame, 100000);
+    s->nodes = s->frame->AllNodes();
+    QRandomGenerator rng(longLinks ? 29 : 11);
+    const int n = int(s->nodes.size());
+    for (int made = 0; made < 1000;) {
+        const int i = rng.bounded(n);
+        const int j = longLinks ? rng.bounded(n) : qBound(0, i + rng.bounded(200) - 100, n - 1);
+        if (i != j && s->nodes[i]->NodeLinkLine()->Add(s->nodes[j]))
+            ++made;
+    }
+    s->bounds = s->frame->DrawingBounds();
+    s->frame->SetHorzRange(s->bounds.right() + 500);
+    s->frame->SetVertRange(s->bounds.bottom() + 500);
+    s->box = std::make_unique<TORBFrameBox>();
+    s->box->resize(1920, 1080);
+    s->box->SetFrame(s->frame.get());
+    // Shown (offscreen) so the viewport takes its size.
+    s->box->show();
+    QCoreApplication::processEvents();
+    return *s;
+}
+
+// A scroll position showing a random part of the map's rows.
+QPoint RandomView(const Sheet &s, QRandomGenerator &rng)
+{
+    const int h = s.box->ClientHeight();
+    return QPoint(qMax(0, s.bounds.left()),
+                  qMax(0, s.bounds.top() + rng.bounded(qMax(1, s.bounds.height() - h))));
+}
+
+void SendMove(QWidget *viewport, const QPoint &pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
+void SendButton(QWidget *viewport, QEvent::Type type, const QPoint &pos)
+{
+    QMouseEvent e(type, pos, viewport->mapToGlobal(pos), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
+void PaintViewport(benchmark::State &state, bool longLinks)
+{
+    Sheet &s = SharedSheet(longLinks);
+    QRandomGenerator rng(5);
+    const QRect client(0, 0, s.box->ClientWidth(), s.box->ClientHeight());
+    QImage image(client.size(), QImage::Format_ARGB32_Premultiplied);
+    qint64 lines = 0, topics = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.box->SetScrollPosition(RandomView(s, rng));
+        const QRect sheetRect = client.translated(s.box->ScrollPosition());
+        lines += s.frame->LinesIn(sheetRect).size();
+        topics += s.frame->NodesIn(sheetRect).size();
+        state.ResumeTiming();
+        QPainter painter(&image);
+        s.box->PaintSheet(painter, client);
+    }
+    state.counters["topics"] = benchmark::Counter(double(topics), benchmark::Counter::kAvgIterations);
+    state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+
+} // namespace
+
+// The frame box's paint of a whole 1920 x 1080 viewport: background, the
+// connector and link lines meeting it, the topics, clipped; one core.
+static void BM_ViewPaintViewport100k_NearLinks(benchmark::State &state)
+{
+    PaintViewport(state, false);
+}
+BENCHMARK(BM_ViewPaintViewport100k_NearLinks)->Unit(benchmark::kMillisecond);
+
+static void BM_ViewPaintViewport100k_FarLinks(benchmark::State &state)
+{
+    PaintViewport(state, true);
+}
+BENCHMARK(BM_ViewPaintViewport100k_FarLinks)->Unit(benchmark::kMillisecond);
+
+// A pointer move with no button over the viewport: the topic under the
+// pointer, its hit zone and cursor, enter and leave.
+static void BM_ViewHoverMove100k(benchmark::State &state)
+{
+    Sheet &s = SharedSheet(true);
+    QRandomGenerator rng(7);
+    s.box->SetScrollPosition(RandomView(s, rng));
+    QWidget *vp = s.box->viewport();
+    std::vector<QPoint> points(4096);
+    for (QPoint &p : points)
+        p = QPoint(rng.bounded(vp->width()), rng.bounded(vp->height()));
+    size_t i = 0;
+    for (auto _ : state)
+        SendMove(vp, points[i++ % points.size()], Qt::NoButton);
+}
+BENCHMARK(BM_ViewHoverMove100k)->Unit(benchmark::kMicrosecond);
+
+// A pointer move while a topic is dragged: the drop-target hit test and its
+// highlight, and the ghost following the pointer; with repaint, also the
+// repaint of the areas the ghost left and entered.
+static void DragMove(benchmark::State &state, bool repaint)
+{
+    Sheet &s = SharedSheet(true);
+    QRandomGenerator rng(13);
+    s.box->SetScrollPosition(RandomView(s, rng));
+    QWidget *vp = s.box->viewport();
+    const QRect sheetRect(s.box->ScrollPosition(), vp->size());
+    const QList<TORBGraphicNode *> visible = s.frame->NodesIn(sheetRect);
+    TORBGraphicNode *dragged = visible.value(visible.size() / 2);
+    if (!dragged) {
+        state.SkipWithError("no topic in view");
+        return;
+    }
+    const QPoint grab = s.box->SheetToClient(dragged->BoundsRect().center());
+    std::vector<QPoint> points;
+    for (int k = 0; k < 4096; ++k) {
+        // Mostly over other topics, so the target changes often.
+        TORBGraphicNode *over = visible.value(rng.bounded(visible.size()));
+        points.push_back(s.box->SheetToClient(over->BoundsRect().center()));
+    }
+    SendButton(vp, QEvent::MouseButtonPress, grab);
+    SendMove(vp, grab + QPoint(3, 3), Qt::LeftButton);
+    size_t i = 0;
+    for (auto _ : state) {
+        SendMove(vp, points[i++ % points.size()], Qt::LeftButton);
+        if (repaint)
+            QCoreApplication::processEvents();
+    }
+    // Let go back where it started: a drop on itself is nothing.
+    SendMove(vp, grab, Qt::LeftButton);
+    SendButton(vp, QEvent::MouseButtonRelease, grab);
+}
+
+static void BM_ViewDragMove100k(benchmark::State &state)
+{
+    DragMove(state, false);
+}
+BENCHMARK(BM_ViewDragMove100k)->Unit(benchmark::kMicrosecond);
+
+static void BM_ViewDragMoveRepaint100k(benchmark::State &state)
+{
+    DragMove(state, true);
+}
+BENCHMARK(BM_ViewDragMoveRepaint100k)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto &sheet : g_sheets)
+        if (sheet) {
+            sheet->box.reset();
+            sheet.reset();
+        }
+    return 0;
+}
