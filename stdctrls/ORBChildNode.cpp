@@ -63,7 +63,26 @@ QSize TORBChildNode::TextExtent(const QString &text) const
 {
     if (const TTextMeasure &measure = TextMeasure())
         return measure(*this, text);
-    return QSize(TextWidth(text), TextHeight(text));
+    // Shaping a text is the costly part of a layout and of a repaint.
+    if (m_measuredSize.isValid() && text == m_measuredText && Font() == m_measuredFont)
+        return m_measuredSize;
+    m_measuredText = text;
+    m_measuredFont = Font();
+    m_measuredSize = QSize(TextWidth(text), TextHeight(text));
+    return m_measuredSize;
+}
+
+void TORBChildNode::DrawTitle(QPainter *ACanvas, const QRect &rect, int flags) const
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    ACanvas->setFont(QtFont());
+    ACanvas->setPen(ToQColor(Font().Color));
+    const QString &text = Text();
+    const QString shown = TextExtent(text).width() <= rect.width()
+        ? text
+        : FontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+    ACanvas->drawText(rect, flags | Qt::TextSingleLine, shown);
 }
 
 void TORBChildNode::StoreText(const QString &text)
@@ -283,12 +302,7 @@ void TORBChildNode::DoDraw(QPainter *ACanvas, const QPoint *P)
     const int textLeft = m_images.isEmpty() ? 0 : kIconSize * int(m_images.size()) + 2;
     const QSize text = TextExtent(Text());
     const QRect textRect(o.x() + textLeft, o.y(), NoExWidth(), text.height() + DrawPenWidth() - 1);
-    if (textRect.width() > 0 && textRect.height() > 0) {
-        ACanvas->setFont(QtFont());
-        ACanvas->setPen(ToQColor(Font().Color));
-        const QString shown = FontMetrics().elidedText(Text(), Qt::ElideRight, textRect.width());
-        ACanvas->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
-    }
+    DrawTitle(ACanvas, textRect, Qt::AlignLeft | Qt::AlignTop);
 
     if (m_isLink)
         DrawLinkIcon(ACanvas, P);

@@ -86,6 +86,7 @@ public:
     // replace the measure; an empty function restores the font's own.
     using TTextMeasure = std::function<QSize(const TORBChildNode &, const QString &)>;
     static void SetTextMeasure(TTextMeasure measure);
+    // Measured once per text and font: layout and every repaint ask again.
     QSize TextExtent(const QString &text) const;
 
 protected:
@@ -98,6 +99,9 @@ protected:
     void DrawLinkIcon(QPainter *ACanvas, const QPoint *P);
     // Draws icon i of Images at (x, y) when the image list has it.
     void DrawImageIcon(QPainter *ACanvas, int index, const QPoint &at) const;
+    // Draws the text on one line in rect, cut with an ellipsis at the end
+    // when it does not fit.
+    void DrawTitle(QPainter *ACanvas, const QRect &rect, int flags) const;
 
 private:
     void IconMouseEnter(TORBIcon *Sender);
@@ -117,4 +121,8 @@ private:
     bool m_isDescription = false;
     bool m_isLink = false;
     bool m_layoutSuspended = false;
+    // The last measured text, its font and its size.
+    mutable QString m_measuredText;
+    mutable TCVFont m_measuredFont;
+    mutable QSize m_measuredSize;
 };

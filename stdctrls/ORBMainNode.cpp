@@ -120,12 +120,7 @@ void TORBMainNode::DoDraw(QPainter *ACanvas, const QPoint *P)
 
     const QSize text = TextExtent(Text());
     const QRect textRect(o.x() + x, o.y() + (h - text.height()) / 2, text.width(), text.height());
-    if (textRect.width() > 0 && textRect.height() > 0) {
-        ACanvas->setFont(QtFont());
-        ACanvas->setPen(QColor::fromRgba(GPColor(Font().Color)));
-        const QString shown = FontMetrics().elidedText(Text(), Qt::ElideRight, textRect.width());
-        ACanvas->drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
-    }
+    DrawTitle(ACanvas, textRect, Qt::AlignHCenter | Qt::AlignTop);
     int textRight = x + text.width();
     // The markers' places are set here, so hover and click use those of the
     // last drawing.
