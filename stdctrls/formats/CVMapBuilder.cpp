@@ -124,7 +124,6 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
     }
     for (qint32 i = 0; i < r.ImagesCount; ++i)
         node->Images().append(CVStrToInt(rec.Bytes(rec.Images()[size_t(r.ImagesFirst + i)], "img")));
-    node->SetFrame(frame);
 
     const QString id = text(tfId).trimmed();
     if (!id.isEmpty()) {
@@ -141,7 +140,7 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
     TCVFont font;
     font.Color = IntToTColor(integer(tfFontColor));
     font.Size = integer(tfFontSize);
-    font.Name = text(tfFontName);
+    font.Name = Shared(m_fontName, bytes(tfFontName));
     font.Italic = boolean(tfFontItalic);
     font.Bold = boolean(tfFontBold);
     font.Underline = boolean(tfFontUnderline);
@@ -161,7 +160,7 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
     node->SetDescription(NotesText(bytes(tfDescription)));
     ReadLinkLines(node, r);
     node->SetHint(text(tfHint));
-    node->SetBuf(text(tfExpanded));
+    node->SetBuf(Shared(m_expanded, bytes(tfExpanded)));
     const QByteArrayView linkType = bytes(tfLinkType);
     if (!linkType.isEmpty()) {
         node->SetLinkType(LinkTypeOf(CVStrToInt(linkType)));
@@ -169,6 +168,8 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
             m_fixup.AddTopicLink(node);
     }
     node->SetLink(text(tfLink));
+    // On the sheet once its values are in, so the sheet files it once.
+    node->SetFrame(frame);
     node->SetPopupMenu(frame->ChildPopupMenu.data());
 
     if (parent) {
@@ -185,6 +186,17 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
     }
     node->SetTag(0);
     node->SetText(text(tfText));
+}
+
+const QString &TCVMapBuilder::Shared(TShared &cache, QByteArrayView utf8)
+{
+    // Most topics of a map share a font name and an expansion text: one
+    // string serves them all.
+    if (cache.Bytes != utf8) {
+        cache.Bytes = utf8.toByteArray();
+        cache.Text = QString::fromUtf8(utf8);
+    }
+    return cache.Text;
 }
 
 void TCVMapBuilder::ReadLinkLines(TORBChildNode *node, const TCVTopicRecord &r)

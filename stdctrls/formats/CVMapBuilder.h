@@ -5,6 +5,9 @@
 // do not convert is taken away again before the error goes on, so a sheet
 // holds only whole topics.
 
+#include <QByteArray>
+#include <QString>
+
 class TCVLinkFixup;
 class TCVMapRecords;
 class TORBChildNode;
@@ -28,6 +31,15 @@ private:
                    TORBGraphicFrame *frame);
     void ReadLinkLines(TORBChildNode *node, const TCVTopicRecord &record);
 
+    struct TShared
+    {
+        QByteArray Bytes;
+        QString Text;
+    };
+    static const QString &Shared(TShared &cache, QByteArrayView utf8);
+
     const TCVMapRecords &m_records;
     TCVLinkFixup &m_fixup;
+    TShared m_fontName;
+    TShared m_expanded;
 };

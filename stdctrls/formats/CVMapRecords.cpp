@@ -3,6 +3,8 @@
 #include "CVError.h"
 #include "CVXmlReader.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 #include <limits>
 
@@ -109,6 +111,13 @@ const char *TCVMapRecords::LinkFieldName(TCVLinkField field)
 void TCVMapRecords::ReadFile(const QString &fileName)
 {
     Reset();
+    // Room for what a file of this size holds, so the records are never
+    // moved while they grow; pages that stay unused cost nothing.
+    const qint64 size = QFileInfo(fileName).size();
+    if (size > 0) {
+        m_topics.reserve(size_t(qMin<qint64>(size / 250 + 16, 50'000'000)));
+        m_arena.reserve(size_t(qMin<qint64>(size / 2 + 64, std::numeric_limits<qint32>::max())));
+    }
     TCVXmlReader::ReadFile(fileName, *this);
 }
 

@@ -10,6 +10,10 @@
 
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 void ReadView(QByteArrayView data, TCVXmlHandler &handler)
@@ -32,6 +36,24 @@ void TCVXmlReader::ReadFile(const QString &fileName, TCVXmlHandler &handler)
     if (!file.open(QIODevice::ReadOnly))
         throw CVError(QStringLiteral("无法读取文件 [ %1 ]：%2").arg(fileName, file.errorString()));
     const qint64 size = file.size();
+#ifdef Q_OS_UNIX
+    // The whole file is read once, front to back: map it with its pages
+    // in place rather than faulting them in one at a time.
+    if (size > 0 && file.handle() >= 0) {
+        void *mapped = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                            file.handle(), 0);
+        if (mapped != MAP_FAILED) {
+            struct TUnmap
+            {
+                void *At;
+                size_t Size;
+                ~TUnmap() { munmap(At, Size); }
+            } unmap{mapped, size_t(size)};
+            ReadView(QByteArrayView(static_cast<const char *>(mapped), size), handler);
+            return;
+        }
+    }
+#endif
     if (size > 0) {
         if (uchar *mapped = file.map(0, size)) {
             ReadView(QByteArrayView(reinterpret_cast<const char *>(mapped), size), handler);

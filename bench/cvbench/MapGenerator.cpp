@@ -1,0 +1,143 @@
+#include "MapGenerator.h"
+
+#include "CVImportBuilder.h"
+#include "ORBGraphicFrame.h"
+#include "ORBMainNode.h"
+#include "ORBNodeLinkLineList.h"
+
+#include <QStringList>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxDepth = 8;
+
+const char16_t *const kWords[] = {
+    u"计划", u"设计评审", u"测试", u"Review", u"市场调研", u"Q3 目标", u"用户反馈",
+    u"性能", u"发布", u"预算", u"招聘", u"文档", u"Bug 修复", u"路线图", u"风险",
+    u"客户访谈", u"数据分析", u"培训", u"采购", u"会议纪要",
+};
+
+// The shape of one tree: children of each node, filled breadth first so
+// the tree stays balanced, no deeper than kMaxDepth.
+std::vector<std::vector<int>> TreeShape(int count, std::mt19937 &rng)
+{
+    std::vector<std::vector<int>> kids(1);
+    std::vector<int> depth{0};
+    size_t next = 0;
+    while (int(kids.size()) < count) {
+        if (next >= kids.size())
+            next = 0; // every level is full: widen the tree
+        if (depth[next] < kMaxDepth) {
+            const int k = 2 + int(rng() % 7);
+            for (int i = 0; i < k && int(kids.size()) < count; ++i) {
+                kids[next].push_back(int(kids.size()));
+                kids.emplace_back();
+                depth.push_back(depth[next] + 1);
+            }
+        }
+        ++next;
+    }
+    return kids;
+}
+
+} // namespace
+
+TMapGenerator::TMapGenerator(const TMapGeneratorOptions &options)
+    : m_options(options)
+{
+}
+
+void TMapGenerator::Fill(const std::function<TORBGraphicFrame *(const QString &)> &newSheet)
+{
+    std::mt19937 rng(m_options.Seed);
+    const int sheets = qMax(1, m_options.Sheets);
+    int serial = 0;
+    std::vector<std::vector<TORBGraphicNode *>> made;
+    made.resize(size_t(sheets));
+    TCVImportRules rules;
+
+    for (int s = 0; s < sheets; ++s) {
+        TORBGraphicFrame *frame = newSheet(QStringLiteral("画布%1").arg(s + 1));
+        int budget = m_options.Topics / sheets + (s < m_options.Topics % sheets ? 1 : 0);
+        const int centrals = qMin(budget, 2 + int(rng() % 3));
+        for (int c = 0; c < centrals; ++c) {
+            const int share = budget / (centrals - c);
+            budget -= share;
+            if (share <= 0)
+                continue;
+            TORBMainNode *main = TCVImportBuilder::NewMainNode(
+                    frame, QStringLiteral("中心主题 %1-%2").arg(s + 1).arg(c + 1));
+            main->SetShape(TORBMainNodeShape(rng() % 3));
+            // Central topics stand far apart, each tree in its own band.
+            const int band = 40 * share;
+            main->SetBounds(main->Left() + 1200 * (c % 2), main->Top() + band * c / 2 + 2000 * c,
+                            main->Width(), main->Height());
+            made[size_t(s)].push_back(main);
+
+            const std::vector<std::vector<int>> kids = TreeShape(share, rng);
+            std::vector<int> depth(kids.size(), 0);
+            std::vector<TORBGraphicNode *> nodes(kids.size(), nullptr);
+            std::vector<bool> left(kids.size(), false);
+            nodes[0] = main;
+            // Depth first, so each subtree is complete before its next sibling is placed.
+            std::vector<std::pair<int, size_t>> stack{{0, 0}};
+            while (!stack.empty()) {
+                auto &[index, at] = stack.back();
+                if (at >= kids[size_t(index)].size()) {
+                    stack.pop_back();
+                    continue;
+                }
+                const int child = kids[size_t(index)][at];
+                const bool isLeft = index == 0 ? (at % 2 == 1) : left[size_t(index)];
+                ++at;
+                depth[size_t(child)] = depth[size_t(index)] + 1;
+                left[size_t(child)] = isLeft;
+                ++serial;
+                TCVImportTopic t;
+                t.Text = QString::fromUtf16(kWords[rng() % (sizeof(kWords) / sizeof(kWords[0]))])
+                       + QStringLiteral(" %1").arg(serial);
+                t.IsLeft = isLeft;
+                if (!kids[size_t(child)].empty() && depth[size_t(child)] >= 2 && rng() % 20 == 0)
+                    t.Expand = QStringLiteral("false");
+                if (serial % 10 == 0)
+                    t.Description = QStringLiteral("第 %1 条备注\r\n说明：%2").arg(serial).arg(t.Text);
+                if (rng() % 7 == 0)
+                    t.Icons = {int(rng() % 30)};
+                if (rng() % 50 == 0) {
+                    t.Link = QStringLiteral("https://example.org/item/%1").arg(serial);
+                    t.LinkType = nlURL;
+                }
+                TORBChildNode *node = TCVImportBuilder::AddChildNode(frame, nodes[size_t(index)], t, rules);
+                nodes[size_t(child)] = node;
+                made[size_t(s)].push_back(node);
+                stack.push_back({child, 0});
+            }
+        }
+    }
+
+    // Link lines within a sheet and topic links anywhere, on one topic in a hundred each.
+    std::vector<TORBGraphicNode *> all;
+    for (const auto &sheet : made)
+        all.insert(all.end(), sheet.begin(), sheet.end());
+    for (const auto &sheet : made) {
+        if (sheet.size() < 2)
+            continue;
+        for (size_t i = 0; i < sheet.size(); i += 100) {
+            TORBGraphicNode *from = sheet[(i + rng() % 100) % sheet.size()];
+            TORBGraphicNode *to = sheet[rng() % sheet.size()];
+            if (from != to && from->NodeLinkLine())
+                from->NodeLinkLine()->Add(to);
+        }
+    }
+    for (size_t i = 0; i + 1 < all.size(); i += 100) {
+        TORBGraphicNode *from = all[i + 1 + rng() % 50 % (all.size() - i - 1)];
+        TORBGraphicNode *to = all[rng() % all.size()];
+        if (from == to || !from->Link().isEmpty())
+            continue;
+        from->SetLinkType(nlNode);
+        from->SetLink(to->Identifier());
+    }
+}
