@@ -29,7 +29,7 @@ inline char AsciiLower(char c)
 
 struct TToken
 {
-    enum TKind { Text, StartTag, EndTag, Comment, Finished };
+    enum TKind { Text, StartTag, EndTag, Comment, Doctype, Finished };
     TKind Kind = Finished;
     qsizetype From = 0; // the token's bytes
     qsizetype To = 0;
@@ -63,11 +63,13 @@ public:
             return TextFrom(start, start, token);
         const char c = m_data[start + 1];
         if (c == '!') {
-            if (start + 3 < m_size && m_data[start + 2] == '-' && m_data[start + 3] == '-')
+            if (start + 3 < m_size && m_data[start + 2] == '-' && m_data[start + 3] == '-') {
                 m_pos = CommentEnd(start + 4);
-            else
-                m_pos = AfterNext('>', start + 2);
-            return Emit(TToken::Comment, token);
+                return Emit(TToken::Comment, token);
+            }
+            m_pos = AfterNext('>', start + 2);
+            const bool doctype = m_pos - start > 9 && QByteArray(m_data + start + 2, 7).toLower() == "doctype";
+            return Emit(doctype ? TToken::Doctype : TToken::Comment, token);
         }
         if (c == '?') {
             m_pos = AfterNext('>', start + 2);
@@ -341,6 +343,7 @@ enum TTagClass : unsigned {
     Heading = 1u << 9,
     TableSection = 1u << 10,
     ScopedEnd = 1u << 11,
+    ImpliedEnd = 1u << 12,
 };
 
 class TTagClasses
@@ -426,6 +429,9 @@ public:
             FormattingMarker);
         set({GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6}, Heading);
         set({GUMBO_TAG_TBODY, GUMBO_TAG_THEAD, GUMBO_TAG_TFOOT}, TableSection);
+        set({GUMBO_TAG_DD, GUMBO_TAG_DT, GUMBO_TAG_LI, GUMBO_TAG_OPTION, GUMBO_TAG_OPTGROUP, GUMBO_TAG_P,
+             GUMBO_TAG_RB, GUMBO_TAG_RP, GUMBO_TAG_RT, GUMBO_TAG_RTC},
+            ImpliedEnd);
     }
 
     bool Is(int tag, unsigned cls) const
@@ -443,9 +449,10 @@ const TTagClasses &TagClasses()
     return classes;
 }
 
-// Follows the stack of open elements and the list of formatting elements
-// of the tree builder. Where the builder's next step is not certain, it keeps
-// elements open: the depth it reports is never lower than the builder's.
+// Follows the stack of open elements and the list of formatting elements of
+// gumbo's tree builder, by the rules of the HTML standard that change their
+// size. Where the builder's next step is uncertain it leans towards keeping
+// elements open; markup whose handling it does not follow is refused.
 class TOpenElementModel
 {
 public:
@@ -455,6 +462,9 @@ public:
     }
 
     int Depth() const { return m_depth; }
+    // A document that starts with <!DOCTYPE html> is parsed in no-quirks
+    // mode, where a table closes an open paragraph.
+    void SetNoQuirks() { m_noQuirks = true; }
 
     bool StartTag(int tag, const char *attributes, qsizetype attributesLength, int attributeCount)
     {
@@ -491,6 +501,16 @@ public:
             Pop(int(m_stack.size()) - 1);
         if (tag == GUMBO_TAG_BUTTON)
             PopToIfInScope(GUMBO_TAG_BUTTON, TScope::Default);
+        if (tag == GUMBO_TAG_TABLE && m_noQuirks)
+            CloseP();
+        // Ruby annotations close the implied-end elements inside their ruby.
+        if (tag == GUMBO_TAG_RB || tag == GUMBO_TAG_RTC || tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT) {
+            const int rubyAt = TopmostOf(GUMBO_TAG_RUBY);
+            if (rubyAt >= 0 && !Above(m_defaultMarkers, rubyAt)) {
+                while (Top(ImpliedEnd) && !((tag == GUMBO_TAG_RP || tag == GUMBO_TAG_RT) && TopIs(GUMBO_TAG_RTC)))
+                    Pop(int(m_stack.size()) - 1);
+            }
+        }
         // A new a or nobr first closes the one still open.
         if ((tag == GUMBO_TAG_A || tag == GUMBO_TAG_NOBR) && !FormattingEndTag(tag, true))
             return false;
@@ -504,8 +524,9 @@ public:
         }
         if (!m_classes.Is(tag, NoReconstruct) && !Reconstruct())
             return false;
-        if (m_classes.Is(tag, Void)) {
-            // col in a table gets a colgroup made for it
+        // A colgroup holds only cols and closes at anything else, so it is
+        // counted but not kept open here; a col gets a colgroup made for it.
+        if (m_classes.Is(tag, Void) || tag == GUMBO_TAG_COLGROUP) {
             m_nodes += tag == GUMBO_TAG_COL ? 2 : 1;
             return m_nodes <= m_limits.MaxNodes;
         }
@@ -933,7 +954,17 @@ private:
     int m_depth = 0;
     int m_nodes = 0;
     qint64 m_attributes = 0;
+    bool m_noQuirks = false;
 };
+
+bool IsBlank(const char *data, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (!IsSpace(data[i]))
+            return false;
+    }
+    return true;
+}
 
 void AppendEscapedText(QByteArray &out, const char *data, qsizetype from, qsizetype to)
 {
@@ -954,8 +985,22 @@ bool TCVHtmlInputGuard::Check(const QByteArray &html, const TLimits &limits)
     TOpenElementModel model(limits);
     const TTagClasses &classes = TagClasses();
     qint64 textWork = 0;
+    bool started = false; // a doctype counts only before anything else
     TToken token;
     while (scanner.Next(token)) {
+        if (!started && token.Kind != TToken::Comment
+            && !(token.Kind == TToken::Text && IsBlank(scanner.Data(), token.From, token.To))) {
+            started = true;
+            if (token.Kind == TToken::Doctype) {
+                // Only the plain HTML doctype is followed; the others choose
+                // between modes the guard does not tell apart.
+                const QByteArray doctype =
+                    QByteArray(scanner.Data() + token.From + 9, token.To - token.From - 10).trimmed().toLower();
+                if (doctype != "html")
+                    return false;
+                model.SetNoQuirks();
+            }
+        }
         bool ok = true;
         switch (token.Kind) {
         case TToken::Text:

@@ -4,11 +4,16 @@
 // tokens, so deeply nested or explosively misnested markup costs it quadratic
 // time, and reopened formatting elements can multiply the number of nodes.
 //
+// gumbo also aborts the program on some markup with svg or math in tables
+// (a failed assertion of its own), and frees its tree recursively.
+//
 // Check() reads the markup once, in linear time, and follows the open
-// elements the way the tree builder will, always erring towards more depth,
-// never less. When a limit would be passed, Flatten() gives the markup to
-// parse instead: the same text with paragraph and line breaks only, which
-// gumbo parses in linear time at a constant depth.
+// elements the way the tree builder will, leaning towards more depth, never
+// less; it refuses svg, math, framesets, templates and anything but options
+// inside a select box, none of which a note needs. When a limit would be
+// passed, Flatten() gives the markup to parse instead: the same text with
+// paragraph and line breaks only, which gumbo parses in linear time at a
+// constant depth.
 
 #include <QByteArray>
 
@@ -19,7 +24,7 @@ public:
     {
         int MaxDepth = 512;           // open elements at one time
         int MaxNodes = 300000;        // elements, text runs and comments made
-        int MaxAttributes = 256;      // on one tag (duplicates are searched linearly)
+        int MaxAttributes = 64;       // on one tag (duplicates are searched linearly)
         int MaxAllAttributes = 600000;
         int MaxFormatting = 64;       // open or reopenable formatting elements
         // Bytes of text times the depth they stand at: the builder looks
