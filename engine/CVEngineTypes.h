@@ -20,7 +20,9 @@ using TShiftState = unsigned;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // What a topic's hyperlink points at; for nlNode, Link holds the target's identifier.
-enum TORBLinkType { nlURL, nlFile, nlNode };
+// Fixed underlying type: a file may carry a kind we don't know, which is kept
+// for saving and ignored when drawing or following the link.
+enum TORBLinkType : int { nlURL, nlFile, nlNode };
 
 // The eight resize zones a topic may offer; stored as one byte, bit n = kind n.
 enum TORBMouseDragKind {
@@ -74,7 +76,7 @@ enum TCVNodeLineType { nltStraight, nltBezier };
 enum TCVNodeAroowsType { natNone, natLeft, natRight, natBoth };
 
 // Pen styles by the ordinal that map files carry.
-enum TPenStyle {
+enum TPenStyle : int {
     psSolid,
     psDash,
     psDot,
@@ -85,10 +87,11 @@ enum TPenStyle {
     psUserStyle,
     psAlternate,
 };
-// Any ordinal outside 0..8 (a damaged file) reads as solid.
+// The ordinal is kept as read, so saving writes back what the file had; an
+// ordinal outside 0..8 (a damaged file) draws as solid.
 inline TPenStyle PenStyleFromOrdinal(int ordinal)
 {
-    return ordinal >= psSolid && ordinal <= psAlternate ? TPenStyle(ordinal) : psSolid;
+    return TPenStyle(ordinal);
 }
 
 // R moved by P; R unchanged when P is null.

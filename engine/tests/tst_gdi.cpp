@@ -63,7 +63,7 @@ TEST(Gdi, PenStylesByOrdinal)
     }
     EXPECT_EQ(draw(psSolid, 0).ink, 190) << "width 0 still draws a thin line";
     EXPECT_EQ(PenStyleFromOrdinal(7), psUserStyle);
-    EXPECT_EQ(PenStyleFromOrdinal(9), psSolid);
+    EXPECT_EQ(int(PenStyleFromOrdinal(9)), 9) << "kept for saving";
 }
 
 TEST(Gdi, TwoPointCurvesUseControlPointsThirtyPixelsOut)
