@@ -118,7 +118,9 @@ void TMapGenerator::Fill(const std::function<TORBGraphicFrame *(const QString &)
         }
     }
 
-    // Link lines within a sheet and topic links anywhere, on one topic in a hundred each.
+    // Link lines join topics near each other in the map (as people draw
+    // them); topic links go anywhere, other sheets included. One topic in a
+    // hundred has each.
     std::vector<TORBGraphicNode *> all;
     for (const auto &sheet : made)
         all.insert(all.end(), sheet.begin(), sheet.end());
@@ -126,10 +128,10 @@ void TMapGenerator::Fill(const std::function<TORBGraphicFrame *(const QString &)
         if (sheet.size() < 2)
             continue;
         for (size_t i = 0; i < sheet.size(); i += 100) {
-            TORBGraphicNode *from = sheet[(i + rng() % 100) % sheet.size()];
-            TORBGraphicNode *to = sheet[rng() % sheet.size()];
-            if (from != to && from->NodeLinkLine())
-                from->NodeLinkLine()->Add(to);
+            const size_t from = (i + rng() % 100) % sheet.size();
+            const size_t to = (from + 1 + rng() % 60) % sheet.size();
+            if (sheet[from]->NodeLinkLine())
+                sheet[from]->NodeLinkLine()->Add(sheet[to]);
         }
     }
     for (size_t i = 0; i + 1 < all.size(); i += 100) {

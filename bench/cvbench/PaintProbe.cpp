@@ -53,6 +53,8 @@ TPaintFigures MeasurePaint(TORBGraphicFrame *frame, const QSize &viewport, const
         paints.push_back(t.nsecsElapsed() / 1e6);
     }
     figures.PaintMs = Median(paints);
+    if (!qEnvironmentVariableIsEmpty("CVBENCH_PAINT_IMAGE"))
+        target.save(qEnvironmentVariable("CVBENCH_PAINT_IMAGE"));
     figures.Paints = int(paints.size());
 
     // The pointer sweeps the viewport in a grid; each move is handled and

@@ -111,20 +111,25 @@ const char *TCVMapRecords::LinkFieldName(TCVLinkField field)
 void TCVMapRecords::ReadFile(const QString &fileName)
 {
     Reset();
-    // Room for what a file of this size holds, so the records are never
-    // moved while they grow; pages that stay unused cost nothing.
-    const qint64 size = QFileInfo(fileName).size();
-    if (size > 0) {
-        m_topics.reserve(size_t(qMin<qint64>(size / 250 + 16, 50'000'000)));
-        m_arena.reserve(size_t(qMin<qint64>(size / 2 + 64, std::numeric_limits<qint32>::max())));
-    }
+    Reserve(QFileInfo(fileName).size());
     TCVXmlReader::ReadFile(fileName, *this);
 }
 
 void TCVMapRecords::ReadData(const QByteArray &data)
 {
     Reset();
+    Reserve(data.size());
     TCVXmlReader::ReadData(data, *this);
+}
+
+// Room for what a document of this size can hold, so the records are never
+// moved while they grow; pages that stay unused cost nothing.
+void TCVMapRecords::Reserve(qint64 documentSize)
+{
+    if (documentSize <= 0)
+        return;
+    m_topics.reserve(size_t(qMin<qint64>(documentSize / 250 + 16, 50'000'000)));
+    m_arena.reserve(size_t(qMin<qint64>(documentSize / 2 + 64, std::numeric_limits<qint32>::max())));
 }
 
 QByteArrayView TCVMapRecords::Bytes(TCVSlice slice, const char *elementName) const

@@ -134,6 +134,7 @@ private:
         qint32 Start = 0;
     };
 
+    void Reserve(qint64 documentSize);
     void RootChild();
     void BeginValue(TCVSlice *target);
     TCVSlice Store(QByteArrayView bytes);
