@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <list>
@@ -37,7 +38,6 @@ struct TToken
     qsizetype AttributesFrom = 0;
     qsizetype AttributesTo = 0;
     int AttributeCount = 0;
-    bool SelfClosing = false;
 };
 
 // Splits markup into text, tags and comments the way the HTML tokenizer
@@ -250,19 +250,10 @@ private:
         token.Name = QByteArray(m_data + nameFrom, i - nameFrom).toLower();
         token.AttributesFrom = i;
         token.AttributeCount = 0;
-        token.SelfClosing = false;
         for (;;) {
-            while (i < m_size) {
-                if (IsSpace(m_data[i])) {
-                    ++i;
-                } else if (m_data[i] == '/') {
-                    if (i + 1 < m_size && m_data[i + 1] == '>')
-                        token.SelfClosing = true;
-                    ++i;
-                } else {
-                    break;
-                }
-            }
+            // A self-closing '/' means nothing to HTML elements: skipped like a blank.
+            while (i < m_size && (IsSpace(m_data[i]) || m_data[i] == '/'))
+                ++i;
             if (i >= m_size)
                 return Drop();
             if (m_data[i] == '>') {
@@ -271,7 +262,6 @@ private:
                 token.To = m_pos;
                 return true;
             }
-            token.SelfClosing = false;
             ++token.AttributeCount;
             ++i; // the first character of a name may be anything, even '='
             while (i < m_size && !IsSpace(m_data[i]) && m_data[i] != '/' && m_data[i] != '>' && m_data[i] != '=')
@@ -530,7 +520,6 @@ public:
             m_nodes += tag == GUMBO_TAG_COL ? 2 : 1;
             return m_nodes <= m_limits.MaxNodes;
         }
-        // A self-closing flag means nothing on HTML elements: they stay open.
         const int index = Push(tag);
         if (index < 0)
             return false;
@@ -583,10 +572,21 @@ public:
         const bool tableTag = tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_TR
             || tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_CAPTION || tag == GUMBO_TAG_COLGROUP
             || m_classes.Is(tag, TableSection);
-        if (tableTag || m_classes.Is(tag, ScopedEnd)) {
-            PopToIfInScope(tag, tableTag ? TScope::Table
-                               : tag == GUMBO_TAG_LI ? TScope::ListItem
-                                                     : TScope::Default);
+        // gumbo looks for applet, marquee and object only up to a table.
+        const bool tableScope = tableTag || tag == GUMBO_TAG_APPLET || tag == GUMBO_TAG_MARQUEE
+            || tag == GUMBO_TAG_OBJECT;
+        if (tableScope || m_classes.Is(tag, ScopedEnd)) {
+            const int at = TopmostOf(tag);
+            // Closing a cell, a caption, an applet, a marquee or an object
+            // drops the formatting elements opened inside it (once, for the
+            // one closed; those closed along with it keep their markers).
+            const bool closesMarker = m_classes.Is(tag, FormattingMarker)
+                || std::max({TopmostOf(GUMBO_TAG_TD), TopmostOf(GUMBO_TAG_TH), TopmostOf(GUMBO_TAG_CAPTION)}) > at;
+            if (PopToIfInScope(tag, tableScope            ? TScope::Table
+                                   : tag == GUMBO_TAG_LI ? TScope::ListItem
+                                                         : TScope::Default)
+                && tableScope && closesMarker)
+                ClearFormattingToLastMarker();
             return true;
         }
         OtherEndTag(tag);
@@ -633,9 +633,14 @@ private:
         return m_positions[tag].back();
     }
 
-    static bool Above(const std::vector<int> &indexes, int at)
+    // Does one of the (live) elements listed stand above index at?
+    bool Above(const std::vector<int> &indexes, int at) const
     {
-        return !indexes.empty() && indexes.back() > at;
+        for (auto it = indexes.rbegin(); it != indexes.rend() && *it > at; ++it) {
+            if (!m_stack[size_t(*it)].Dead)
+                return true;
+        }
+        return false;
     }
 
     int Push(int tag)
@@ -684,8 +689,6 @@ private:
                     open.Formatting->Open = -1;
                 }
             }
-            if (m_classes.Is(open.Tag, FormattingMarker))
-                ClearFormattingToMarker(at);
         }
         DropDeadTop();
     }
@@ -792,8 +795,10 @@ private:
         }
         if (tableAt < 0)
             return TTableStep::Ignore;
-        if (cellAt > tableAt)
+        if (cellAt > tableAt) {
             Pop(cellAt);
+            ClearFormattingToLastMarker();
+        }
         const int rowAt = TopmostOf(GUMBO_TAG_TR);
         if (rowAt > tableAt) {
             if (cell) {
@@ -813,7 +818,10 @@ private:
                 return !cell || Push(GUMBO_TAG_TR) >= 0 ? TTableStep::Open : TTableStep::Fail;
             }
         }
+        const bool closesCaption = TopmostOf(GUMBO_TAG_CAPTION) > tableAt;
         Pop(tableAt + 1);
+        if (closesCaption)
+            ClearFormattingToLastMarker();
         bool ok = true;
         if (cell)
             ok = Push(GUMBO_TAG_TBODY) >= 0 && Push(GUMBO_TAG_TR) >= 0;
@@ -892,28 +900,16 @@ private:
         return m_formattingCount <= m_limits.MaxFormatting;
     }
 
-    void ClearFormattingToMarker(int markerIndex)
+    void ClearFormattingToLastMarker()
     {
-        // Markers nest like their elements: this one is the last marker.
-        bool present = false;
-        for (auto it = m_formatting.end(); it != m_formatting.begin();) {
-            --it;
-            if (it->Marker) {
-                present = it->Open == markerIndex;
-                break;
-            }
-        }
-        if (!present)
-            return;
         while (!m_formatting.empty()) {
-            TFormatting last = m_formatting.back();
+            const TFormatting last = m_formatting.back();
             if (!last.Marker && last.Open >= 0 && last.Open < int(m_stack.size()))
                 m_stack[size_t(last.Open)].HasFormatting = false;
             m_formatting.pop_back();
-            if (last.Marker && last.Open == markerIndex)
+            if (last.Marker)
                 break;
-            if (!last.Marker)
-                --m_formattingCount;
+            --m_formattingCount;
         }
     }
 
