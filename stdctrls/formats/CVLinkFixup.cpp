@@ -5,9 +5,11 @@
 
 void TCVLinkFixup::AddTopic(const QString &storedId, TORBGraphicNode *node)
 {
-    if (m_topics.contains(storedId))
-        return;
-    m_topics.insert(storedId, node);
+    const qsizetype before = m_topics.size();
+    TORBGraphicNode *&slot = m_topics[storedId];
+    if (m_topics.size() == before)
+        return; // an earlier topic has this identifier: it keeps it
+    slot = node;
     m_newIds.push_back(storedId);
 }
 

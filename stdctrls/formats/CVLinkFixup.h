@@ -18,6 +18,8 @@ class TORBNodeLinkLine;
 class TCVLinkFixup
 {
 public:
+    // Room for that many topics with stored identifiers.
+    void Reserve(qsizetype topics) { m_topics.reserve(topics); }
     // A topic read with a stored identifier (the first one read wins).
     void AddTopic(const QString &storedId, TORBGraphicNode *node);
     // A link line read from a topic, waiting for its destination

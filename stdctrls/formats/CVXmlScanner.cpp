@@ -9,14 +9,34 @@ inline bool IsWs(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Character classes of ASCII bytes in names: 1 may start a name, 2 may
+// follow; bytes from 0x80 are neither (names beyond ASCII go to the
+// general reader).
+struct TNameTable
+{
+    unsigned char Class[256] = {};
+    constexpr TNameTable()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            Class[c] = 3;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            Class[c] = 3;
+        Class[int('_')] = Class[int(':')] = 3;
+        for (int c = '0'; c <= '9'; ++c)
+            Class[c] = 2;
+        Class[int('.')] = Class[int('-')] = 2;
+    }
+};
+constexpr TNameTable kNames;
+
 inline bool IsNameStart(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    return kNames.Class[c] & 1;
 }
 
 inline bool IsNameChar(unsigned char c)
 {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    return kNames.Class[c] & 2;
 }
 
 inline bool IsXmlChar(quint32 cp)
@@ -58,15 +78,16 @@ bool TCVXmlScanner::IsCleanUtf8Xml(QByteArrayView data)
     constexpr quint64 kHigh = 0x8080808080808080ull;
     constexpr quint64 kSpaces = 0x2020202020202020ull;
     while (p < end) {
-        // Plain printable ASCII goes eight bytes at a time.
-        if (end - p >= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            if (((w | ((w - kSpaces) & ~w)) & kHigh) == 0) {
-                p += 8;
-                continue;
-            }
+        // Plain printable ASCII goes sixteen bytes at a time.
+        while (end - p >= 16) {
+            quint64 w[2];
+            std::memcpy(w, p, 16);
+            if (((w[0] | ((w[0] - kSpaces) & ~w[0]) | w[1] | ((w[1] - kSpaces) & ~w[1])) & kHigh) != 0)
+                break;
+            p += 16;
         }
+        if (p >= end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')

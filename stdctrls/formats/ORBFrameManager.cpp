@@ -51,6 +51,7 @@ void TORBFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
     FRemark = records.Text(records.Remark(), "remark");
 
     TCVLinkFixup fixup;
+    fixup.Reserve(qsizetype(records.Topics().size()));
     TCVMapBuilder builder(records, fixup);
     TORBGraphicFrame *frame = Frame;
     for (const TCVSheetRecord &sheet : records.Sheets()) {
