@@ -1,0 +1,18 @@
+#include "CVImportLimits.h"
+
+#include "CVError.h"
+#include "CVMapRecords.h"
+
+void TCVImportCounter::Add()
+{
+    if (++m_count > kCVImportMaxTopics)
+        throw CVError(QStringLiteral("要导入的主题太多（超过 %1 个），导入已停止。")
+                              .arg(kCVImportMaxTopics));
+}
+
+void TCVImportCounter::CheckDepth(int depth)
+{
+    if (depth > TCVMapRecords::kMaxTopicDepth)
+        throw CVError(QStringLiteral("导图的分支层次过深（超过 %1 层），无法读取。")
+                              .arg(TCVMapRecords::kMaxTopicDepth));
+}

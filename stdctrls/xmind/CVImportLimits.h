@@ -1,0 +1,49 @@
+#pragma once
+// Bounds on what the archive importers take from other programs' files.
+// Real maps stay far inside them; a crafted file must not make the placement
+// arithmetic overflow, exhaust memory with topics, or build a branch deeper
+// than the rest of the program walks safely.
+
+#include <QtGlobal>
+
+// Positions, offsets and sizes read from a file are kept within +/- this.
+constexpr int kCVImportMaxCoordinate = 1 << 24;
+
+inline int CVClampImportCoordinate(int value)
+{
+    return qBound(-kCVImportMaxCoordinate, value, kCVImportMaxCoordinate);
+}
+
+// A position worked out from such numbers: far inside int, so that the
+// sheet's own arithmetic on it cannot overflow either.
+inline int CVClampImportPosition(qint64 value)
+{
+    return int(qBound<qint64>(-(qint64(1) << 30), value, qint64(1) << 30));
+}
+
+// A width read from a file: never negative (as a window's never is).
+inline int CVClampImportSize(int value)
+{
+    return qBound(0, value, kCVImportMaxCoordinate);
+}
+
+// Topics one import may make. A small archive can hold a huge, highly
+// compressible document (or, in ConceptDraw MINDMAP, repeated outline
+// numbers that copy branches); past this the import stops with a clear
+// error instead of exhausting memory.
+constexpr int kCVImportMaxTopics = 1'000'000;
+
+// Counts the topics of one import and checks their depth.
+class TCVImportCounter
+{
+public:
+    // Raises CVError past kCVImportMaxTopics topics.
+    void Add();
+    int Count() const { return m_count; }
+    // Raises CVError for a topic deeper (levels below the central topic)
+    // than the map reader accepts.
+    static void CheckDepth(int depth);
+
+private:
+    int m_count = 0;
+};

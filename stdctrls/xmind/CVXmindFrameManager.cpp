@@ -1,0 +1,127 @@
+#include "CVXmindFrameManager.h"
+
+#include "CVArchiveXml.h"
+#include "CVFrameManagerRegistry.h"
+#include "CVImportBuilder.h"
+#include "CVImportLimits.h"
+#include "CVXmlTree.h"
+#include "ORBChildNode.h"
+#include "ORBGraphicFrame.h"
+#include "ORBMainNode.h"
+
+#include <vector>
+
+namespace {
+
+const bool registered = CVRegisterFrameManagerClass(
+        oftXMind, TCVFrameManagerClasses::Of<TCVXmindFrameManager>("TCVXmindFrameManager"));
+
+using TElement = TCVXmlTree::TElement;
+
+// One element whose children are being read under a topic.
+struct TPending
+{
+    TElement Next;           // the next child to look at
+    TORBGraphicNode *Parent; // the topic they go under
+    int Depth;               // the parent's depth below the central topic
+};
+
+} // namespace
+
+TCVXmindFrameManager::TCVXmindFrameManager()
+{
+    Q_UNUSED(registered);
+}
+
+void TCVXmindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
+{
+    TCVXmlTree xml;
+    if (!CVReadArchiveXml(FileName, QStringLiteral("content.xml"), xml))
+        return;
+    const TElement root = xml.Root();
+    if (!xml.IsNamed(root, "xmap-content"))
+        return;
+    TORBGraphicFrame *frame = Frame;
+    TCVImportCounter counter;
+    for (TElement sheet = xml.FirstChild(root); sheet != TCVXmlTree::kNone;
+         sheet = xml.NextSibling(sheet)) {
+        frame = InitFrame(xml.Text(xml.Child(sheet, "title")), frame);
+        ReadSheet(xml, sheet, frame, counter);
+    }
+}
+
+void TCVXmindFrameManager::ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGraphicFrame *Frame,
+                                     TCVImportCounter &Counter)
+{
+    const TElement root = Xml.Child(Sheet, "topic");
+    TORBMainNode *main = TCVImportBuilder::NewMainNode(Frame, Xml.Text(Xml.Child(root, "title")));
+    // The size is 100 x 65 whatever the hint and notes; the layout only
+    // widens it for a text that needs more.
+    main->SetHint(Xml.Text(Xml.Path(root, {"labels", "label"})));
+    main->SetDescription(Xml.Text(Xml.Path(root, {"notes", "plain"})));
+
+    TCVImportRules rules;
+    rules.Gap = 10;
+    // Depth first in document order, as the topics of each group come: a
+    // topic's place depends on its previous sibling's finished subtree.
+    std::vector<TPending> pending;
+    pending.push_back({Xml.FirstChild(Xml.Child(root, "children")), main, 0});
+    while (!pending.empty()) {
+        TPending &top = pending.back();
+        const TElement c = top.Next;
+        if (c == TCVXmlTree::kNone) {
+            pending.pop_back();
+            continue;
+        }
+        top.Next = Xml.NextSibling(c);
+        TORBGraphicNode *parent = top.Parent;
+        const int depth = top.Depth;
+        if (Xml.IsNamed(c, "topics")) {
+            // Every group, whatever its type, gives children of the same topic.
+            pending.push_back({Xml.FirstChild(c), parent, depth});
+            continue;
+        }
+        if (!Xml.IsNamed(c, "topic"))
+            continue;
+        TCVImportCounter::CheckDepth(depth + 1);
+        Counter.Add();
+        const TElement title = Xml.Child(c, "title");
+        TCVImportTopic topic;
+        topic.Text = title == TCVXmlTree::kNone ? DefaultTitle() : Xml.Text(title);
+        topic.IsLeft = false;
+        topic.Hint = Xml.Text(Xml.Path(c, {"labels", "label"}));
+        topic.Description = Xml.Text(Xml.Path(c, {"notes", "plain"}));
+        topic.Expand = Xml.Attribute(c, "branch") == QLatin1String("folded")
+                             ? QStringLiteral("false")
+                             : QStringLiteral("true");
+        TORBChildNode *node = TCVImportBuilder::AddChildNode(Frame, parent, topic, rules);
+
+        GrowScrollRanges(Frame, node);
+
+        const TElement children = Xml.Child(c, "children");
+        if (children != TCVXmlTree::kNone)
+            pending.push_back({Xml.FirstChild(children), node, depth + 1});
+    }
+}
+
+void TCVXmindFrameManager::GrowScrollRanges(TORBGraphicFrame *Frame, TORBGraphicNode *Node)
+{
+    // The ranges grow by 500 at most once per topic and direction. One step
+    // is not enough for a topic placed far out (a long title), and the sheet
+    // may have grown further already: its ranges are never cut back, and
+    // always reach past the topic.
+    const int right = Node->Left() + Node->Width();
+    const int bottom = Node->Top() + Node->Height();
+    if (FHScrollRange < right) {
+        FHScrollRange += kScrollStep;
+        const int needed = qMax(FHScrollRange, right + kScrollStep);
+        if (Frame->HorzRange() < needed)
+            Frame->SetHorzRange(needed);
+    }
+    if (FVScrollRange < bottom) {
+        FVScrollRange += kScrollStep;
+        const int needed = qMax(FVScrollRange, bottom + kScrollStep);
+        if (Frame->VertRange() < needed)
+            Frame->SetVertRange(needed);
+    }
+}

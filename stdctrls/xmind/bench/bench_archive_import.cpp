@@ -1,0 +1,92 @@
+// Importing an archive of 50,000 topics in each archive format: unzip, read
+// the XML into the element tree, build every topic with its placement.
+// The archives are generated once per run into a temporary folder.
+
+#include "ArchiveTestSupport.h"
+
+#include "CVConceptmindFrameManager.h"
+#include "CVMangermindFrameManager.h"
+#include "CVXmindFrameManager.h"
+#include "ORBGraphicFrame.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kTopics = 50000;
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString Archive(const QString &name, const QString &entry,
+                const std::function<QByteArray(int)> &generate)
+{
+    const QString path = Folder().filePath(name);
+    if (!QFileInfo::exists(path))
+        WriteArchive(path, {{entry, generate(kTopics)}});
+    return path;
+}
+
+template <typename Manager> void Import(benchmark::State &state, const QString &path)
+{
+    int topics = 0;
+    for (auto _ : state) {
+        auto host = std::make_unique<TImportHost>(new Manager);
+        host->Open(path);
+        // Freeing the sheets belongs to closing the document, not to the import.
+        state.PauseTiming();
+        topics = 0;
+        for (int i = 0; i < host->SheetCount(); ++i)
+            topics += host->Sheet(i)->NodeTotal();
+        host.reset();
+        state.ResumeTiming();
+    }
+    state.counters["topics"] = topics;
+    state.counters["archive_kb"] = double(QFileInfo(path).size()) / 1024.0;
+}
+
+void BM_ImportXmind50k(benchmark::State &state)
+{
+    Import<TCVXmindFrameManager>(
+            state, Archive(QStringLiteral("big.xmind"), QStringLiteral("content.xml"), GenerateXmindContent));
+}
+
+void BM_ImportConceptDraw50k(benchmark::State &state)
+{
+    Import<TCVConceptmindFrameManager>(
+            state, Archive(QStringLiteral("big.cdmz"), QStringLiteral("CDDocument.xml"), GenerateConceptDocument));
+}
+
+void BM_ImportMindManager50k(benchmark::State &state)
+{
+    Import<TCVMangermindFrameManager>(
+            state, Archive(QStringLiteral("big.mmap"), QStringLiteral("Document.xml"), GenerateMindManagerDocument));
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportXmind50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportConceptDraw50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMindManager50k)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // Topics measure their text with real fonts, as in the editor.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,125 @@
+// Real workbooks saved by XMind 8 (and one of the newer generation, whose
+// content.xml is a stub): every topic reached through children/topics of
+// any type, sheet by sheet, compared with a count made here over a DOM of
+// the same content.xml.
+
+#include "ArchiveTestSupport.h"
+
+#include "CVFileValidators.h"
+#include "CVXmindFrameManager.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray ReadEntry(const QString &archive, const QString &entry)
+{
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry, QuaZip::csSensitive))
+        return QByteArray();
+    QuaZipFile file(&zip);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct TExpectedSheet
+{
+    QString Caption;
+    QStringList Topics; // "  text shown|hidden" per topic in tree order
+};
+
+// The reading rules over a DOM: each child of the root is a sheet; its first
+// topic is the central topic; below a topic, the first "children" holds
+// "topics" groups (any type, nested) and topics.
+std::vector<TExpectedSheet> ExpectedSheets(const QByteArray &content)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(content, false));
+    std::vector<TExpectedSheet> sheets;
+    for (QDomElement s = doc.documentElement().firstChildElement(); !s.isNull();
+         s = s.nextSiblingElement()) {
+        TExpectedSheet sheet;
+        sheet.Caption = s.firstChildElement(QStringLiteral("title")).text();
+        const QDomElement root = s.firstChildElement(QStringLiteral("topic"));
+        sheet.Topics << root.firstChildElement(QStringLiteral("title")).text() + QStringLiteral(" shown");
+        std::function<void(const QDomElement &, int, bool)> read = [&](const QDomElement &e, int depth,
+                                                                      bool shown) {
+            for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                if (c.tagName() == QLatin1String("topics")) {
+                    read(c, depth, shown);
+                } else if (c.tagName() == QLatin1String("topic")) {
+                    // No title gives "新标题"; an empty one a blank (a topic's
+                    // text is never empty).
+                    const QDomElement title = c.firstChildElement(QStringLiteral("title"));
+                    const QString text = title.isNull() ? QStringLiteral("新标题") : title.text();
+                    sheet.Topics << QString(depth * 2, QLatin1Char(' '))
+                                            + (text.isEmpty() ? QStringLiteral(" ") : text)
+                                            + (shown ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+                    const bool folded = c.attribute(QStringLiteral("branch")) == QLatin1String("folded");
+                    read(c.firstChildElement(QStringLiteral("children")), depth + 1, shown && !folded);
+                }
+            }
+        };
+        read(root.firstChildElement(QStringLiteral("children")), 1, true);
+        sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
+QString Corpus(const QString &name)
+{
+    return QDir(QStringLiteral(CV_CORPUS_DIR "/xmind")).filePath(name);
+}
+
+} // namespace
+
+TEST(XmindCorpus, EveryWorkbookImportsWithTheSheetsAndTopicsItsContentHolds)
+{
+    struct TCase
+    {
+        const char *File;
+        std::vector<int> Topics; // per sheet, central topic included
+    };
+    const TCase cases[] = {
+            {"x8-r377-pro-features.xmind", {40, 6}},
+            {"x8-r378-design-patterns-zh.xmind", {454, 172}},
+            {"xzen-v1031-java-zh.xmind", {15}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString path = Corpus(QString::fromLatin1(c.File));
+        ASSERT_TRUE(QFileInfo::exists(path));
+        ASSERT_TRUE(ValidateXmindFile(path));
+        const std::vector<TExpectedSheet> expected = ExpectedSheets(ReadEntry(path, QStringLiteral("content.xml")));
+
+        TImportHost host(new TCVXmindFrameManager);
+        ASSERT_NO_THROW(host.Open(path));
+        ASSERT_EQ(host.SheetCount(), int(expected.size()));
+        ASSERT_EQ(int(c.Topics.size()), host.SheetCount());
+        for (int i = 0; i < host.SheetCount(); ++i) {
+            EXPECT_EQ(host.Captions()[i], expected[size_t(i)].Caption);
+            EXPECT_EQ(TopicCount(host.Sheet(i)), c.Topics[size_t(i)]);
+            EXPECT_EQ(Outline(host.Sheet(i), odVisible), expected[size_t(i)].Topics);
+        }
+    }
+}
+
+TEST(XmindCorpus, LabelsNotesAndFoldingComeThrough)
+{
+    TImportHost host(new TCVXmindFrameManager);
+    host.Open(Corpus(QStringLiteral("x8-r377-pro-features.xmind")));
+    ASSERT_EQ(host.SheetCount(), 2);
+    const QStringList lines = Outline(host.Sheet(0), odHint | odNotes | odExpanded);
+    EXPECT_TRUE(lines.filter(QStringLiteral("hint=this is a  label")).size() == 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("notes=line1\r\nline2")).size() == 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(" - hint="))).size(), 1);
+}
