@@ -1,6 +1,8 @@
 #include "CVFileValidators.h"
 
 #include "CVError.h"
+#include "CVMapRecords.h"
+#include "CVParsedMapCache.h"
 #include "CVXmlHandler.h"
 #include "CVXmlReader.h"
 #include "UnZipToStreamByName.h"
@@ -82,11 +84,17 @@ QString CVMangerMindReadFailedMessage()
 
 bool ValidateCorvantaFile(const QString &FileName)
 {
+    TCVParsedMapCache::Clear();
     if (!IsFile(FileName))
         return false;
-    TRootProbe probe;
-    TCVXmlReader::ReadFile(FileName, probe);
-    return probe.NameAttribute == "corvanta";
+    // The whole file is read anyway: read it into the records the open
+    // that follows would make, and keep them for it.
+    auto records = std::make_unique<TCVMapRecords>();
+    records->ReadFile(FileName);
+    if (records->RootNameAttribute() != "corvanta")
+        return false;
+    TCVParsedMapCache::Store(FileName, std::move(records));
+    return true;
 }
 
 bool ValidateFreemindFile(const QString &FileName)

@@ -5,6 +5,7 @@
 #include "CVMapBuilder.h"
 #include "CVMapRecords.h"
 #include "CVMapWriter.h"
+#include "CVParsedMapCache.h"
 #include "CVXmlWriter.h"
 #include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
@@ -42,9 +43,13 @@ void TORBFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
     if (!QFileInfo(FileName).isFile())
         return;
     // The whole file is read into light records first: a file that is not
-    // well-formed XML makes nothing.
-    TCVMapRecords records;
-    records.ReadFile(FileName);
+    // well-formed XML makes nothing. The validator has usually just read it.
+    std::unique_ptr<TCVMapRecords> parsed = TCVParsedMapCache::Take(FileName);
+    if (!parsed) {
+        parsed = std::make_unique<TCVMapRecords>();
+        parsed->ReadFile(FileName);
+    }
+    const TCVMapRecords &records = *parsed;
     if (records.RootNameAttribute() != "corvanta")
         return;
     FVersion = records.Text(records.Version(), "ver");
@@ -94,6 +99,7 @@ QByteArray PreviewOf(TORBGraphicFrame *frame)
 
 void TORBFrameManager::DoSave()
 {
+    TCVParsedMapCache::Clear();
     QSaveFile file(FileName);
     if (FileName.isEmpty() || !file.open(QIODevice::WriteOnly))
         throw CVError(QStringLiteral("无法保存文件 [ %1 ]：%2").arg(FileName, file.errorString()));

@@ -2,6 +2,7 @@
 // reading rules, conversion failures and the link fix-up across sheets.
 
 #include "CVError.h"
+#include "CVFileValidators.h"
 #include "FormatsTestSupport.h"
 #include "MapXml.h"
 #include "ORBNodeLinkLine.h"
@@ -113,6 +114,27 @@ TEST(MapReader, RoundTripKeepsEverythingAndRejoinsLinksAcrossSheets)
     second.Manager().Save();
     EXPECT_EQ(Normalised(ReadBytes(secondFile)).toStdString(),
               Normalised(ReadBytes(firstFile)).toStdString());
+}
+
+TEST(MapReader, TheValidatorsReadServesTheOpenOnlyWhileTheFileIsUnchanged)
+{
+    TempFolder dir;
+    const QString file = dir.File(QStringLiteral("v.cv"));
+    WriteBytes(file, MapXml(SheetXml("s", Items(MainXml("1", "first")))));
+    ASSERT_TRUE(ValidateCorvantaFile(file));
+    {
+        TestHost host;
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        EXPECT_EQ(host.Sheet(0)->GetItem(0)->Text(), QStringLiteral("first"));
+    }
+    // Rewritten in place, same size, after the validation.
+    ASSERT_TRUE(ValidateCorvantaFile(file));
+    WriteBytes(file, MapXml(SheetXml("s", Items(MainXml("1", "other")))));
+    TestHost host;
+    host.Manager().FileName = file;
+    host.Manager().Open();
+    EXPECT_EQ(host.Sheet(0)->GetItem(0)->Text(), QStringLiteral("other"));
 }
 
 TEST(MapReader, NotesComeBackWithCrLf)

@@ -1,0 +1,22 @@
+#pragma once
+// The records of the own-format map file that ValidateCorvantaFile has just
+// read in full, kept for the open that normally follows, so a large map is
+// parsed once rather than twice. One file at most; it is handed over only
+// when the file is still the same (path, device, inode, size and times of
+// last change), and dropped by the next validation, any save, or Clear.
+
+#include <QString>
+
+#include <memory>
+
+class TCVMapRecords;
+
+class TCVParsedMapCache
+{
+public:
+    static void Store(const QString &fileName, std::unique_ptr<TCVMapRecords> records);
+    // The records of fileName when they are kept and the file has not
+    // changed since; none otherwise. The cache is empty afterwards.
+    static std::unique_ptr<TCVMapRecords> Take(const QString &fileName);
+    static void Clear();
+};
