@@ -3,11 +3,26 @@
 #include "CVError.h"
 #include "CVMapRecords.h"
 
+namespace {
+
+int g_maxTopics = kCVImportMaxTopics;
+
+} // namespace
+
+int TCVImportCounter::MaxTopics()
+{
+    return g_maxTopics;
+}
+
+void TCVImportCounter::SetMaxTopics(int value)
+{
+    g_maxTopics = value;
+}
+
 void TCVImportCounter::Add()
 {
-    if (++m_count > kCVImportMaxTopics)
-        throw CVError(QStringLiteral("要导入的主题太多（超过 %1 个），导入已停止。")
-                              .arg(kCVImportMaxTopics));
+    if (++m_count > g_maxTopics)
+        throw CVError(QStringLiteral("要导入的主题太多（超过 %1 个），导入已停止。").arg(g_maxTopics));
 }
 
 void TCVImportCounter::CheckDepth(int depth)

@@ -37,8 +37,12 @@ constexpr int kCVImportMaxTopics = 1'000'000;
 class TCVImportCounter
 {
 public:
-    // Raises CVError past kCVImportMaxTopics topics.
+    // Raises CVError past MaxTopics() topics.
     void Add();
+    // The bound on topics per import (kCVImportMaxTopics unless changed,
+    // e.g. by a test that checks the bound without making a million topics).
+    static int MaxTopics();
+    static void SetMaxTopics(int value);
     int Count() const { return m_count; }
     // Raises CVError for a topic deeper (levels below the central topic)
     // than the map reader accepts.

@@ -1,0 +1,41 @@
+#pragma once
+// Imports a ConceptDraw MINDMAP document (a zip archive whose
+// "CDDocument.xml" has the root element Document): one sheet per project.
+// A project's main task becomes the central topic, sized and placed as
+// stored, with the document's main-topic font; the project's flat list of
+// tasks becomes a tree of topics by their outline numbers (see
+// CVOutlineTree.h), all on the right side, each showing its outline number
+// as hint and notes. Saving writes the own format.
+
+#include "ORBFrameManager.h"
+
+class TCVImportCounter;
+class TCVXmlTree;
+
+class TCVConceptmindFrameManager : public TORBFrameManager
+{
+public:
+    TCVConceptmindFrameManager();
+
+    using TORBFrameManager::DoOpen;
+    // An unreadable archive or a missing "CDDocument.xml" makes nothing and
+    // says nothing; a malformed one raises the XML reader's CVError. A main
+    // task's PreferedWidth that is missing or not a number raises
+    // CVConvertError (one with a decimal part counts by its integer part).
+    // Sheets and topics made before a failure stay.
+    void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
+
+    // The caption of a project without Project and Name texts.
+    static QString DefaultCaption() { return QStringLiteral("Sheet1"); }
+    // The central topic's font when the document has no main-topic style.
+    static QString DefaultFontName() { return QStringLiteral("宋体"); }
+
+    // The central topic's width from the text of PreferedWidth (null when
+    // the attribute is missing): a whole number, or the integer part of a
+    // decimal number; anything else raises CVConvertError.
+    static int PreferedWidthOf(const QString &Text);
+
+private:
+    void ReadProject(const TCVXmlTree &Xml, qint32 Project, TORBGraphicFrame *Frame,
+                     TCVImportCounter &Counter);
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The tree that a ConceptDraw MINDMAP project's flat list of tasks makes by
+// their outline numbers (dotted paths such as 1, 1.2, 1.2.3).
+//
+// The rule: the children of the central topic are the tasks whose outline
+// number has no "."; the children of a topic made from task i (number N)
+// are the tasks after i whose number's part before its last "." is N, in
+// document order, each with its own children found the same way. A task
+// therefore comes only after its parent task, and one that follows several
+// tasks of its parent's number appears under each of them.
+//
+// Answering "the children of task i" by searching the rest of the list
+// costs the square of the number of tasks; here the tasks are grouped by
+// their parent's number once, and the children of task i are the part of
+// its group after i, found by binary search: O(n log n) in all, same tree.
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class TCVOutlineTree
+{
+public:
+    // Task indexes in document order.
+    struct TSpan
+    {
+        const int *Begin = nullptr;
+        const int *End = nullptr;
+        bool IsEmpty() const { return Begin == End; }
+    };
+
+    // Adds the next task of the list (tasks are numbered from 0).
+    void AddTask(const QString &OutlineNumber);
+    // Adds the next task, whose outline number could not be read: it is in
+    // no group, and reaching it in the list is a failure (FirstBroken).
+    void AddBrokenTask();
+    int TaskCount() const { return int(m_keys.size()); }
+    // The first task whose number could not be read, or -1.
+    int FirstBroken() const { return m_firstBroken; }
+
+    // Groups the tasks; call once after the last AddTask.
+    void Build();
+
+    // The tasks that become children of the central topic.
+    TSpan RootChildren() const;
+    // The tasks that become children of a topic made from task i.
+    TSpan ChildrenOf(int task) const;
+
+    // The number that a topic's children must have as parent outline: "0."
+    // followed by the task's number (the central topic's is "0").
+    static QString OutlineOf(const QString &OutlineNumber);
+    // The part of an outline before its last "." (the empty text without one).
+    static QString ParentOutline(const QString &Outline);
+
+private:
+    TSpan Group(const QString &parentOutline, int after) const;
+
+    std::vector<QString> m_keys; // "0." + number; null for a broken task
+    QHash<QString, std::vector<int>> m_groups; // parent outline -> tasks, ascending
+    int m_firstBroken = -1;
+};
