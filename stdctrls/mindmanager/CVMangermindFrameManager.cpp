@@ -1,0 +1,155 @@
+#include "CVMangermindFrameManager.h"
+
+#include "CVArchiveXml.h"
+#include "CVFrameManagerRegistry.h"
+#include "CVImportBuilder.h"
+#include "CVImportLimits.h"
+#include "CVValueConvert.h"
+#include "CVXmlTree.h"
+#include "ORBChildNode.h"
+#include "ORBGraphicFrame.h"
+#include "ORBMainNode.h"
+
+#include <vector>
+
+namespace {
+
+const bool registered = CVRegisterFrameManagerClass(
+        oftMangerMind,
+        TCVFrameManagerClasses::Of<TCVMangermindFrameManager>("TCVMangermindFrameManager"));
+
+using TElement = TCVXmlTree::TElement;
+
+// A topic's horizontal distance from its parent's right edge, beyond its offset.
+constexpr int kSideGap = 30;
+// Extra room below the previous sibling, beyond the vertical offset.
+constexpr int kBelowGap = 3;
+
+struct TPending
+{
+    TElement Next;
+    TORBGraphicNode *Parent;
+    int Depth;
+};
+
+// A topic's offsets; a missing one counts 0.
+int OffsetOf(const TCVXmlTree &Xml, TElement offset, QByteArrayView name)
+{
+    if (!Xml.HasAttribute(offset, name))
+        return 0;
+    return CVClampImportCoordinate(CVIntegerPart(Xml.Attribute(offset, name)));
+}
+
+} // namespace
+
+TCVMangermindFrameManager::TCVMangermindFrameManager()
+{
+    Q_UNUSED(registered);
+}
+
+void TCVMangermindFrameManager::ApplyFont(const TCVXmlTree &Xml, qint32 Element, TCVFont &Font)
+{
+    // Font elements often carry only some attributes (a colour range has
+    // no size or name); a missing one leaves the inherited value.
+    if (Xml.HasAttribute(Element, "Size")) {
+        const int size = CVIntegerPart(Xml.Attribute(Element, "Size"));
+        if (size > 0)
+            Font.Size = size;
+    }
+    const QString name = Xml.Attribute(Element, "Name");
+    if (!name.isEmpty())
+        Font.Name = name;
+}
+
+void TCVMangermindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
+{
+    TCVXmlTree xml;
+    if (!CVReadArchiveXml(FileName, QStringLiteral("Document.xml"), xml))
+        return;
+    const TElement root = xml.Root();
+    if (!xml.IsNamed(root, "ap:Map"))
+        return;
+    const TElement central = xml.Path(root, {"ap:OneTopic", "ap:Topic"});
+    QString text = xml.Attribute(xml.Child(central, "ap:Text"), "PlainText");
+    if (text.isNull())
+        text = QStringLiteral("");
+    TORBGraphicFrame *frame = InitFrame(text, Frame);
+
+    TORBMainNode *main = TCVImportBuilder::NewMainNode(frame, text);
+    // The central topic keeps its default font unless the map names one.
+    TCVFont font = main->Font();
+    font.Size = TCVFont().Size;
+    const TElement labelFont = xml.Path(
+            root, {"ap:StyleGroup", "ap:LabelTopicDefaultsGroup", "ap:DefaultText", "ap:Font"});
+    if (labelFont != TCVXmlTree::kNone)
+        ApplyFont(xml, labelFont, font);
+    main->SetFont(font);
+    main->SetBounds((TCVImportBuilder::kSheetSize - TCVImportBuilder::kMainWidth) / 2,
+                    (TCVImportBuilder::kSheetSize - TCVImportBuilder::kMainHeight) / 2,
+                    TCVImportBuilder::kMainWidth, TCVImportBuilder::kMainHeight);
+    // A font taken from the map lays the topic out again (never narrower).
+    if (labelFont != TCVXmlTree::kNone)
+        main->AdjustAll();
+
+    TCVImportRules rules;
+    rules.ParentFont = true;
+    TCVImportCounter counter;
+    std::vector<TPending> pending;
+    pending.push_back({xml.FirstChild(xml.Child(central, "ap:SubTopics")), main, 0});
+    while (!pending.empty()) {
+        TPending &top = pending.back();
+        const TElement c = top.Next;
+        if (c == TCVXmlTree::kNone) {
+            pending.pop_back();
+            continue;
+        }
+        top.Next = xml.NextSibling(c);
+        TORBGraphicNode *parent = top.Parent;
+        const int depth = top.Depth;
+        if (xml.IsNamed(c, "ap:SubTopics")) {
+            pending.push_back({xml.FirstChild(c), parent, depth});
+            continue;
+        }
+        if (!xml.IsNamed(c, "ap:Topic"))
+            continue;
+        TCVImportCounter::CheckDepth(depth + 1);
+        counter.Add();
+
+        TORBChildNode *node = TCVImportBuilder::NewChildNode(frame, parent, rules);
+        try {
+            const TElement textElement = xml.Child(c, "ap:Text");
+            node->SetText(xml.Attribute(textElement, "PlainText"));
+            const TElement range = xml.Child(textElement, "ap:FontRange");
+            if (range != TCVXmlTree::kNone) {
+                TCVFont topicFont = node->Font();
+                ApplyFont(xml, range, topicFont);
+                node->SetFont(topicFont);
+            }
+            const TElement offset = xml.Child(c, "ap:Offset");
+            const int dx = OffsetOf(xml, offset, "CX");
+            const int dy = OffsetOf(xml, offset, "CY");
+            const bool isLeft = dx < 0;
+            node->SetIsLeft(isLeft);
+            int y;
+            if (TORBGraphicNode *previous = TCVImportBuilder::PreviousSibling(parent, isLeft)) {
+                y = CVClampImportPosition(qint64(previous->Top()) + previous->Height() + dy
+                                          + kBelowGap);
+                GetLevelMaxTop(previous, y);
+            } else {
+                // A left-side first child at top 0 is put 10 above its parent
+                // when attached.
+                y = isLeft ? 0 : parent->Top() - 10;
+            }
+            const int x = CVClampImportPosition(qint64(parent->Left()) + parent->Width() + dx
+                                                + kSideGap);
+            node->SetBounds(x, y, node->Width(), node->Height());
+            TCVImportBuilder::AttachChildNode(node, parent, QStringLiteral("true"));
+        } catch (...) {
+            delete node;
+            throw;
+        }
+        const TElement subTopics = xml.Child(c, "ap:SubTopics");
+        if (subTopics != TCVXmlTree::kNone)
+            pending.push_back({xml.FirstChild(subTopics), node, depth + 1});
+    }
+}

@@ -1,0 +1,101 @@
+// Real maps saved by several MindManager versions: every ap:Topic reached
+// through ap:SubTopics below the central topic (floating topics not
+// included), compared with a count made here over a DOM of Document.xml.
+
+#include "ArchiveTestSupport.h"
+
+#include "CVFileValidators.h"
+#include "CVMangermindFrameManager.h"
+#include "ORBGraphicFrame.h"
+#include "ORBGraphicNode.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray ReadEntry(const QString &archive, const QString &entry)
+{
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry, QuaZip::csSensitive))
+        return QByteArray();
+    QuaZipFile file(&zip);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TextOf(const QDomElement &topic)
+{
+    const QString text = topic.firstChildElement(QStringLiteral("ap:Text")).attribute(QStringLiteral("PlainText"));
+    return text.isEmpty() ? QStringLiteral(" ") : text; // a topic's text is never empty
+}
+
+// The reading rules over a DOM: the root's first ap:OneTopic/ap:Topic, then
+// below each topic its first ap:SubTopics, whose ap:SubTopics (nested) and
+// ap:Topic children are read.
+QStringList ExpectedTopics(const QByteArray &document, QString &caption)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(document, false));
+    const QDomElement central = doc.documentElement()
+                                        .firstChildElement(QStringLiteral("ap:OneTopic"))
+                                        .firstChildElement(QStringLiteral("ap:Topic"));
+    caption = central.firstChildElement(QStringLiteral("ap:Text")).attribute(QStringLiteral("PlainText"));
+    QStringList topics{TextOf(central)};
+    std::function<void(const QDomElement &, int)> read = [&](const QDomElement &e, int depth) {
+        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            if (c.tagName() == QLatin1String("ap:SubTopics")) {
+                read(c, depth);
+            } else if (c.tagName() == QLatin1String("ap:Topic")) {
+                topics << QString(depth * 2, QLatin1Char(' ')) + TextOf(c);
+                read(c.firstChildElement(QStringLiteral("ap:SubTopics")), depth + 1);
+            }
+        }
+    };
+    read(central.firstChildElement(QStringLiteral("ap:SubTopics")), 1);
+    return topics;
+}
+
+} // namespace
+
+TEST(MindManagerCorpus, EveryMapImportsWithTheTopicsItsDocumentHolds)
+{
+    struct TCase
+    {
+        const char *File;
+        int Topics; // central topic included
+    };
+    const TCase cases[] = {
+            {"mm-cube-zh.mmap", 123},
+            {"mm20-unity-rendering-zh.mmap", 202},
+            {"mm23-test-dom.mmap", 11},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString path = QDir(QStringLiteral(CV_CORPUS_DIR "/mindmanager")).filePath(QString::fromLatin1(c.File));
+        ASSERT_TRUE(QFileInfo::exists(path));
+        ASSERT_TRUE(ValidateMangerMindFile(path));
+        QString caption;
+        const QStringList expected = ExpectedTopics(ReadEntry(path, QStringLiteral("Document.xml")), caption);
+
+        TImportHost host(new TCVMangermindFrameManager);
+        ASSERT_NO_THROW(host.Open(path));
+        ASSERT_EQ(host.SheetCount(), 1);
+        EXPECT_EQ(host.Captions(), QStringList({caption}));
+        EXPECT_EQ(TopicCount(host.Sheet(0)), c.Topics);
+        EXPECT_EQ(Outline(host.Sheet(0), 0), expected);
+        // Every topic is shown (nothing is collapsed on import) and has a font.
+        for (int i = 0; i < c.Topics; ++i) {
+            EXPECT_TRUE(TopicAt(host.Sheet(0), i)->Visible());
+            EXPECT_GT(TopicAt(host.Sheet(0), i)->Font().Size, 0);
+            EXPECT_FALSE(TopicAt(host.Sheet(0), i)->Font().Name.isEmpty());
+        }
+    }
+}
