@@ -1,0 +1,98 @@
+#include "CVFreemindFrameManager.h"
+
+#include "CVError.h"
+#include "CVFrameManagerRegistry.h"
+#include "CVFreemindRecords.h"
+#include "CVFreemindTreeBuilder.h"
+#include "CVHtmlParser.h"
+#include "CVImportBuilder.h"
+#include "CVXmlTranscoder.h"
+#include "ORBMainNode.h"
+
+#include <QFile>
+
+namespace {
+
+[[maybe_unused]] const bool registered = CVRegisterFrameManagerClass(
+        oftFreeMind,
+        TCVFrameManagerClasses::Of<TCVFreemindFrameManager>("TCVFreemindFrameManager"));
+
+// Frees the parser when the import ends, whichever way.
+struct TParserScope
+{
+    std::unique_ptr<TCVHtmlParser> &Parser;
+    explicit TParserScope(std::unique_ptr<TCVHtmlParser> &parser) : Parser(parser)
+    {
+        Parser = std::make_unique<TCVHtmlParser>();
+    }
+    ~TParserScope() { Parser.reset(); }
+};
+
+} // namespace
+
+QString TCVFreemindFrameManager::SheetCaption()
+{
+    return QStringLiteral("画布1");
+}
+
+TCVFreemindFrameManager::TCVFreemindFrameManager() = default;
+
+TCVFreemindFrameManager::~TCVFreemindFrameManager() = default;
+
+QString TCVFreemindFrameManager::HintOf(const QString &notes)
+{
+    qsizetype n = qMin<qsizetype>(kHintLength, notes.size());
+    if (n < notes.size() && n > 0 && notes.at(n - 1).isHighSurrogate())
+        --n;
+    return notes.left(n);
+}
+
+void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CVError(QStringLiteral("无法读取文件 [ %1 ]：%2").arg(FileName, file.errorString()));
+    TCVFreemindRecords records;
+    records.Read(TCVXmlTranscoder::ToUtf8(file.readAll()));
+    file.close();
+    if (!records.IsMap())
+        return;
+
+    // Notes become plain text before anything is made, so that a note the
+    // parser refuses leaves no half-made sheet either.
+    std::vector<QString> notes;
+    notes.reserve(records.Notes().size());
+    {
+        TParserScope scope(FHtmlParser);
+        for (const QByteArray &html : records.Notes()) {
+            FHtmlParser->SetHTML(QString::fromUtf8(html));
+            notes.push_back(FHtmlParser->BodyText());
+        }
+    }
+
+    const std::vector<TCVFreemindNode> &nodes = records.Nodes();
+    TORBGraphicFrame *frame = InitFrame(SheetCaption(), Frame);
+    TORBMainNode *main =
+            TCVImportBuilder::NewMainNode(frame, nodes.empty() ? QString() : nodes.front().Text);
+
+    // Document order puts every node after its parent: one pass builds the
+    // tree in the order a depth-first walk of the file would.
+    TCVFreemindTreeBuilder builder(frame, main, DeferShifts);
+    std::vector<int> built(nodes.size(), 0);
+    try {
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            const TCVFreemindNode &record = nodes[i];
+            const int parent = built[size_t(record.Parent)];
+            const bool left = record.HasPosition ? record.PositionLeft
+                                                 : builder.Topic(parent)->IsLeft();
+            const QString note = record.Note >= 0 ? notes[size_t(record.Note)] : QString();
+            built[i] = builder.Add(parent, record.Text, left, note, HintOf(note),
+                                   record.Folded ? QStringLiteral("false")
+                                                 : QStringLiteral("true"));
+        }
+    } catch (...) {
+        builder.Finish(); // the topics made so far stay, in their places
+        throw;
+    }
+    builder.Finish();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Imports a FreeMind map (also Freeplane's and the Chinese forks' ".mm"
+// files) into one sheet, "画布1": the map's root node becomes the central
+// topic and every node under it a topic, with its side (POSITION "left",
+// else right; the parent's side when missing), its folded state (FOLDED
+// "true") and its first richcontent turned into plain notes, whose first 40
+// characters become the topic's hint. The map is saved in the own format.
+//
+// Files in any declared encoding read (GB2312, GBK, ISO-8859-1...); bytes
+// that are not UTF-8 in a file that declares no encoding read as U+FFFD.
+// The whole file is read, and its notes turned into text, before the sheet
+// is asked for: a file that is not well-formed XML raises CVError and
+// makes no sheet.
+
+#include "ORBFrameManager.h"
+
+#include <memory>
+
+class TCVHtmlParser;
+
+class TCVFreemindFrameManager : public TORBFrameManager
+{
+public:
+    // The caption of the one sheet an import makes.
+    static QString SheetCaption();
+    // Characters of the notes a topic shows as its hint.
+    static constexpr int kHintLength = 40;
+
+    TCVFreemindFrameManager();
+    ~TCVFreemindFrameManager() override;
+
+    // A root element other than "map" imports nothing (no sheet, no
+    // message). A missing or malformed file raises CVError.
+    void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
+    using TORBFrameManager::DoOpen;
+
+    // Whether the sibling shifts of topics folded on import are settled
+    // once at the end (the default) or done by the engine as each topic
+    // folds; the topics end in the same places either way.
+    bool DeferShifts = true;
+
+    // The parser of the import under way (none between imports).
+    TCVHtmlParser *HtmlParser() const { return FHtmlParser.get(); }
+
+    // The first kHintLength characters of the notes (never half a
+    // surrogate pair).
+    static QString HintOf(const QString &notes);
+
+private:
+    std::unique_ptr<TCVHtmlParser> FHtmlParser;
+};

@@ -1,0 +1,206 @@
+#include "CVFreemindRecords.h"
+
+#include "CVXmlReader.h"
+
+namespace {
+
+bool Is(QByteArrayView a, const char *b)
+{
+    return a == QByteArrayView(b);
+}
+
+// Elements HTML knows to be empty; every other element is written with an
+// end tag, since an HTML parser reads "<div/>" or "<style/>" as a start
+// tag whose content runs on.
+bool IsVoidElement(QByteArrayView name)
+{
+    static const char *const names[] = {"area", "base", "br", "col", "embed", "hr", "img",
+                                        "input", "keygen", "link", "meta", "param", "source",
+                                        "track", "wbr"};
+    for (const char *n : names)
+        if (name.compare(QByteArrayView(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TCVFreemindRecords::Read(const QByteArray &document)
+{
+    Reset();
+    TCVXmlReader::ReadData(document, *this);
+}
+
+void TCVFreemindRecords::Reset()
+{
+    m_rootName.clear();
+    m_nodes.clear();
+    m_notes.clear();
+    m_open.clear();
+    m_haveRootNode = false;
+    m_markup.clear();
+    m_markupNames.clear();
+    m_tagPending = false;
+    m_markupNode = -1;
+}
+
+void TCVFreemindRecords::StartElement(QByteArrayView name, const TCVXmlAttribute *attributes,
+                                      int count)
+{
+    if (m_open.empty()) {
+        m_rootName = name.toByteArray();
+        m_open.push_back({Is(name, "map") ? kMap : kOther, false, -1});
+        return;
+    }
+    TOpen &parent = m_open.back();
+    switch (parent.Kind) {
+    case kMap:
+        if (Is(name, "node") && !m_haveRootNode) {
+            m_haveRootNode = true;
+            break; // read below
+        }
+        m_open.push_back({kOther, false, -1});
+        return;
+    case kNode:
+        if (Is(name, "node"))
+            break;
+        if (Is(name, "richcontent") && !parent.Seen) {
+            parent.Seen = true;
+            m_open.push_back({kRichContent, false, parent.Node});
+        } else {
+            m_open.push_back({kOther, false, -1});
+        }
+        return;
+    case kRichContent:
+        if (Is(name, "html") && !parent.Seen) {
+            parent.Seen = true;
+            m_markup.clear();
+            m_markupNames.clear();
+            m_tagPending = false;
+            m_markupNode = parent.Node;
+            OpenMarkupTag(name, attributes, count);
+            m_open.push_back({kMarkup, false, parent.Node});
+        } else {
+            m_open.push_back({kOther, false, -1});
+        }
+        return;
+    case kMarkup:
+        OpenMarkupTag(name, attributes, count);
+        m_open.push_back({kMarkup, false, parent.Node});
+        return;
+    case kOther:
+        m_open.push_back({kOther, false, -1});
+        return;
+    }
+
+    // A node of the tree.
+    TCVFreemindNode node;
+    node.Parent = parent.Kind == kNode ? parent.Node : -1;
+    for (int i = 0; i < count; ++i) {
+        const TCVXmlAttribute &a = attributes[i];
+        if (Is(a.Name, "TEXT")) {
+            node.Text = QString::fromUtf8(a.Value);
+        } else if (Is(a.Name, "POSITION")) {
+            node.HasPosition = true;
+            node.PositionLeft = Is(a.Value, "left");
+        } else if (Is(a.Name, "FOLDED")) {
+            node.Folded = Is(a.Value, "true");
+        }
+    }
+    m_nodes.push_back(std::move(node));
+    m_open.push_back({kNode, false, int(m_nodes.size()) - 1});
+}
+
+void TCVFreemindRecords::EndElement()
+{
+    if (m_open.empty())
+        return;
+    const TOpen closing = m_open.back();
+    m_open.pop_back();
+    if (closing.Kind != kMarkup)
+        return;
+    CloseMarkupTag(m_markupNames.back());
+    m_markupNames.pop_back();
+    if (!m_markupNames.empty())
+        return;
+    // The note's html element is complete.
+    m_nodes[size_t(m_markupNode)].Note = int(m_notes.size());
+    m_notes.push_back(m_markup);
+    m_markup.clear();
+    m_markupNode = -1;
+}
+
+void TCVFreemindRecords::Characters(QByteArrayView text, bool cdata)
+{
+    Q_UNUSED(cdata);
+    if (m_open.empty() || m_open.back().Kind != kMarkup)
+        return;
+    FinishPendingTag();
+    // A CDATA section's content is text like any other.
+    AppendEscaped(text, false);
+}
+
+void TCVFreemindRecords::OpenMarkupTag(QByteArrayView name, const TCVXmlAttribute *attributes,
+                                       int count)
+{
+    FinishPendingTag();
+    m_markup += '<';
+    m_markup += name;
+    for (int i = 0; i < count; ++i) {
+        m_markup += ' ';
+        m_markup += attributes[i].Name;
+        m_markup += "=\"";
+        AppendEscaped(attributes[i].Value, true);
+        m_markup += '"';
+    }
+    m_tagPending = true;
+    m_markupNames.push_back(name.toByteArray());
+}
+
+void TCVFreemindRecords::CloseMarkupTag(QByteArrayView name)
+{
+    if (m_tagPending) {
+        m_tagPending = false;
+        if (IsVoidElement(name)) {
+            m_markup += "/>";
+            return;
+        }
+        m_markup += '>';
+    } else if (IsVoidElement(name)) {
+        return; // an end tag would read as one more element
+    }
+    m_markup += "</";
+    m_markup += name;
+    m_markup += '>';
+}
+
+void TCVFreemindRecords::FinishPendingTag()
+{
+    if (m_tagPending) {
+        m_markup += '>';
+        m_tagPending = false;
+    }
+}
+
+void TCVFreemindRecords::AppendEscaped(QByteArrayView text, bool attribute)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char *entity = nullptr;
+        if (c == '&')
+            entity = "&amp;";
+        else if (c == '<')
+            entity = "&lt;";
+        else if (c == '>')
+            entity = "&gt;";
+        else if (c == '"' && attribute)
+            entity = "&quot;";
+        if (!entity)
+            continue;
+        m_markup += text.sliced(start, i - start);
+        m_markup += entity;
+        start = i + 1;
+    }
+    m_markup += text.sliced(start);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What the FreeMind importer reads of a map file, gathered in one pass
+// before any topic is made (so a file that is not well-formed XML makes
+// nothing):
+// - root `map`; its first child `node` is the map's root node, and every
+//   child `node` of a node read is read too (`node` elements anywhere else
+//   are not part of the tree);
+// - of each node: the attributes TEXT, POSITION and FOLDED, and of its
+//   first child `richcontent` (whatever its TYPE) the first child `html`,
+//   kept as markup for the HTML-to-text parser.
+// Everything else is passed over.
+
+#include "CVXmlHandler.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+struct TCVFreemindNode
+{
+    QString Text;         // empty when TEXT is missing
+    int Parent = -1;      // index of the parent node; -1 for the root node
+    bool HasPosition = false;
+    bool PositionLeft = false; // POSITION is exactly "left"
+    bool Folded = false;       // FOLDED is exactly "true"
+    int Note = -1;             // index into Notes(), or -1
+};
+
+class TCVFreemindRecords : public TCVXmlHandler
+{
+public:
+    // Reads a document (UTF-8, or an encoding the XML reader decodes).
+    // Raises CVError when it is not well-formed.
+    void Read(const QByteArray &document);
+
+    // The root element is named exactly "map".
+    bool IsMap() const { return m_rootName == "map"; }
+    // In document order, so a node's parent comes before it and the root
+    // node, when there is one, is first.
+    const std::vector<TCVFreemindNode> &Nodes() const { return m_nodes; }
+    // The markup of each note's `html` element, UTF-8.
+    const std::vector<QByteArray> &Notes() const { return m_notes; }
+
+    void Reset() override;
+    void StartElement(QByteArrayView name, const TCVXmlAttribute *attributes, int count) override;
+    void EndElement() override;
+    void Characters(QByteArrayView text, bool cdata) override;
+
+private:
+    enum TKind : quint8 {
+        kOther,       // passed over, with everything inside
+        kMap,         // the root element "map"
+        kNode,        // a node of the tree
+        kRichContent, // the first richcontent of a node
+        kMarkup,      // inside the html element kept as a note (itself included)
+    };
+    struct TOpen
+    {
+        TKind Kind;
+        // Whether the node's first richcontent, or the richcontent's first
+        // html, has been met already.
+        bool Seen;
+        int Node; // kNode, kRichContent: the node's index
+    };
+
+    void OpenMarkupTag(QByteArrayView name, const TCVXmlAttribute *attributes, int count);
+    void CloseMarkupTag(QByteArrayView name);
+    // Writes the ">" of a start tag once content follows.
+    void FinishPendingTag();
+    void AppendEscaped(QByteArrayView text, bool attribute);
+
+    QByteArray m_rootName;
+    std::vector<TCVFreemindNode> m_nodes;
+    std::vector<QByteArray> m_notes;
+    std::vector<TOpen> m_open;
+    bool m_haveRootNode = false;
+    // The markup being kept, the names of its open elements, and whether
+    // the last start tag still waits for its ">".
+    QByteArray m_markup;
+    std::vector<QByteArray> m_markupNames;
+    bool m_tagPending = false;
+    int m_markupNode = -1;
+};

@@ -1,0 +1,275 @@
+// The FreeMind importer on small maps of our own: sides, folding, notes,
+// rich titles, what is passed over, and failures.
+
+#include "CVError.h"
+#include "CVFileValidators.h"
+#include "CVFrameManagerRegistry.h"
+#include "CVFreemindFrameManager.h"
+#include "ImportTestHost.h"
+#include "ORBNodeLine.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Fixture(const char *name)
+{
+    return QStringLiteral(CV_FREEMIND_FIXTURES "/") + QLatin1String(name);
+}
+
+struct Imported
+{
+    ImportTestHost Host{new TCVFreemindFrameManager};
+    TORBGraphicFrame *Frame = nullptr;
+
+    explicit Imported(const QString &file)
+    {
+        Host.Manager().FileName = file;
+        Host.Manager().Open();
+        Frame = Host.Sheet(0);
+    }
+    TORBGraphicNode *operator[](const char *text) const
+    {
+        TORBGraphicNode *n = FindTopic(Frame, QString::fromUtf8(text));
+        EXPECT_NE(n, nullptr) << text;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(FreemindImport, OneSheetWithTheRootNodeAsCentralTopic)
+{
+    Imported map(Fixture("sides.mm"));
+    EXPECT_EQ(map.Host.Requested, QStringList{QStringLiteral("画布1")});
+    ASSERT_EQ(map.Host.Manager().Count(), 1);
+    EXPECT_EQ(map.Host.Manager().GetItemText(0), QStringLiteral("画布1"));
+    ASSERT_EQ(map.Frame->Count(), 1);
+    TORBMainNode *main = map.Host.Central();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Text(), QStringLiteral("Root"));
+    EXPECT_EQ(main->Left(), 1450);
+    EXPECT_EQ(main->Top(), 1467);
+    EXPECT_EQ(main->Height(), 65);
+    EXPECT_EQ(main->Font().Size, 12);
+    EXPECT_EQ(CountTopics(map.Frame), 12);
+
+    // Topics: size 12, height of "A" + 2, curved connectors, no stored identifier.
+    TORBGraphicNode *r1 = map["R1"];
+    EXPECT_EQ(r1->Font().Size, 12);
+    EXPECT_EQ(r1->Height(), kTextHeight + 2);
+    EXPECT_EQ(r1->NodeLine()->LineType(), nltBezier);
+    EXPECT_TRUE(r1->ID().isEmpty());
+    EXPECT_EQ(r1->Tag(), 0);
+
+    // The class is registered for the FreeMind kind.
+    EXPECT_EQ(CVFrameManagerClassOf(oftFreeMind).ClassName(),
+              QStringLiteral("TCVFreemindFrameManager"));
+}
+
+TEST(FreemindImport, SidesFollowPositionOrTheParent)
+{
+    Imported map(Fixture("sides.mm"));
+    TORBMainNode *main = map.Host.Central();
+    struct Case
+    {
+        const char *Text;
+        bool Left;
+    };
+    const Case cases[] = {
+        {"R1", false},  {"R1a", false}, // no POSITION: the parent's side
+        {"R1b", true},  {"R1c", true},  {"L1", true},
+        {"L1a", true},                  // under a left-side topic, left too
+        // A first right-side child of a left-side topic is placed beside
+        // it, on its side, when it attaches.
+        {"L1b", true},
+        {"C1", false}, // "Left" is not "left"
+        {"T1", false}, // Freeplane's "top_or_left" is not "left"
+        {"L2", true},   {"N1", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(map[c.Text]->IsLeft(), c.Left) << c.Text;
+
+    // The first left-side child of the central topic: 50 left of it, 10 above its top.
+    TORBGraphicNode *l1 = map["L1"];
+    EXPECT_EQ(l1->Left(), main->Left() - l1->Width() - 50);
+    EXPECT_EQ(l1->Top(), 1457);
+    // The first right-side child: beside the central topic.
+    TORBGraphicNode *r1 = map["R1"];
+    EXPECT_EQ(r1->Left(), main->Left() + main->Width() + 50);
+    EXPECT_EQ(r1->Top(), 1457);
+
+    // A left-side child of a right-side topic goes left of that topic.
+    TORBGraphicNode *r1b = map["R1b"];
+    EXPECT_EQ(r1b->Left(), r1->Left() - r1b->Width() - 50);
+    EXPECT_EQ(r1b->Top(), r1->Top() - 10);
+    // The next one on the same side goes 10 below it, in line with it.
+    TORBGraphicNode *r1c = map["R1c"];
+    EXPECT_EQ(r1c->Left(), r1b->Left());
+    EXPECT_EQ(r1c->Top(), r1b->Top() + r1b->Height() + 10);
+
+    // L2 goes below L1 and below the bottom of L1's last child.
+    TORBGraphicNode *l2 = map["L2"];
+    TORBGraphicNode *l1b = map["L1b"];
+    const int below = std::max(l1->Top() + l1->Height() + 10, l1b->Top() + l1b->Height() + 20);
+    EXPECT_EQ(l2->Top(), below);
+    EXPECT_EQ(l2->Left() + l2->Width(), l1->Left() + l1->Width()) << "right edges in line";
+}
+
+TEST(FreemindImport, FoldingNestedInFolding)
+{
+    Imported map(Fixture("folding.mm"));
+    struct Case
+    {
+        const char *Text;
+        bool Expanded;
+        bool Visible;
+    };
+    const Case cases[] = {
+        {"Outer", false, true},
+        {"Inner", false, false},
+        {"Deep1", true, false},
+        {"Deep2", true, false},
+        {"Sibling", true, false},
+        {"Under sibling", true, false},
+        {"Upper", true, true}, // "TRUE" is not "true"
+        {"Shown", true, true},
+        {"Leaf folded", true, true}, // a leaf's folding is never applied
+        {"Open", true, true},
+        {"Open child", true, true},
+    };
+    for (const Case &c : cases) {
+        TORBGraphicNode *n = map[c.Text];
+        EXPECT_EQ(n->Expanded(), c.Expanded) << c.Text;
+        EXPECT_EQ(n->Visible(), c.Visible) << c.Text;
+    }
+    // A hidden subtree still takes room: the topic after Outer goes below
+    // the bottom of Outer's chain of last children.
+    TORBGraphicNode *outer = map["Outer"];
+    TORBGraphicNode *under = map["Under sibling"];
+    EXPECT_GE(map["Upper"]->Top(), under->Top() + under->Height() + 20);
+    EXPECT_GT(map["Upper"]->Top(), outer->Top());
+}
+
+TEST(FreemindImport, FirstRichcontentBecomesPlainNotesAndHint)
+{
+    Imported map(Fixture("notes.mm"));
+    struct Case
+    {
+        const char *Text;
+        const char *Notes;
+    };
+    const Case cases[] = {
+        {"Plain note", "First paragraph\r\nSecond & bold line\r\nafter a break"},
+        // A rich title: no TEXT gives a blank text; the rich text is the notes.
+        {" ", "Rich title"},
+        {"Long note", "0123456789012345678901234567890123456789ABCDEF"},
+        {"Chinese note", "中文备注\r\n第二行"},
+        {"Table note", "a\tb\r\nc\td"},
+        {"Not html", ""},
+        {"Html with attributes", "kept"},
+        {"Empty elements", "after empty div\r\nafter empty script"},
+        {"Other children", ""},
+    };
+    for (const Case &c : cases) {
+        TORBGraphicNode *n = map[c.Text];
+        const QString notes = QString::fromUtf8(c.Notes);
+        EXPECT_EQ(n->Description(), notes) << c.Text;
+        EXPECT_EQ(n->Hint(), notes.left(40)) << c.Text;
+    }
+    EXPECT_EQ(map["Long note"]->Hint(), QStringLiteral("0123456789012345678901234567890123456789"));
+    auto *withNotes = dynamic_cast<TORBChildNode *>(map["Plain note"]);
+    EXPECT_TRUE(withNotes->IsDescription());
+
+    // The root's notes, nodes outside the tree and a second root are not read.
+    EXPECT_TRUE(map.Host.Central()->Description().isEmpty());
+    EXPECT_EQ(map.Host.Central()->ChildCount(), 9);
+    EXPECT_EQ(map["Other children"]->ChildCount(), 0);
+    EXPECT_EQ(FindTopic(map.Frame, QStringLiteral("not part of the tree")), nullptr);
+    EXPECT_EQ(CountTopics(map.Frame), 10);
+    EXPECT_EQ(map.Host.Manager().HScrollRange(), 3000);
+    EXPECT_EQ(dynamic_cast<TCVFreemindFrameManager &>(map.Host.Manager()).HtmlParser(), nullptr)
+            << "the parser lives only for the import";
+}
+
+TEST(FreemindImport, HintNeverEndsInHalfASurrogatePair)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two units
+    const QString notes = QString(39, QLatin1Char('x')) + face + QStringLiteral("tail");
+    EXPECT_EQ(TCVFreemindFrameManager::HintOf(notes), QString(39, QLatin1Char('x')));
+    EXPECT_EQ(TCVFreemindFrameManager::HintOf(QStringLiteral("short")), QStringLiteral("short"));
+}
+
+TEST(FreemindImport, FailuresMakeNoSheet)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *Name;
+        const char *Content; // nullptr: no file
+        bool Raises;
+        int Sheets;
+    };
+    const Case cases[] = {
+        {"missing.mm", nullptr, true, 0},
+        {"unclosed.mm", "<map><node TEXT=\"a\"><node TEXT=\"b\"></node></map>", true, 0},
+        {"truncated.mm", "<map><node TEXT=\"a\"><node TEXT=\"b\"/>", true, 0},
+        {"other-root.mm", "<Map><node TEXT=\"a\"/></Map>", false, 0},
+        {"empty-map.mm", "<map version=\"1.0.1\"/>", false, 1},
+    };
+    for (const Case &c : cases) {
+        const QString file = dir.filePath(QLatin1String(c.Name));
+        if (c.Content)
+            WriteBytes(file, c.Content);
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        if (c.Raises)
+            EXPECT_THROW(host.Manager().Open(), CVError) << c.Name;
+        else
+            EXPECT_NO_THROW(host.Manager().Open()) << c.Name;
+        EXPECT_EQ(host.Manager().Count(), c.Sheets) << c.Name;
+    }
+    // A map without a root node still gives its sheet a central topic.
+    ImportTestHost host(new TCVFreemindFrameManager);
+    host.Manager().FileName = dir.filePath(QStringLiteral("empty-map.mm"));
+    host.Manager().Open();
+    ASSERT_NE(host.Central(), nullptr);
+    EXPECT_EQ(host.Central()->Text(), QStringLiteral(" "));
+}
+
+TEST(FreemindImport, DeepNestingImportsWithoutRecursion)
+{
+    constexpr int kDepth = 20000;
+    QByteArray xml = "<map><node TEXT=\"root\">";
+    for (int i = 0; i < kDepth; ++i)
+        xml += "<node TEXT=\"n" + QByteArray::number(i) + "\">";
+    xml += QByteArray("</node>").repeated(kDepth);
+    xml += "</node></map>";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deep.mm"));
+    WriteBytes(file, xml);
+    Imported map(file);
+    TORBGraphicNode *last = map[QStringLiteral("n%1").arg(kDepth - 1).toUtf8().constData()];
+    EXPECT_EQ(Depth(last), kDepth);
+}
+
+TEST(FreemindImport, ImportedMapSavesInTheOwnFormat)
+{
+    Imported map(Fixture("notes.mm"));
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("notes.cv"));
+    map.Host.Manager().FileName = saved;
+    map.Host.Manager().Save();
+    EXPECT_TRUE(ValidateCorvantaFile(saved));
+
+    ImportTestHost reread(new TORBFrameManager);
+    reread.Manager().FileName = saved;
+    reread.Manager().Open();
+    ASSERT_EQ(reread.Manager().Count(), 1);
+    EXPECT_EQ(CountTopics(reread.Sheet(0)), 10);
+    TORBGraphicNode *n = FindTopic(reread.Sheet(0), QStringLiteral("Table note"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Description(), QStringLiteral("a\tb\r\nc\td"));
+}

@@ -1,0 +1,142 @@
+// Maps in encodings other than UTF-8: declared legacy code pages are
+// decoded, undeclared bytes that are not UTF-8 read as U+FFFD, and an
+// encoding nobody knows is refused with the XML reader's message.
+
+#include "CVError.h"
+#include "CVFreemindFrameManager.h"
+#include "CVXmlTranscoder.h"
+#include "ImportTestHost.h"
+
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small map with a note, written with the given declaration in the given
+// code page.
+QByteArray MapIn(const char *codec, const QByteArray &declaration, const QString &rootText,
+                 const QString &childText, const QString &noteText)
+{
+    const QString xml = QStringLiteral("<map version=\"0.9.0\">\n<node TEXT=\"%1\">\n"
+                                       "<node TEXT=\"%2\" POSITION=\"left\">\n"
+                                       "<richcontent TYPE=\"NOTE\"><html><body><p>%3</p>"
+                                       "</body></html></richcontent>\n</node>\n"
+                                       "<node TEXT=\"ascii\"/>\n</node>\n</map>\n")
+                                .arg(rootText, childText, noteText);
+    QTextCodec *c = QTextCodec::codecForName(codec);
+    return declaration + c->fromUnicode(xml);
+}
+
+struct Result
+{
+    std::unique_ptr<ImportTestHost> Host;
+    QString Error;
+};
+
+Result Import(const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    static int counter = 0;
+    const QString file = dir.filePath(QStringLiteral("enc%1.mm").arg(++counter));
+    WriteBytes(file, bytes);
+    Result r;
+    r.Host = std::make_unique<ImportTestHost>(new TCVFreemindFrameManager);
+    r.Host->Manager().FileName = file;
+    try {
+        r.Host->Manager().Open();
+    } catch (const CVError &e) {
+        r.Error = e.message();
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(FreemindEncodings, DeclaredCodePagesReadCorrectly)
+{
+    struct Case
+    {
+        const char *Codec;
+        const char *Declaration;
+        const char *Root, *Child, *Note;
+    };
+    const Case cases[] = {
+        {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n", "中文根", "子节点€", "中文备注"},
+        // Files that say GB2312 hold GBK characters (國, 喆 are not in GB2312).
+        {"GBK", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n", "國家", "喆", "繁體備註"},
+        {"GBK", "<?xml version='1.0' encoding='gb2312' standalone='yes'?>\n", "根", "子", "注"},
+        {"GB18030", "<?xml version=\"1.0\" encoding=\"GB18030\"?>\n", "根𠀀", "子", "注"},
+        {"Big5", "<?xml version=\"1.0\" encoding=\"Big5\"?>\n", "中文", "繁體", "備註"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", "café", "Müller",
+         "naïve ß"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", "price",
+         "€ 5 – “quoted”", "œuvre"},
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "中文", "子", "注"},
+        {"UTF-8", "\xEF\xBB\xBF", "bom", "子", "注"},
+    };
+    for (const Case &c : cases) {
+        const QString root = QString::fromUtf8(c.Root), child = QString::fromUtf8(c.Child),
+                      note = QString::fromUtf8(c.Note);
+        Result r = Import(MapIn(c.Codec, c.Declaration, root, child, note));
+        ASSERT_TRUE(r.Error.isEmpty()) << c.Declaration << r.Error.toStdString();
+        ASSERT_EQ(r.Host->Manager().Count(), 1) << c.Declaration;
+        TORBMainNode *main = r.Host->Central();
+        EXPECT_EQ(main->Text(), root) << c.Declaration;
+        ASSERT_EQ(main->ChildCount(), 2) << c.Declaration;
+        EXPECT_EQ(main->FirstChild()->Text(), child) << c.Declaration;
+        EXPECT_EQ(main->FirstChild()->Description(), note) << c.Declaration;
+        EXPECT_TRUE(main->FirstChild()->IsLeft());
+    }
+}
+
+TEST(FreemindEncodings, Utf16WithByteOrderMarkReads)
+{
+    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                                       "<map><node TEXT=\"十六位\"><node TEXT=\"子\"/></node></map>");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes += QByteArray(reinterpret_cast<const char *>(xml.utf16()), xml.size() * 2);
+    Result r = Import(bytes);
+    ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+    EXPECT_EQ(r.Host->Central()->Text(), QStringLiteral("十六位"));
+    EXPECT_EQ(CountTopics(r.Host->Sheet(0)), 2);
+}
+
+TEST(FreemindEncodings, UndeclaredBytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    // Saved in the GBK code page without saying so, as old FreeMind did on
+    // Chinese systems; a file that declares UTF-8 and lies reads the same.
+    for (const QByteArray &declaration :
+         {QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")}) {
+        Result r = Import(MapIn("GBK", declaration, QStringLiteral("根 root"),
+                                QStringLiteral("子 child"), QStringLiteral("注 note")));
+        ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+        ASSERT_EQ(CountTopics(r.Host->Sheet(0)), 3);
+        const QString root = r.Host->Central()->Text();
+        EXPECT_TRUE(root.endsWith(QStringLiteral(" root"))) << root.toStdString();
+        EXPECT_TRUE(root.contains(QChar(0xFFFD)));
+        EXPECT_EQ(FindTopic(r.Host->Sheet(0), QStringLiteral("ascii"))->ParentNode(),
+                  r.Host->Central());
+    }
+}
+
+TEST(FreemindEncodings, AnEncodingNobodyKnowsIsRefusedWithoutASheet)
+{
+    Result r = Import("<?xml version=\"1.0\" encoding=\"x-no-such-code-page\"?>"
+                      "<map><node TEXT=\"a\"/></map>");
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_EQ(r.Host->Manager().Count(), 0);
+}
+
+TEST(FreemindEncodings, TranscoderRewritesOnlyTheDeclaration)
+{
+    const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("中"));
+    const QByteArray in = "<?xml version=\"1.0\" encoding=\"GBK\"?><map TEXT=\"" + gbk + "\"/>";
+    EXPECT_EQ(TCVXmlTranscoder::DeclaredEncoding(in), QByteArray("GBK"));
+    EXPECT_EQ(TCVXmlTranscoder::ToUtf8(in),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><map TEXT=\"中\"/>"));
+    const QByteArray utf8 = "<map TEXT=\"中\"/>";
+    EXPECT_EQ(TCVXmlTranscoder::ToUtf8(utf8), utf8);
+    EXPECT_EQ(TCVXmlTranscoder::DeclaredEncoding(utf8), QByteArray());
+}
