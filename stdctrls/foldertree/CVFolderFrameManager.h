@@ -1,0 +1,61 @@
+#pragma once
+// Imports a folder of the file system into one sheet named after it: the
+// folder is the central topic, its files (and, when asked, its sub-folders
+// with their content, depth first) are topics with a folder icon (66) or a
+// file icon (69), and, as chosen in the editor's import dialog, links to
+// the folders and files and a size note on each file.
+//
+// Entries come in name order (case-insensitive), hidden and system ones
+// included. A symbolic link to a folder is a folder topic that is not
+// listed (a link to an ancestor would never end). A folder that cannot be
+// read stays without topics under it; the import never raises.
+
+#include "ORBFrameManager.h"
+
+#include <QString>
+
+class QFileInfo;
+class TORBChildNode;
+
+class TCVFolderFrameManager : public TORBFrameManager
+{
+public:
+    static constexpr int kFolderIcon = 66;
+    static constexpr int kFileIcon = 69;
+
+    TCVFolderFrameManager();
+    ~TCVFolderFrameManager() override;
+
+    // FileName is the folder's path. Every failure ends the import (or the
+    // listing of one folder) quietly, keeping the topics made so far.
+    void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
+    using TORBFrameManager::DoOpen;
+
+    // The options of the import dialog; the editor copies them in before
+    // each import. They start as the dialog's check boxes do.
+    bool IsAddFolderLink() const { return FIsAddFolderLink; }
+    void SetIsAddFolderLink(bool value) { FIsAddFolderLink = value; }
+    bool IsAddFileLink() const { return FIsAddFileLink; }
+    void SetIsAddFileLink(bool value) { FIsAddFileLink = value; }
+    bool IsFindChildDir() const { return FIsFindChildDir; }
+    void SetIsFindChildDir(bool value) { FIsFindChildDir = value; }
+    bool IsAddFileSizeInfo() const { return FIsAddFileSizeInfo; }
+    void SetIsAddFileSizeInfo(bool value) { FIsAddFileSizeInfo = value; }
+
+    // "1024 Bytes", "1.5 KB", "1.0 MB": up to 1024 in bytes, then in KB up
+    // to 1048576, then in MB, with one decimal rounded half to even.
+    static QString FileSizeText(qint64 Size);
+    // The sheet's caption: the path's last component (empty when the path
+    // ends with a separator).
+    static QString FolderCaption(const QString &Path);
+
+private:
+    void ListFolder(const QString &Path, TORBGraphicNode *Topic);
+    TORBChildNode *AddEntry(TORBGraphicNode *Parent, const QString &Path, const QFileInfo &Entry,
+                            bool IsFolder);
+
+    bool FIsAddFolderLink = true;
+    bool FIsAddFileLink = true;
+    bool FIsFindChildDir = true;
+    bool FIsAddFileSizeInfo = false;
+};
