@@ -5,6 +5,7 @@
 #include "CVMapRecords.h"
 #include "FormatsTestSupport.h"
 #include "MapXml.h"
+#include "ORBNodeLinkLineList.h"
 
 #include <QDir>
 #include <QImage>
@@ -59,6 +60,39 @@ TEST(Faults, CharactersXmlForbidsAreDroppedSoTheFileStaysReadable)
     EXPECT_EQ(SaveAndReopenText(host, file, notes), QStringLiteral("abc"));
     EXPECT_EQ(notes, QStringLiteral("abc]]>"));
     EXPECT_TRUE(ValidateCorvantaFile(file));
+}
+
+TEST(Faults, LinkLineItemsAreWrittenWhole)
+{
+    // Each item carries all its values, whether its line has an end or
+    // not, so no item stops the reader half-way.
+    TempFolder dir;
+    TestHost host;
+    TORBMainNode *m = MakeMain(host.NewSheet(QStringLiteral("s")), QStringLiteral("m"), 100, 100);
+    TORBChildNode *a = MakeTopic(m, QStringLiteral("a"), 300, 50);
+    TORBChildNode *b = MakeTopic(m, QStringLiteral("b"), 300, 150);
+    TORBChildNode *gone = MakeTopic(m, QStringLiteral("gone"), 300, 250);
+    a->LinkLine()->Add(b);
+    a->LinkLine()->AddNewItem();
+    a->LinkLine()->Add(gone);
+    gone->Delete();
+    host.Manager().FileName = dir.File(QStringLiteral("l.cv"));
+    host.Manager().Save();
+    const QString xml = QString::fromUtf8(ReadBytes(host.Manager().FileName));
+    const QRegularExpression item(QStringLiteral("<item ([^>]*)/>"));
+    const QRegularExpression whole(QStringLiteral(
+            "^id=\"\\d+\" p1=\"-?\\d+,-?\\d+\" p2=\"-?\\d+,-?\\d+\" p3=\"-?\\d+,-?\\d+\" "
+            "p4=\"-?\\d+,-?\\d+\" color=\"-?\\d+\" penwidth=\"\\d+\" linetype=\"\\d+\" aroowstype=\"\\d+\"$"));
+    int items = 0;
+    for (auto it = item.globalMatch(xml); it.hasNext(); ++items) {
+        const QString attributes = it.next().captured(1);
+        EXPECT_TRUE(whole.match(attributes).hasMatch()) << attributes.toStdString();
+    }
+    EXPECT_EQ(items, 2);
+    TestHost back;
+    back.Manager().FileName = host.Manager().FileName;
+    EXPECT_NO_THROW(back.Manager().Open());
+    EXPECT_EQ(back.Sheet(0)->GetItem(0)->FirstChild()->NodeLinkLine()->ItemCount(), 2);
 }
 
 TEST(Faults, AFailedSaveLeavesThePreviousFileAsItWas)

@@ -4,11 +4,10 @@
 #include "FormatsTestSupport.h"
 #include "ORBNodeLinkLine.h"
 #include "ORBNodeLinkLineList.h"
+#include "ORBScrollBox.h"
 
-#include <QAbstractScrollArea>
 #include <QDomDocument>
 #include <QImage>
-#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -155,13 +154,12 @@ TEST(MapWriter, CentralTopicsAreExpandedAndPositionsAreSheetCoordinates)
     TempFolder dir;
     FixtureMap map;
     map.A->SetExpanded(false);
-    // However far a view of the sheet is scrolled, topics keep their places.
-    auto *view = new QAbstractScrollArea;
-    view->horizontalScrollBar()->setRange(0, 3000);
-    view->verticalScrollBar()->setRange(0, 3000);
-    view->horizontalScrollBar()->setValue(300);
-    view->verticalScrollBar()->setValue(200);
-    map.s1->SetOwner(view);
+    // However far the sheet's box is scrolled, topics keep their places.
+    auto *box = new TORBScrollBox;
+    box->resize(400, 300);
+    box->SetFrame(map.s1);
+    box->SetScrollPosition(QPoint(300, 200));
+    ASSERT_EQ(box->ScrollPosition(), QPoint(300, 200));
     const QDomElement a = map.Save(dir.File(QStringLiteral("a.cv")))
                                   .documentElement().firstChildElement("sheet")
                                   .firstChildElement("items").firstChildElement("childs");
