@@ -97,7 +97,8 @@ void TCVFolderFrameManager::ListFolder(const QString &Path, TORBGraphicNode *Top
         levels.push_back(std::move(level));
     };
     list(Path, Topic);
-    while (!levels.empty()) {
+    int made = 0;
+    while (!levels.empty() && made < kMaxEntries) {
         const size_t current = levels.size() - 1;
         TLevel &level = levels.back();
         if (level.Next >= level.Entries.size()) {
@@ -109,6 +110,7 @@ void TCVFolderFrameManager::ListFolder(const QString &Path, TORBGraphicNode *Top
         const bool isFolder = entry.isDir();
         try {
             TORBChildNode *topic = AddEntry(level.Topic, path, entry, isFolder);
+            ++made;
             // A link to a folder is not followed: it may lead back up.
             if (isFolder && !entry.isSymLink())
                 list(path + entry.fileName(), topic);

@@ -22,6 +22,9 @@ class TCVFolderFrameManager : public TORBFrameManager
 public:
     static constexpr int kFolderIcon = 66;
     static constexpr int kFileIcon = 69;
+    // Entries one import takes at most; a tree beyond it (a whole disk)
+    // ends there, as any other failure of the walk does.
+    static constexpr int kMaxEntries = 1'000'000;
 
     TCVFolderFrameManager();
     ~TCVFolderFrameManager() override;

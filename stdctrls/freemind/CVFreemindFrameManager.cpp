@@ -52,6 +52,8 @@ void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw CVError(QStringLiteral("无法读取文件 [ %1 ]：%2").arg(FileName, file.errorString()));
+    if (file.size() > kMaxFileBytes)
+        throw CVError(QStringLiteral("文件 [ %1 ] 过大，无法导入。").arg(FileName));
     TCVFreemindRecords records;
     records.Read(TCVXmlTranscoder::ToUtf8(file.readAll()));
     file.close();

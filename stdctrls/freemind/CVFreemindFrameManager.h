@@ -25,6 +25,9 @@ public:
     static QString SheetCaption();
     // Characters of the notes a topic shows as its hint.
     static constexpr int kHintLength = 40;
+    // Larger files are refused: the file is read whole, and no real map
+    // comes near this.
+    static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
     TCVFreemindFrameManager();
     ~TCVFreemindFrameManager() override;

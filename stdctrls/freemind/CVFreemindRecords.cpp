@@ -1,5 +1,6 @@
 #include "CVFreemindRecords.h"
 
+#include "CVError.h"
 #include "CVXmlReader.h"
 
 namespace {
@@ -96,6 +97,11 @@ void TCVFreemindRecords::StartElement(QByteArrayView name, const TCVXmlAttribute
     // A node of the tree.
     TCVFreemindNode node;
     node.Parent = parent.Kind == kNode ? parent.Node : -1;
+    node.Depth = node.Parent >= 0 ? m_nodes[size_t(node.Parent)].Depth + 1 : 0;
+    if (node.Depth > kMaxDepth)
+        throw CVError(QStringLiteral("导图的分支层次过深（超过 %1 层），无法导入。").arg(kMaxDepth));
+    if (m_nodes.size() >= size_t(kMaxNodes))
+        throw CVError(QStringLiteral("导图的节点过多（超过 %1 个），无法导入。").arg(kMaxNodes));
     for (int i = 0; i < count; ++i) {
         const TCVXmlAttribute &a = attributes[i];
         if (Is(a.Name, "TEXT")) {

@@ -10,6 +10,7 @@
 //   kept as markup for the HTML-to-text parser.
 // Everything else is passed over.
 
+#include "CVMapRecords.h"
 #include "CVXmlHandler.h"
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 
 struct TCVFreemindNode
 {
+    int Depth = 0;        // levels below the root node
     QString Text;         // empty when TEXT is missing
     int Parent = -1;      // index of the parent node; -1 for the root node
     bool HasPosition = false;
@@ -30,8 +32,16 @@ struct TCVFreemindNode
 class TCVFreemindRecords : public TCVXmlHandler
 {
 public:
+    // Bounds on what one import makes, refused with a clear error before
+    // anything is made: the map reader's depth (a deeper map could be
+    // imported and saved, but never opened again), and a number of topics
+    // no real map comes near, so that a small hostile file cannot exhaust
+    // memory.
+    static constexpr int kMaxDepth = TCVMapRecords::kMaxTopicDepth;
+    static constexpr int kMaxNodes = 1'000'000;
+
     // Reads a document (UTF-8, or an encoding the XML reader decodes).
-    // Raises CVError when it is not well-formed.
+    // Raises CVError when it is not well-formed or goes past the bounds.
     void Read(const QByteArray &document);
 
     // The root element is named exactly "map".

@@ -5,6 +5,7 @@
 #include "CVFileValidators.h"
 #include "CVFrameManagerRegistry.h"
 #include "CVFreemindFrameManager.h"
+#include "CVFreemindRecords.h"
 #include "ImportTestHost.h"
 #include "ORBNodeLine.h"
 
@@ -239,20 +240,53 @@ TEST(FreemindImport, FailuresMakeNoSheet)
     EXPECT_EQ(host.Central()->Text(), QStringLiteral(" "));
 }
 
-TEST(FreemindImport, DeepNestingImportsWithoutRecursion)
+TEST(FreemindImport, DeepNestingToTheMapReadersLimitAndNoFurther)
 {
-    constexpr int kDepth = 20000;
-    QByteArray xml = "<map><node TEXT=\"root\">";
-    for (int i = 0; i < kDepth; ++i)
-        xml += "<node TEXT=\"n" + QByteArray::number(i) + "\">";
-    xml += QByteArray("</node>").repeated(kDepth);
-    xml += "</node></map>";
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("deep.mm"));
-    WriteBytes(file, xml);
-    Imported map(file);
-    TORBGraphicNode *last = map[QStringLiteral("n%1").arg(kDepth - 1).toUtf8().constData()];
-    EXPECT_EQ(Depth(last), kDepth);
+    const auto chain = [&](int depth) {
+        QByteArray xml = "<map><node TEXT=\"root\">";
+        for (int i = 1; i <= depth; ++i)
+            xml += "<node TEXT=\"n" + QByteArray::number(i) + "\">";
+        xml += QByteArray("</node>").repeated(depth);
+        xml += "</node></map>";
+        const QString file = dir.filePath(QStringLiteral("deep%1.mm").arg(depth));
+        WriteBytes(file, xml);
+        return file;
+    };
+    constexpr int kDepth = TCVFreemindRecords::kMaxDepth;
+    {
+        Imported map(chain(kDepth));
+        TORBGraphicNode *last = map[QStringLiteral("n%1").arg(kDepth).toUtf8().constData()];
+        EXPECT_EQ(Depth(last), kDepth);
+        // What was imported can be saved and read again.
+        map.Host.Manager().FileName = dir.filePath(QStringLiteral("deep.cv"));
+        map.Host.Manager().Save();
+        ImportTestHost reread(new TORBFrameManager);
+        reread.Manager().FileName = dir.filePath(QStringLiteral("deep.cv"));
+        EXPECT_NO_THROW(reread.Manager().Open());
+        EXPECT_EQ(CountTopics(reread.Sheet(0)), kDepth + 1);
+    }
+    ImportTestHost host(new TCVFreemindFrameManager);
+    host.Manager().FileName = chain(kDepth + 1);
+    EXPECT_THROW(host.Manager().Open(), CVError);
+    EXPECT_EQ(host.Manager().Count(), 0);
+}
+
+TEST(FreemindImport, TooManyNodesAreRefusedBeforeAnythingIsMade)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wide.mm"));
+    WriteBytes(file, "<map><node>" + QByteArray("<node/>").repeated(TCVFreemindRecords::kMaxNodes)
+                             + "</node></map>");
+    ImportTestHost host(new TCVFreemindFrameManager);
+    host.Manager().FileName = file;
+    try {
+        host.Manager().Open();
+        ADD_FAILURE() << "no error";
+    } catch (const CVError &e) {
+        EXPECT_TRUE(e.message().contains(QString::number(TCVFreemindRecords::kMaxNodes)));
+    }
+    EXPECT_EQ(host.Manager().Count(), 0);
 }
 
 TEST(FreemindImport, ImportedMapSavesInTheOwnFormat)

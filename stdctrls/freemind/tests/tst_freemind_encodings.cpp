@@ -4,6 +4,7 @@
 
 #include "CVError.h"
 #include "CVFreemindFrameManager.h"
+#include "CVFreemindValidator.h"
 #include "CVXmlTranscoder.h"
 #include "ImportTestHost.h"
 
@@ -139,4 +140,35 @@ TEST(FreemindEncodings, TranscoderRewritesOnlyTheDeclaration)
     const QByteArray utf8 = "<map TEXT=\"中\"/>";
     EXPECT_EQ(TCVXmlTranscoder::ToUtf8(utf8), utf8);
     EXPECT_EQ(TCVXmlTranscoder::DeclaredEncoding(utf8), QByteArray());
+}
+
+TEST(FreemindEncodings, ValidatorAcceptsWhatTheImporterReads)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *Name;
+        QByteArray Bytes;
+        int Answer; // 1 true, 0 false, -1 raises
+    };
+    const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(
+            QStringLiteral("<map><node TEXT=\"國喆\"/></map>"));
+    const Case cases[] = {
+        {"gb2312.mm", "<?xml version=\"1.0\" encoding=\"GB2312\"?>" + gbk, 1},
+        {"undeclared.mm", gbk, 1},
+        {"other-root.mm", "<Map/>", 0},
+        {"malformed.mm", "<map>", -1},
+    };
+    for (const Case &c : cases) {
+        const QString file = dir.filePath(QLatin1String(c.Name));
+        WriteBytes(file, c.Bytes);
+        if (c.Answer < 0)
+            EXPECT_THROW(ValidateFreemindMap(file), CVError) << c.Name;
+        else
+            EXPECT_EQ(ValidateFreemindMap(file), c.Answer == 1) << c.Name;
+    }
+    EXPECT_FALSE(ValidateFreemindMap(dir.filePath(QStringLiteral("missing.mm"))));
+    EXPECT_FALSE(ValidateFreemindMap(dir.path()));
+    EXPECT_TRUE(
+            ValidateFreemindMap(QStringLiteral(CV_CORPUS_DIR "/freemind/fm090-sed-gbk-bytes.mm")));
 }
