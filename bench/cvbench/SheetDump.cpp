@@ -12,6 +12,15 @@
 
 namespace {
 
+// A title with line breaks stays on its line.
+QString OneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return text;
+}
+
 QString LinkText(const TORBGraphicNode *node)
 {
     switch (node->LinkType()) {
@@ -22,7 +31,7 @@ QString LinkText(const TORBGraphicNode *node)
     case nlNode:
         // Identifiers differ from run to run; the target's text does not.
         if (const TORBGraphicNode *target = TORBGraphicNode::FindByIdentifier(node->Link()))
-            return QStringLiteral("[topic: %1]").arg(target->Text());
+            return QStringLiteral("[topic: %1]").arg(OneLine(target->Text()));
         return QStringLiteral("[topic: %1]").arg(node->Link());
     }
     return QString();
@@ -30,7 +39,7 @@ QString LinkText(const TORBGraphicNode *node)
 
 QString Line(const TORBGraphicNode *node, int depth)
 {
-    QString line = QString(2 * depth, QLatin1Char(' ')) + node->Text();
+    QString line = QString(2 * depth, QLatin1Char(' ')) + OneLine(node->Text());
     if (!node->Link().isEmpty())
         line += QLatin1Char(' ') + LinkText(node);
     if (const auto *topic = dynamic_cast<const TORBChildNode *>(node); topic && !topic->Images().isEmpty()) {
