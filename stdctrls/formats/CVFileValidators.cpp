@@ -40,10 +40,11 @@ public:
     void Characters(QByteArrayView, bool) override {}
 };
 
+// A regular file (or a link to one): never a folder, device or pipe, which
+// reading could hang on.
 bool IsFile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    return info.exists() && !info.isDir();
+    return QFileInfo(fileName).isFile();
 }
 
 bool ValidateArchive(const QString &fileName, const char *entry, const char *rootName,

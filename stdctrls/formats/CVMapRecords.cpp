@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <new>
 #include <limits>
 
 namespace {
@@ -128,8 +129,12 @@ void TCVMapRecords::Reserve(qint64 documentSize)
 {
     if (documentSize <= 0)
         return;
-    m_topics.reserve(size_t(qMin<qint64>(documentSize / 250 + 16, 50'000'000)));
-    m_arena.reserve(size_t(qMin<qint64>(documentSize / 2 + 64, std::numeric_limits<qint32>::max())));
+    try {
+        m_topics.reserve(size_t(qMin<qint64>(documentSize / 250 + 16, kMaxTopics)));
+        m_arena.reserve(size_t(qMin<qint64>(documentSize / 2 + 64, qint64(1) << 30)));
+    } catch (const std::bad_alloc &) {
+        // Only a guess of the room needed: the records grow as they must.
+    }
 }
 
 QByteArrayView TCVMapRecords::Bytes(TCVSlice slice, const char *elementName) const
@@ -209,6 +214,8 @@ void TCVMapRecords::BeginTopic(TContext &container)
     if (depth > kMaxTopicDepth)
         throw CVError(QStringLiteral("导图的分支层次过深（超过 %1 层），无法读取。")
                               .arg(kMaxTopicDepth));
+    if (qint64(m_topics.size()) >= kMaxTopics)
+        throw CVError(QStringLiteral("导图的主题太多（超过 %1 个），无法读取。").arg(kMaxTopics));
     const qint32 index = qint32(m_topics.size());
     m_topics.emplace_back();
     m_topics.back().Depth = depth;

@@ -82,6 +82,9 @@ public:
     // comes near; a crafted file must not exhaust the stack of whoever walks
     // the tree later).
     static constexpr int kMaxTopicDepth = 10000;
+    // A file with more topics than this is refused before it can exhaust
+    // the memory (ten times the largest maps the editor is made for).
+    static constexpr qint64 kMaxTopics = 1'000'000;
 
     TCVMapRecords();
 
