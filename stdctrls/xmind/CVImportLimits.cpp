@@ -3,6 +3,9 @@
 #include "CVError.h"
 #include "CVMapRecords.h"
 
+// An imported map must stay readable once saved in the own format.
+static_assert(kCVImportMaxTopics == TCVMapRecords::kMaxTopics);
+
 namespace {
 
 int g_maxTopics = kCVImportMaxTopics;

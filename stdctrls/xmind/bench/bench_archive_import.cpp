@@ -58,7 +58,17 @@ template <typename Manager> void Import(benchmark::State &state, const QString &
 void BM_ImportXmind50k(benchmark::State &state)
 {
     Import<TCVXmindFrameManager>(
-            state, Archive(QStringLiteral("big.xmind"), QStringLiteral("content.xml"), GenerateXmindContent));
+            state, Archive(QStringLiteral("big.xmind"), QStringLiteral("content.xml"),
+                           [](int n) { return GenerateXmindContent(n); }));
+}
+
+// The same workbook without folded branches: what the import itself costs,
+// apart from the collapse shifts of the layout.
+void BM_ImportXmind50kUnfolded(benchmark::State &state)
+{
+    Import<TCVXmindFrameManager>(state, Archive(QStringLiteral("big-unfolded.xmind"),
+                                                QStringLiteral("content.xml"),
+                                                [](int n) { return GenerateXmindContent(n, false); }));
 }
 
 void BM_ImportConceptDraw50k(benchmark::State &state)
@@ -76,6 +86,7 @@ void BM_ImportMindManager50k(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ImportXmind50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXmind50kUnfolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportConceptDraw50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportMindManager50k)->Unit(benchmark::kMillisecond);
 

@@ -320,7 +320,7 @@ QString TopicText(int i)
 
 } // namespace
 
-QByteArray GenerateXmindContent(int topics)
+QByteArray GenerateXmindContent(int topics, bool folded)
 {
     const TGenerated g = GenerateTree(topics);
     QByteArray out;
@@ -335,7 +335,7 @@ QByteArray GenerateXmindContent(int topics)
              [&](int i) {
                  xml.writeStartElement(QStringLiteral("topic"));
                  xml.writeAttribute(QStringLiteral("id"), QStringLiteral("t%1").arg(i));
-                 if (IsCollapsed(g, i))
+                 if (folded && IsCollapsed(g, i))
                      xml.writeAttribute(QStringLiteral("branch"), QStringLiteral("folded"));
                  xml.writeTextElement(QStringLiteral("title"), TopicText(i));
                  if (HasNotes(i)) {

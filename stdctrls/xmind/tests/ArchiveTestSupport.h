@@ -71,8 +71,9 @@ int TopicCount(TORBGraphicFrame *frame);
 TORBGraphicNode *TopicAt(TORBGraphicFrame *frame, int n);
 
 // Large maps for speed measurements: a tree of `topics` topics below one
-// central topic (branching 2-8, depth up to 8, notes on one in ten, some
-// collapsed branches), the same shape in every format.
-QByteArray GenerateXmindContent(int topics);
+// central topic (branching 2-8, depth up to 8, notes on one in ten), the
+// same shape in every format. In the XMind workbook one topic in twenty
+// that has subtopics is folded, unless `folded` is false.
+QByteArray GenerateXmindContent(int topics, bool folded = true);
 QByteArray GenerateConceptDocument(int topics);
 QByteArray GenerateMindManagerDocument(int topics);
