@@ -15,6 +15,7 @@
 namespace {
 
 // root/
+//   .cfg/        (hidden, empty)
 //   .hidden      10 bytes
 //   a.txt        0 bytes
 //   B.bin        1536 bytes
@@ -31,6 +32,7 @@ protected:
         Root = m_dir.path() + QStringLiteral("/root");
         QDir().mkpath(Root + QStringLiteral("/sub/deeper"));
         QDir().mkpath(Root + QStringLiteral("/Sub2"));
+        QDir().mkpath(Root + QStringLiteral("/.cfg"));
         File(QStringLiteral(".hidden"), 10);
         File(QStringLiteral("a.txt"), 0);
         File(QStringLiteral("B.bin"), 1536);
@@ -99,6 +101,7 @@ TEST_F(FolderTree, SubFoldersDepthFirstWithIconsAndLinks)
     const QString r = Root + QLatin1Char('/');
     const QStringList expected = {
         QStringLiteral("root [%1]").arg(Root),
+        QStringLiteral(" .cfg {66} [%1.cfg]").arg(r),
         QStringLiteral(" .hidden {69} [%1.hidden]").arg(r),
         QStringLiteral(" a.txt {69} [%1a.txt]").arg(r),
         QStringLiteral(" B.bin {69} [%1B.bin]").arg(r),
@@ -139,7 +142,7 @@ TEST_F(FolderTree, PlacesAndSizesOfTheTopics)
     EXPECT_EQ(first->Left(), 1350 + 100 + 50);
     EXPECT_EQ(first->Top(), 967 - 10);
     EXPECT_EQ(first->Height(), kTextHeight + 2);
-    EXPECT_EQ(first->Width(), kCharWidth * 7 + 16) << "name width + 16 (\".hidden\")";
+    EXPECT_EQ(first->Width(), kCharWidth * 4 + 16) << "name width + 16 (\".cfg\")";
     EXPECT_FALSE(first->IsLeft());
     TORBGraphicNode *second = first->NextSibling();
     EXPECT_EQ(second->Left(), first->Left());
@@ -155,6 +158,7 @@ TEST_F(FolderTree, SizeNotesOnFiles)
     auto host = Import(Root, {false, false, true, true});
     const QStringList expected = {
         QStringLiteral("root"),
+        QStringLiteral(" .cfg {66}"),
         QStringLiteral(" .hidden {69} | 文件大小: 10 Bytes"),
         QStringLiteral(" a.txt {69} | 文件大小: 0 Bytes"),
         QStringLiteral(" B.bin {69} | 文件大小: 1.5 KB"),
@@ -193,6 +197,7 @@ TEST_F(FolderTree, SymbolicLinksToFoldersAreNotFollowed)
     auto host = Import(Root, {false, false, true, true});
     const QStringList expected = {
         QStringLiteral("root"),
+        QStringLiteral(" .cfg {66}"),
         QStringLiteral(" .hidden {69} | 文件大小: 10 Bytes"),
         QStringLiteral(" a.txt {69} | 文件大小: 0 Bytes"),
         QStringLiteral(" B.bin {69} | 文件大小: 1.5 KB"),
