@@ -1,6 +1,7 @@
 #include "CVFileValidators.h"
 
 #include "CVError.h"
+#include "CVFreemindValidator.h"
 #include "CVMapRecords.h"
 #include "CVParsedMapCache.h"
 #include "CVXmlHandler.h"
@@ -100,11 +101,8 @@ bool ValidateCorvantaFile(const QString &FileName)
 
 bool ValidateFreemindFile(const QString &FileName)
 {
-    if (!IsFile(FileName))
-        return false;
-    TRootProbe probe;
-    TCVXmlReader::ReadFile(FileName, probe);
-    return probe.RootName == "map";
+    // Decoded as the FreeMind importer decodes it (legacy code pages).
+    return ValidateFreemindMap(FileName);
 }
 
 bool ValidateXmindFile(const QString &FileName)
