@@ -3,6 +3,7 @@
 // encoding nobody knows is refused with the XML reader's message.
 
 #include "CVError.h"
+#include "CVFileValidators.h"
 #include "CVFreemindFrameManager.h"
 #include "CVFreemindValidator.h"
 #include "CVXmlTranscoder.h"
@@ -162,10 +163,12 @@ TEST(FreemindEncodings, ValidatorAcceptsWhatTheImporterReads)
     for (const Case &c : cases) {
         const QString file = dir.filePath(QLatin1String(c.Name));
         WriteBytes(file, c.Bytes);
+        // The editor runs the validator of the FreeMind kind.
+        const TCVFileValidator validate = CVValidatorOf(oftFreeMind);
         if (c.Answer < 0)
-            EXPECT_THROW(ValidateFreemindMap(file), CVError) << c.Name;
+            EXPECT_THROW(validate(file), CVError) << c.Name;
         else
-            EXPECT_EQ(ValidateFreemindMap(file), c.Answer == 1) << c.Name;
+            EXPECT_EQ(validate(file), c.Answer == 1) << c.Name;
     }
     EXPECT_FALSE(ValidateFreemindMap(dir.filePath(QStringLiteral("missing.mm"))));
     EXPECT_FALSE(ValidateFreemindMap(dir.path()));
