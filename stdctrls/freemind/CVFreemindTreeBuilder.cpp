@@ -55,6 +55,16 @@ int TCVFreemindTreeBuilder::Add(int Parent, const QString &Text, bool Left, cons
         try {
             Attach(node, int(m_records.size()) - 1, Expand);
         } catch (...) {
+            // The topic leaves its parent when freed; so does its record.
+            const TRecord gone = m_records.back();
+            TRecord &p = m_records[size_t(Parent)];
+            if (p.LastChild == int(m_records.size()) - 1) {
+                p.LastChild = gone.PrevSibling;
+                if (gone.PrevSibling >= 0)
+                    m_records[size_t(gone.PrevSibling)].NextSibling = -1;
+                else
+                    p.FirstChild = -1;
+            }
             m_records.pop_back();
             throw;
         }
@@ -130,7 +140,12 @@ void TCVFreemindTreeBuilder::Attach(TORBChildNode *node, int index, const QStrin
             if (parent->Visible() && parent->ParentNode())
                 ShiftSiblings(record.Parent, parent->Expanded());
             parent->SetTag(-1);
-            parent->SetExpanded(expanded);
+            try {
+                parent->SetExpanded(expanded);
+            } catch (...) {
+                parent->SetTag(0);
+                throw;
+            }
             parent->SetTag(0);
             parent->DoChanged();
         }
