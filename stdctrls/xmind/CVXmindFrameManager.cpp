@@ -4,6 +4,7 @@
 #include "CVFrameManagerRegistry.h"
 #include "CVImportBuilder.h"
 #include "CVImportLimits.h"
+#include "CVImportTreeBuilder.h"
 #include "CVXmlTree.h"
 #include "ORBChildNode.h"
 #include "ORBGraphicFrame.h"
@@ -21,9 +22,9 @@ using TElement = TCVXmlTree::TElement;
 // One element whose children are being read under a topic.
 struct TPending
 {
-    TElement Next;           // the next child to look at
-    TORBGraphicNode *Parent; // the topic they go under
-    int Depth;               // the parent's depth below the central topic
+    TElement Next; // the next child to look at
+    int Parent;    // the builder's record of the topic they go under
+    int Depth;     // the parent's depth below the central topic
 };
 
 } // namespace
@@ -62,56 +63,65 @@ void TCVXmindFrameManager::ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGr
 
     TCVImportRules rules;
     rules.Gap = 10;
-    // Depth first in document order, as the topics of each group come: a
-    // topic's place depends on its previous sibling's finished subtree.
-    std::vector<TPending> pending;
-    pending.push_back({Xml.FirstChild(Xml.Child(root, "children")), main, 0});
-    while (!pending.empty()) {
-        TPending &top = pending.back();
-        const TElement c = top.Next;
-        if (c == TCVXmlTree::kNone) {
-            pending.pop_back();
-            continue;
-        }
-        top.Next = Xml.NextSibling(c);
-        TORBGraphicNode *parent = top.Parent;
-        const int depth = top.Depth;
-        if (Xml.IsNamed(c, "topics")) {
-            // Every group, whatever its type, gives children of the same topic.
-            pending.push_back({Xml.FirstChild(c), parent, depth});
-            continue;
-        }
-        if (!Xml.IsNamed(c, "topic"))
-            continue;
-        TCVImportCounter::CheckDepth(depth + 1);
-        Counter.Add();
-        const TElement title = Xml.Child(c, "title");
-        TCVImportTopic topic;
-        topic.Text = title == TCVXmlTree::kNone ? DefaultTitle() : Xml.Text(title);
-        topic.IsLeft = false;
-        topic.Hint = Xml.Text(Xml.Path(c, {"labels", "label"}));
-        topic.Description = Xml.Text(Xml.Path(c, {"notes", "plain"}));
-        topic.Expand = Xml.Attribute(c, "branch") == QLatin1String("folded")
-                             ? QStringLiteral("false")
-                             : QStringLiteral("true");
-        TORBChildNode *node = TCVImportBuilder::AddChildNode(Frame, parent, topic, rules);
+    TCVImportTreeBuilder builder(Frame, main, rules, m_deferShifts);
+    try {
+        // Depth first in document order, as the topics of each group come: a
+        // topic's place depends on its previous sibling's finished subtree.
+        std::vector<TPending> pending;
+        pending.push_back({Xml.FirstChild(Xml.Child(root, "children")), 0, 0});
+        while (!pending.empty()) {
+            TPending &top = pending.back();
+            const TElement c = top.Next;
+            if (c == TCVXmlTree::kNone) {
+                pending.pop_back();
+                continue;
+            }
+            top.Next = Xml.NextSibling(c);
+            const int parent = top.Parent;
+            const int depth = top.Depth;
+            if (Xml.IsNamed(c, "topics")) {
+                // Every group, whatever its type, gives children of the same topic.
+                pending.push_back({Xml.FirstChild(c), parent, depth});
+                continue;
+            }
+            if (!Xml.IsNamed(c, "topic"))
+                continue;
+            TCVImportCounter::CheckDepth(depth + 1);
+            Counter.Add();
+            const TElement title = Xml.Child(c, "title");
+            TCVImportTopic topic;
+            topic.Text = title == TCVXmlTree::kNone ? DefaultTitle() : Xml.Text(title);
+            topic.IsLeft = false;
+            topic.Hint = Xml.Text(Xml.Path(c, {"labels", "label"}));
+            topic.Description = Xml.Text(Xml.Path(c, {"notes", "plain"}));
+            topic.Expand = Xml.Attribute(c, "branch") == QLatin1String("folded")
+                                 ? QStringLiteral("false")
+                                 : QStringLiteral("true");
+            const int index = builder.Add(parent, topic);
+            TORBGraphicNode *node = builder.Topic(index);
+            GrowScrollRanges(Frame, node->Left() + node->Width(),
+                             builder.CurrentTop(index) + node->Height());
 
-        GrowScrollRanges(Frame, node);
-
-        const TElement children = Xml.Child(c, "children");
-        if (children != TCVXmlTree::kNone)
-            pending.push_back({Xml.FirstChild(children), node, depth + 1});
+            const TElement children = Xml.Child(c, "children");
+            if (children != TCVXmlTree::kNone)
+                pending.push_back({Xml.FirstChild(children), index, depth + 1});
+        }
+    } catch (...) {
+        // What was made stands where it belongs.
+        builder.Finish();
+        throw;
     }
+    builder.Finish();
 }
 
-void TCVXmindFrameManager::GrowScrollRanges(TORBGraphicFrame *Frame, TORBGraphicNode *Node)
+void TCVXmindFrameManager::GrowScrollRanges(TORBGraphicFrame *Frame, int Right, int Bottom)
 {
     // The ranges grow by 500 at most once per topic and direction. One step
     // is not enough for a topic placed far out (a long title), and the sheet
     // may have grown further already: its ranges are never cut back, and
     // always reach past the topic.
-    const int right = Node->Left() + Node->Width();
-    const int bottom = Node->Top() + Node->Height();
+    const int right = Right;
+    const int bottom = Bottom;
     if (FHScrollRange < right) {
         FHScrollRange += kScrollStep;
         const int needed = qMax(FHScrollRange, right + kScrollStep);

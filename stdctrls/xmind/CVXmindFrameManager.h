@@ -9,7 +9,6 @@
 #include "ORBFrameManager.h"
 
 class TCVImportCounter;
-class TORBGraphicNode;
 class TCVXmlTree;
 
 class TCVXmindFrameManager : public TORBFrameManager
@@ -27,11 +26,19 @@ public:
     // The text of a topic without a title.
     static QString DefaultTitle() { return QStringLiteral("新标题"); }
 
+    // Whether the sibling shifts of folded branches are settled once at the
+    // end (the default) or made by the engine as each branch folds; both
+    // give the same places (the immediate form is kept to check that).
+    void SetDeferShifts(bool value) { m_deferShifts = value; }
+
     // How far a scroll range grows when a topic passes it.
     static constexpr int kScrollStep = 500;
 
 private:
-    void GrowScrollRanges(TORBGraphicFrame *Frame, TORBGraphicNode *Node);
+    // Grows the scroll ranges for a topic whose right edge and bottom are these.
+    void GrowScrollRanges(TORBGraphicFrame *Frame, int Right, int Bottom);
+
+    bool m_deferShifts = true;
     void ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGraphicFrame *Frame,
                    TCVImportCounter &Counter);
 };

@@ -7,6 +7,7 @@
 #include "CVFileValidators.h"
 #include "CVFrameManagerRegistry.h"
 #include "CVXmindFrameManager.h"
+#include "ORBChildNode.h"
 #include "ORBFrameEx.h"
 #include "ORBMainNode.h"
 
@@ -282,4 +283,54 @@ TEST_F(XmindImport, AnImportedMapSavesInTheOwnFormat)
     again.Open(host.Manager().FileName);
     ASSERT_EQ(again.SheetCount(), 1);
     EXPECT_EQ(Outline(again.Sheet(0), odBounds), Outline(host.Sheet(0), odBounds));
+}
+
+TEST_F(XmindImport, SettledShiftsPutEveryTopicWhereImmediateShiftsDo)
+{
+    // Heights that vary with the text, so that folding shifts siblings both
+    // above and below, and earlier siblings slide past later ones' middles.
+    TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+        const int extra = text.startsWith(QLatin1String("tall")) ? 30
+                        : text.size() <= 2                         ? 0
+                                                                   : 9 * int(qHash(text) % 4);
+        return QSize(kTestCharWidth * int(text.size()), kTestTextHeight + extra);
+    });
+    // Folds inside B shift A down past B's middle; the last fold, whose
+    // first child is taller than it, then shifts A up again.
+    QString folds;
+    for (int i = 0; i < 10; ++i)
+        folds += QStringLiteral("<topic branch=\"folded\"><title>f%1</title><children><topics>"
+                                "<topic><title>%2</title></topic></topics></children></topic>")
+                         .arg(i)
+                         .arg(i == 9 ? QStringLiteral("tall") : QStringLiteral("x"));
+    const QString slide = Archive(Workbook(Sheet(
+            QStringLiteral("S"), QStringLiteral("<topic><title>Root</title><children><topics>"
+                                                "<topic><title>A</title></topic>"
+                                                "<topic><title>B</title><children><topics>%1"
+                                                "</topics></children></topic>"
+                                                "</topics></children></topic>")
+                                         .arg(folds))));
+    const QStringList paths = {
+            slide,
+            Archive(GenerateXmindContent(3000)),
+            QStringLiteral(CV_CORPUS_DIR "/xmind/x8-r378-design-patterns-zh.xmind"),
+            QStringLiteral(CV_CORPUS_DIR "/xmind/x8-r377-pro-features.xmind"),
+    };
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        TImportHost settled(new TCVXmindFrameManager);
+        settled.Open(path);
+        auto *immediate = new TCVXmindFrameManager;
+        immediate->SetDeferShifts(false);
+        TImportHost direct(immediate);
+        direct.Open(path);
+        ASSERT_EQ(settled.SheetCount(), direct.SheetCount());
+        for (int i = 0; i < settled.SheetCount(); ++i) {
+            const int details = odBounds | odSide | odVisible | odExpanded;
+            EXPECT_EQ(Outline(settled.Sheet(i), details), Outline(direct.Sheet(i), details));
+            EXPECT_EQ(settled.Manager().HScrollRange(), direct.Manager().HScrollRange());
+            EXPECT_EQ(settled.Manager().VScrollRange(), direct.Manager().VScrollRange());
+        }
+    }
+    InstallFixedTextMeasure();
 }
