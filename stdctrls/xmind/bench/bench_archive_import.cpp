@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,12 +29,22 @@ QTemporaryDir &Folder()
     return dir;
 }
 
+// The size of each generated entry, by archive.
+QHash<QString, qint64> &EntrySizes()
+{
+    static QHash<QString, qint64> sizes;
+    return sizes;
+}
+
 QString Archive(const QString &name, const QString &entry,
                 const std::function<QByteArray(int)> &generate)
 {
     const QString path = Folder().filePath(name);
-    if (!QFileInfo::exists(path))
-        WriteArchive(path, {{entry, generate(kTopics)}});
+    if (!QFileInfo::exists(path)) {
+        const QByteArray data = generate(kTopics);
+        EntrySizes().insert(path, data.size());
+        WriteArchive(path, {{entry, data}});
+    }
     return path;
 }
 
@@ -53,6 +64,7 @@ template <typename Manager> void Import(benchmark::State &state, const QString &
     }
     state.counters["topics"] = topics;
     state.counters["archive_kb"] = double(QFileInfo(path).size()) / 1024.0;
+    state.counters["entry_kb"] = double(EntrySizes().value(path)) / 1024.0;
 }
 
 void BM_ImportXmind50k(benchmark::State &state)
