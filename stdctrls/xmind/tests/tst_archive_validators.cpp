@@ -79,7 +79,7 @@ TEST(ArchiveValidators, UnreadableArchivesRaiseTheKindsMessage)
         const QString base = dir.filePath(QString::fromLatin1(kind.Name));
         // Entry names are exact: another case is another entry.
         ASSERT_TRUE(WriteArchive(base + "-missing", {{kind.Entry.toUpper(), kind.Good}}));
-        ASSERT_TRUE(WriteFileBytes(base + "-broken", QByteArray("PK\x03\x04\x14\0\0\0garbage", 16)));
+        ASSERT_TRUE(WriteFileBytes(base + "-broken", QByteArray("PK\x03\x04\x14\0\0\0garbage", 15)));
         ASSERT_TRUE(WriteFileBytes(base + "-text", "this is not an archive"));
         // Claims 1 KB, inflates to 64 MB: refused while reading, not read into memory.
         ASSERT_TRUE(WriteFileBytes(base + "-bomb", LyingArchive(kind.Entry, 1024, 64 << 20)));

@@ -229,7 +229,7 @@ TEST_F(XmindImport, OtherRootsUnreadableArchivesAndBadXml)
             }(),
             [&] {
                 const QString p = m_dir.filePath(QStringLiteral("broken.xmind"));
-                WriteFileBytes(p, QByteArray("PK\x03\x04 not really an archive", 30));
+                WriteFileBytes(p, QByteArray("PK\x03\x04") + " not really an archive");
                 return p;
             }(),
             [&] {
