@@ -133,7 +133,15 @@ TfrmSettings::TfrmSettings(ICVConfigManager *configs, QWidget *mainWindow)
     connect(lbConfig, &QListWidget::currentRowChanged, this, &TfrmSettings::lbConfigClick);
 
     setFixedSize(580, 400);
-    FormShow();
+    // A page that fails to read its values ends the dialog before it opens.
+    // The pages borrowed so far must go back first: the half-built dialog
+    // would otherwise destroy them with its own children.
+    try {
+        FormShow();
+    } catch (...) {
+        FormClose();
+        throw;
+    }
 }
 
 TfrmSettings::~TfrmSettings()
@@ -149,7 +157,10 @@ void TfrmSettings::FormShow()
     for (int i = 0; i < FConfigs->GetCount(); ++i) {
         ICVConfigItem *page = FConfigs->GetItem(i);
         lbConfig->addItem(page->GetName());
-        if (QWidget *form = page->GetConfigForm()) {
+        // A page listed twice is borrowed once, so it goes back to its owner
+        // rather than to the panel.
+        QWidget *form = page->GetConfigForm();
+        if (form && FPageStack->indexOf(form) < 0) {
             FPages.append(BorrowedPage{form, form->parentWidget()});
             FPageStack->addWidget(form);
         }

@@ -3,7 +3,8 @@
 // entry of an owner-drawn list, the selected page's form beside it and its
 // description under the list. OK stores every page, Cancel none. The page
 // forms are borrowed: they go back to their owners when the dialog closes,
-// and also when it is destroyed without closing.
+// when it is destroyed without closing, and when a page's ReadConfig throws
+// while the dialog is being made (the exception then leaves the constructor).
 
 #include "ORBInterface.h"
 

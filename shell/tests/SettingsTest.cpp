@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -46,7 +47,12 @@ public:
     QString GetName() override { return m_name; }
     QString GetDescription() override { return m_name + QStringLiteral(" 的设置"); }
     QWidget *GetConfigForm() override { return this; }
-    void ReadConfig() override { m_log->AppendLog(QStringLiteral("read ") + m_name); }
+    void ReadConfig() override
+    {
+        m_log->AppendLog(QStringLiteral("read ") + m_name);
+        if (failRead)
+            throw CVError(QStringLiteral("无法读取 ") + m_name);
+    }
     void SaveConfig() override
     {
         m_log->AppendLog(QStringLiteral("save ") + m_name);
@@ -54,6 +60,7 @@ public:
             throw CVError(QStringLiteral("无法保存 ") + m_name);
     }
     bool failSave = false;
+    bool failRead = false;
 
 private:
     QString m_name;
@@ -251,6 +258,40 @@ TEST_F(SettingsTest, OkStopsAtAPageThatCannotSaveAndStaysOpen)
     EXPECT_EQ(folder.Log(), QStringList({"read 图形", "read 窗口", "save 图形"}));
     EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("Corvanta.ini")))); // the general page came first
     EXPECT_EQ(frmCfgNormal->parentWidget(), w);
+}
+
+TEST_F(SettingsTest, APageThatCannotReadEndsTheDialogAndEveryPageGoesBack)
+{
+    auto *w = new TfrmMain;
+    auto *graphics = new PluginPage(QStringLiteral("图形"), w, &folder);
+    auto *broken = new PluginPage(QStringLiteral("窗口"), w, &folder);
+    broken->failRead = true;
+    w->ConfigManager()->AddConfigItem(graphics);
+    w->ConfigManager()->AddConfigItem(graphics); // listed twice: borrowed once
+    w->ConfigManager()->AddConfigItem(broken);
+    const QPointer<QWidget> general = frmCfgNormal;
+    const QPointer<QWidget> graphicsAlive = graphics;
+
+    try {
+        TfrmSettings dialog(w->ConfigManager(), w);
+        FAIL() << "the dialog opened";
+    } catch (const CVError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("无法读取 窗口"));
+    }
+    // The half-built dialog took none of the pages along.
+    ASSERT_TRUE(general);
+    ASSERT_TRUE(graphicsAlive);
+    EXPECT_EQ(general->parentWidget(), w);
+    EXPECT_EQ(graphics->parentWidget(), w);
+    EXPECT_EQ(broken->parentWidget(), w);
+    EXPECT_EQ(w->ConfigManager()->GetCount(), 4);
+
+    // Once the page reads again, the dialog opens with all of them.
+    broken->failRead = false;
+    TfrmSettings dialog(w->ConfigManager(), w);
+    EXPECT_EQ(dialog.ConfigList()->count(), 4);
+    dialog.reject();
+    EXPECT_EQ(graphics->parentWidget(), w);
 }
 
 TEST_F(SettingsTest, AboutBoxShowsTheVersionAndOneRowPerListedModule)
