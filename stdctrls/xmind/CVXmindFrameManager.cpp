@@ -120,17 +120,15 @@ void TCVXmindFrameManager::GrowScrollRanges(TORBGraphicFrame *Frame, int Right, 
     // is not enough for a topic placed far out (a long title), and the sheet
     // may have grown further already: its ranges are never cut back, and
     // always reach past the topic.
-    const int right = Right;
-    const int bottom = Bottom;
-    if (FHScrollRange < right) {
+    if (FHScrollRange < Right) {
         FHScrollRange += kScrollStep;
-        const int needed = qMax(FHScrollRange, right + kScrollStep);
+        const int needed = qMax(FHScrollRange, Right + kScrollStep);
         if (Frame->HorzRange() < needed)
             Frame->SetHorzRange(needed);
     }
-    if (FVScrollRange < bottom) {
+    if (FVScrollRange < Bottom) {
         FVScrollRange += kScrollStep;
-        const int needed = qMax(FVScrollRange, bottom + kScrollStep);
+        const int needed = qMax(FVScrollRange, Bottom + kScrollStep);
         if (Frame->VertRange() < needed)
             Frame->SetVertRange(needed);
     }

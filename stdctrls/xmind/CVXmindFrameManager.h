@@ -35,10 +35,10 @@ public:
     static constexpr int kScrollStep = 500;
 
 private:
+    void ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGraphicFrame *Frame,
+                   TCVImportCounter &Counter);
     // Grows the scroll ranges for a topic whose right edge and bottom are these.
     void GrowScrollRanges(TORBGraphicFrame *Frame, int Right, int Bottom);
 
     bool m_deferShifts = true;
-    void ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGraphicFrame *Frame,
-                   TCVImportCounter &Counter);
 };
