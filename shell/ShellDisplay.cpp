@@ -1,20 +1,45 @@
 #include "ShellDisplay.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #ifdef CV_HAVE_X11
 #include <X11/Xlib.h>
 #endif
 
+namespace {
+
+// The platform list Qt will use: "-platform" (or "--platform") wins over
+// the environment.
+QByteArray platformSetting(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-platform" || arg == "--platform")
+            return argv[i + 1];
+    }
+    return qgetenv("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
 namespace ShellDisplay {
 
-bool Available(QByteArray *why)
+bool Available(int argc, char **argv, QByteArray *why)
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool wantsX = platform.isEmpty() || platform.startsWith("xcb");
-    const bool wantsWayland = platform.isEmpty() || platform.startsWith("wayland");
+    bool wantsX = false;
+    bool wantsWayland = false;
+    for (const QByteArray &entry : platformSetting(argc, argv).split(';')) {
+        const QByteArray name = entry.trimmed();
+        if (name.startsWith("xcb"))
+            wantsX = true;
+        else if (name.startsWith("wayland"))
+            wantsWayland = true;
+        else if (!name.isEmpty())
+            return true; // Qt can fall back on it
+    }
     if (!wantsX && !wantsWayland)
-        return true;
+        wantsX = wantsWayland = true; // Qt's default choice
     if (wantsWayland && !qgetenv("WAYLAND_DISPLAY").isEmpty())
         return true;
     const QByteArray display = qgetenv("DISPLAY");
@@ -30,7 +55,10 @@ bool Available(QByteArray *why)
         return true;
 #endif
     }
-    *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (wantsX && wantsWayland)
+        *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    else
+        *why = wantsX ? "DISPLAY is not set" : "WAYLAND_DISPLAY is not set";
     return false;
 }
 

@@ -5,8 +5,10 @@
 #include <QByteArray>
 
 namespace ShellDisplay {
-// false, with the reason in why, when the X or Wayland platform that Qt would
-// use has no reachable display. A platform chosen explicitly other than X or
-// Wayland (offscreen, vnc...) is left to Qt.
-bool Available(QByteArray *why);
+// false, with the reason in why, when every X or Wayland platform that Qt
+// would try has no reachable display. The platforms are Qt's own choice: the
+// program's "-platform" argument, else QT_QPA_PLATFORM, either of which may
+// list several to try in turn ("wayland;xcb"); neither means X or Wayland.
+// A list naming any other platform (offscreen, vnc...) is left to Qt.
+bool Available(int argc, char **argv, QByteArray *why);
 } // namespace ShellDisplay

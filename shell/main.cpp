@@ -14,7 +14,7 @@
 int main(int argc, char *argv[])
 {
     QByteArray why;
-    if (!ShellDisplay::Available(&why)) {
+    if (!ShellDisplay::Available(argc, argv, &why)) {
         std::fprintf(stderr,
                      "Corvanta: no display available (%s).\n"
                      "Corvanta is a desktop program and needs an X or Wayland session.\n"

@@ -5,6 +5,7 @@
 
 #include "CVOwnership.h"
 #include "CVScriptedPrompt.h"
+#include "ShellDisplay.h"
 #include "ShellTestSupport.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -23,6 +24,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -172,6 +176,57 @@ TEST(NoDisplay, TheProgramSaysSoAndLeavesWithoutCrashing)
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_TRUE(err.contains(QLatin1String("no display available"))) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.reason))) << err.toStdString();
+    }
+}
+
+TEST(DisplayCheck, FollowsThePlatformsQtWouldTry)
+{
+    const QByteArray realDisplay = qgetenv("DISPLAY");
+    ASSERT_FALSE(realDisplay.isEmpty()) << "runs in an X server";
+    const char *const names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    QList<std::optional<QByteArray>> saved;
+    for (const char *name : names)
+        saved << (qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+
+    struct Case
+    {
+        const char *title;
+        const char *platform;
+        const char *display; // nullptr: unset
+        QList<QByteArray> args;
+        bool available;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"fallback list under X", "wayland;xcb", realDisplay.constData(), {}, true, ""},
+        {"fallback list, X unreachable", "wayland;xcb", ":987", {}, false, "cannot be reached"},
+        {"Wayland only", "wayland", realDisplay.constData(), {}, false, "WAYLAND_DISPLAY is not set"},
+        {"offscreen to fall back on", "xcb;offscreen", nullptr, {}, true, ""},
+        {"argument over the environment", "xcb", nullptr, {"-platform", "offscreen"}, true, ""},
+        {"double-dash argument", "offscreen", nullptr, {"--platform", "xcb"}, false, "DISPLAY is not set"},
+    };
+    for (const Case &c : cases) {
+        qputenv("QT_QPA_PLATFORM", c.platform);
+        qunsetenv("WAYLAND_DISPLAY");
+        if (c.display)
+            qputenv("DISPLAY", c.display);
+        else
+            qunsetenv("DISPLAY");
+        QList<QByteArray> args = {"Corvanta"};
+        args += c.args;
+        std::vector<char *> argv;
+        for (QByteArray &arg : args)
+            argv.push_back(arg.data());
+        QByteArray why;
+        EXPECT_EQ(ShellDisplay::Available(int(argv.size()), argv.data(), &why), c.available) << c.title;
+        EXPECT_TRUE(why.contains(c.reason)) << c.title << ": " << why.constData();
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            qputenv(names[i], *saved[i]);
+        else
+            qunsetenv(names[i]);
     }
 }
 
