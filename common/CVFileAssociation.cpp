@@ -2,6 +2,7 @@
 
 #include "CVError.h"
 #include "CVIniFile.h"
+#include "CVIniSnapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,7 +231,7 @@ void CVFileAssociation::Assign(const QString &programPath)
 void CVFileAssociation::Remove()
 {
     // ".cv" may have been taken over by another program since: leave it then.
-    if (KeyExists(ExtKey) && sameKey(ReadValue(ExtKey), ProgId))
+    if (sameKey(ReadValue(ExtKey), ProgId))
         DeleteKey(ExtKey);
     DeleteKey(ProgId);
     const bool mimeRemoved = removeOwned(MimeFile());
@@ -240,7 +241,8 @@ void CVFileAssociation::Remove()
 
 bool CVFileAssociation::IsAssigned() const
 {
-    return sameKey(ReadValue(ExtKey), ProgId) && KeyExists(CommandKey);
+    const CVIniSnapshot store(StoreFile());
+    return sameKey(store.ReadString(ExtKey, kValueName), ProgId) && store.SectionExists(CommandKey);
 }
 
 void CVFileAssociation::refreshCaches(bool mime, bool desktop) const

@@ -4,7 +4,8 @@
 // written "1"/"0". Every read looks at the file as it is now and every write
 // is a fresh read-modify-write saved atomically, so two modules (or two
 // programs) sharing one file keep each other's keys. Lines the class does not
-// change (comments, foreign keys) are written back byte for byte.
+// change (comments, foreign keys) are written back byte for byte. To read
+// several values with one look at the file, use CVIniSnapshot.
 
 #include <QString>
 #include <QStringList>

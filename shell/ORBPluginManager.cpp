@@ -1,7 +1,7 @@
 #include "ORBPluginManager.h"
 
 #include "CVError.h"
-#include "CVIniFile.h"
+#include "CVIniSnapshot.h"
 #include "ShellPaths.h"
 
 #include <QDir>
@@ -48,7 +48,8 @@ void TORBPluginManager::Load(ICVServices *intf)
     if (!QFileInfo(FFileName).isFile())
         throw CVError(QStringLiteral("INI配置插件文件不存在"));
 
-    const CVIniFile ini(FFileName);
+    // One look at the list serves every section.
+    const CVIniSnapshot ini(FFileName);
     const QString folder = ShellPaths::ProgramFolder();
     const QStringList sections = ini.ReadSections();
     for (const QString &section : sections) {

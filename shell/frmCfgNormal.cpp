@@ -2,6 +2,7 @@
 
 #include "CVFileAssociation.h"
 #include "CVIniFile.h"
+#include "CVIniSnapshot.h"
 #include "ShellPaths.h"
 
 #include <QCheckBox>
@@ -78,7 +79,7 @@ QWidget *TfrmCfgNormal::GetConfigForm()
 
 void TfrmCfgNormal::ReadConfig()
 {
-    const CVIniFile ini(SettingsFileName());
+    const CVIniSnapshot ini(SettingsFileName());
     CloseAppTip = ini.ReadBool(kSection, kCloseAppTip, true);
     ORBExt = ini.ReadBool(kSection, kCVExt, true);
     ORBUpdate = ini.ReadBool(kSection, kCVUpdate, true);

@@ -1,7 +1,9 @@
 // The settings file class on hand-written files: order, case, booleans and
-// integers, atomic writes that keep what others wrote.
+// integers, atomic writes that keep what others wrote; and the snapshot that
+// reads many values with one look at the file.
 #include "CVError.h"
 #include "CVIniFile.h"
+#include "CVIniSnapshot.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,6 +135,31 @@ TEST_F(IniFileTest, MissingFileReadsDefaultsAndFirstWriteCreatesIt)
     ini.WriteBool(QStringLiteral("Normal"), QStringLiteral("CloseAppTip"), true);
     ini.WriteBool(QStringLiteral("Normal"), QStringLiteral("CVExt"), true);
     EXPECT_EQ(readFile(name), QByteArray("[Normal]\nCloseAppTip=1\nCVExt=1\n"));
+}
+
+TEST_F(IniFileTest, SnapshotAnswersFromItsOneLookWithTheSameRules)
+{
+    const QString name = writeFile(kHandWritten);
+    const CVIniSnapshot snapshot(name);
+    CVIniFile(name).WriteBool(QStringLiteral("Normal"), QStringLiteral("CloseAppTip"), true);
+    QFile::remove(name);
+
+    // The file as it was when the snapshot was made.
+    EXPECT_EQ(snapshot.ReadSections(), QStringList({"Normal", "Zeta", "alpha"}));
+    EXPECT_EQ(snapshot.ReadSection(QStringLiteral("ZETA")), QStringList({"b", "a"}));
+    EXPECT_FALSE(snapshot.ReadBool(QStringLiteral("normal"), QStringLiteral("closeapptip"), true));
+    EXPECT_TRUE(snapshot.ReadBool(QStringLiteral("Normal"), QStringLiteral("Missing"), true));
+    EXPECT_EQ(snapshot.ReadInteger(QStringLiteral("alpha"), QStringLiteral("Hex"), 0), 31);
+    EXPECT_EQ(snapshot.ReadInteger(QStringLiteral("alpha"), QStringLiteral("Big"), 5), 5);
+    EXPECT_EQ(snapshot.ReadString(QStringLiteral("Normal"), QStringLiteral("ExplorerPath")),
+              QStringLiteral("/home/用户/导图"));
+    EXPECT_TRUE(snapshot.ValueExists(QStringLiteral("Zeta"), QStringLiteral("A")));
+    EXPECT_FALSE(snapshot.SectionExists(QStringLiteral("Editor")));
+
+    // A new one sees the file as it is now.
+    EXPECT_TRUE(CVIniSnapshot(name).ReadSections().isEmpty());
+    writeFile("[Normal]\n[Other]\nx=1\n[NORMAL]\ny=2\n");
+    EXPECT_EQ(CVIniSnapshot(name).ReadSections(), QStringList({"Normal", "Other"})); // listed once
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndLeavesFileAlone)
