@@ -3,6 +3,7 @@
 #include "CVError.h"
 #include "CVIniFile.h"
 #include "CVIniSnapshot.h"
+#include "ORBFuncUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +25,6 @@ const QString kTypeName = QStringLiteral("@type");
 const QString kExpandable = QStringLiteral("REG_EXPAND_SZ");
 // Written into both desktop files: only files carrying it are ours to change.
 const QByteArray kOwnerMark = "corvanta-cvfile-association";
-
-QString runningProgram()
-{
-    QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    const QLatin1String deleted(" (deleted)");
-    if (program.endsWith(deleted))
-        program.chop(deleted.size());
-    return program;
-}
 
 bool sameKey(const QString &a, const QString &b)
 {
@@ -200,7 +192,7 @@ QString CVFileAssociation::DesktopExec(const QString &programPath)
 
 void CVFileAssociation::Assign(const QString &programPath)
 {
-    const QString program = programPath.isEmpty() ? runningProgram() : programPath;
+    const QString program = programPath.isEmpty() ? AppFileName() : programPath;
     if (program.isEmpty())
         return;
     // The program path is quoted: unquoted, a path with a blank would run

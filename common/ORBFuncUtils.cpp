@@ -11,16 +11,24 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
-QString AppPath()
+QString AppFileName()
 {
     // The program file does not move while it runs.
-    static const QString folder = [] {
-        QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    static const QString program = [] {
+        QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
         // The kernel marks a program file replaced while running (an update).
         const QLatin1String deleted(" (deleted)");
-        if (program.endsWith(deleted))
-            program.chop(deleted.size());
-        QString path = QFileInfo(program).absolutePath();
+        if (path.endsWith(deleted))
+            path.chop(deleted.size());
+        return path;
+    }();
+    return program;
+}
+
+QString AppPath()
+{
+    static const QString folder = [] {
+        QString path = QFileInfo(AppFileName()).absolutePath();
         if (!path.endsWith(u'/'))
             path += u'/';
         return path;

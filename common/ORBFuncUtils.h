@@ -6,8 +6,9 @@
 
 class QWidget;
 
-// Folder of the running program file (from the process's own executable,
-// not from argv), always ending in "/".
+// The running program file (from the process's own executable, not from
+// argv): its full path, and its folder, which always ends in "/".
+QString AppFileName();
 QString AppPath();
 
 // Opens a web address or a file the way the desktop does, never through a

@@ -2,6 +2,7 @@
 // removal that never touches another program's entries.
 #include "CVFileAssociation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,6 +71,11 @@ TEST_F(FileAssociationTest, AssignWritesKeysMimeTypeAndQuotedDesktopEntry)
     // Assigning again changes nothing.
     association.Assign(kProgram);
     EXPECT_EQ(association.Keys().size(), 3);
+
+    // Without a path: the running program.
+    association.Assign();
+    EXPECT_EQ(association.ReadValue(CVFileAssociation::CommandKey),
+              QStringLiteral("\"%1\" \"%2\"").arg(QCoreApplication::applicationFilePath(), QStringLiteral("%1")));
 }
 
 TEST_F(FileAssociationTest, DesktopExecQuotesAndEscapesProgramPath)

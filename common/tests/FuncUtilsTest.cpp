@@ -13,6 +13,7 @@
 
 TEST(FuncUtils, AppPathIsProgramFolderWithOneSlash)
 {
+    EXPECT_EQ(AppFileName(), QCoreApplication::applicationFilePath());
     const QString path = AppPath();
     EXPECT_EQ(path, QCoreApplication::applicationDirPath() + u'/');
     EXPECT_FALSE(path.endsWith(QLatin1String("//")));
