@@ -68,7 +68,6 @@ TCVSkinManager::TCVSkinManager(QObject *owner)
 
 void TCVSkinManager::Activate()
 {
-    FActive = true;
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
         if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(fusion);

@@ -19,7 +19,6 @@ public:
 
     // Applies the style and palette to the application.
     void Activate();
-    bool Active() const { return FActive; }
 
     const QPalette &Palette() const { return FPalette; }
     const QString &StyleSheet() const { return FStyleSheet; }
@@ -31,5 +30,4 @@ public:
 private:
     QPalette FPalette;
     QString FStyleSheet;
-    bool FActive = false;
 };

@@ -9,7 +9,7 @@ const char kSkinnedProperty[] = "cvSkinned";
 }
 
 TCVSkinProvider::TCVSkinProvider(QWidget *form, TCVSkinManager *skin)
-    : QObject(form), FSkin(skin)
+    : QObject(form)
 {
     setObjectName(QStringLiteral("SkinProvider"));
     // A second provider on the same form must not stack the sheet twice.

@@ -3,7 +3,6 @@
 // gives the form the skin's style sheet in front of the form's own.
 
 #include <QObject>
-#include <QPointer>
 
 class QWidget;
 class TCVSkinManager;
@@ -14,7 +13,4 @@ class TCVSkinProvider : public QObject
 
 public:
     TCVSkinProvider(QWidget *form, TCVSkinManager *skin);
-
-private:
-    QPointer<TCVSkinManager> FSkin;
 };

@@ -52,7 +52,6 @@ public:
     ICVServices *Services() const { return FIntfServices.get(); }
     ICVConfigManager *ConfigManager() const { return FIntfConfigManger.get(); }
     ICVSkin *SkinService() const { return FIntfSkin.get(); }
-    bool SoftStartSent() const { return FOneInit; }
 
     // The application title used in the quit confirmation.
     static QString ApplicationTitle();
