@@ -108,8 +108,8 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
                               TORBGraphicNode *parent, TORBGraphicFrame *frame)
 {
     const TCVMapRecords &rec = m_records;
-    auto bytes = [&](TCVTopicField f) { return rec.Bytes(r.Fields[f], TCVMapRecords::FieldName(f)); };
-    auto text = [&](TCVTopicField f) { return rec.Text(r.Fields[f], TCVMapRecords::FieldName(f)); };
+    auto bytes = [&](TCVTopicField f) { return rec.Bytes(rec.Field(r, f), TCVMapRecords::FieldName(f)); };
+    auto text = [&](TCVTopicField f) { return rec.Text(rec.Field(r, f), TCVMapRecords::FieldName(f)); };
     auto integer = [&](TCVTopicField f) { return CVStrToInt(bytes(f)); };
     auto boolean = [&](TCVTopicField f) { return CVStrToBool(bytes(f)); };
 

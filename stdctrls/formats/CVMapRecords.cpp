@@ -171,6 +171,7 @@ void TCVMapRecords::Reset()
     m_topics.clear();
     m_images.clear();
     m_links.clear();
+    m_aside.clear();
 }
 
 void TCVMapRecords::CheckArena(qsizetype more) const
@@ -197,11 +198,13 @@ void TCVMapRecords::RootChild()
     ++m_rootChildren;
 }
 
-void TCVMapRecords::BeginValue(TCVSlice *target)
+void TCVMapRecords::BeginValue(TCVSlice *target, qint32 topic, int field)
 {
     TContext ctx;
     ctx.Kind = ctxValue;
     ctx.Target = target;
+    ctx.Topic = topic;
+    ctx.Field = field;
     ctx.Start = qint32(m_arena.size());
     m_stack.push_back(ctx);
 }
@@ -314,13 +317,12 @@ void TCVMapRecords::StartElement(QByteArrayView name, const TCVXmlAttribute *att
         TCVTopicRecord &topic = m_topics[size_t(top.Index)];
         const int field = FieldOf(name);
         if (field >= 0) {
-            TCVSlice &slice = topic.Fields[field];
-            if (!slice.IsMissing()) {
+            if (topic.Len[field] != TCVTopicRecord::kMissing) {
                 ++m_ignore; // only the first element of a name counts
                 return;
             }
-            slice.Length = 0;
-            BeginValue(&slice);
+            topic.Len[field] = 0; // present from now on
+            BeginValue(nullptr, top.Index, field);
             return;
         }
         if (Is(name, "images") && !topic.SeenImages) {
@@ -389,16 +391,60 @@ void TCVMapRecords::EndElement()
         return;
     TContext &top = m_stack.back();
     if (top.Kind == ctxValue) {
+        TCVSlice slice;
         if (top.Complex) {
-            top.Target->Length = TCVSlice::kComplex;
+            slice.Length = TCVSlice::kComplex;
         } else {
-            top.Target->Offset = top.Start;
-            top.Target->Length = qint32(qint64(m_arena.size()) - top.Start);
+            slice.Offset = top.Start;
+            slice.Length = qint32(qint64(m_arena.size()) - top.Start);
         }
+        if (top.Target)
+            *top.Target = slice;
+        else
+            StoreField(top.Topic, top.Field, slice);
     }
     if (top.Kind == ctxRoot)
         m_rootDone = true;
     m_stack.pop_back();
+}
+
+void TCVMapRecords::StoreField(qint32 topic, int field, TCVSlice slice)
+{
+    TCVTopicRecord &t = m_topics[size_t(topic)];
+    if (slice.Length == TCVSlice::kComplex) {
+        t.Len[field] = TCVTopicRecord::kComplex;
+        return;
+    }
+    if (t.Base < 0)
+        t.Base = slice.Offset;
+    const qint64 rel = qint64(slice.Offset) - t.Base;
+    if (rel >= 0 && rel <= 0xFFFF && slice.Length < TCVTopicRecord::kAside) {
+        t.Rel[field] = quint16(rel);
+        t.Len[field] = quint16(slice.Length);
+    } else {
+        t.Len[field] = TCVTopicRecord::kAside;
+        m_aside.insert(qint64(topic) * tfFieldCount + field, slice);
+    }
+}
+
+TCVSlice TCVMapRecords::Field(const TCVTopicRecord &topic, TCVTopicField field) const
+{
+    TCVSlice slice;
+    switch (topic.Len[field]) {
+    case TCVTopicRecord::kMissing:
+        break;
+    case TCVTopicRecord::kComplex:
+        slice.Length = TCVSlice::kComplex;
+        break;
+    case TCVTopicRecord::kAside:
+        slice = m_aside.value(qint64(&topic - m_topics.data()) * tfFieldCount + field);
+        break;
+    default:
+        slice.Offset = topic.Base + topic.Rel[field];
+        slice.Length = topic.Len[field];
+        break;
+    }
+    return slice;
 }
 
 void TCVMapRecords::Characters(QByteArrayView text, bool cdata)

@@ -19,6 +19,7 @@
 #include "CVXmlHandler.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <string>
@@ -49,7 +50,23 @@ enum TCVLinkField {
 
 struct TCVTopicRecord
 {
-    TCVSlice Fields[tfFieldCount];
+    // Each value's place relative to the first value stored for the topic,
+    // and its length, in 16 bits each (a record of a 100,000-topic map is
+    // then 136 bytes, not 232). A value that does not fit (long notes, an
+    // odd element order) is kept aside; TCVMapRecords::Field finds it.
+    static constexpr quint16 kMissing = 0xFFFF;
+    static constexpr quint16 kComplex = 0xFFFE;
+    static constexpr quint16 kAside = 0xFFFD;
+
+    TCVTopicRecord()
+    {
+        for (quint16 &l : Len)
+            l = kMissing;
+    }
+
+    qint32 Base = -1;
+    quint16 Rel[tfFieldCount] = {};
+    quint16 Len[tfFieldCount];
     qint32 ImagesFirst = 0;
     qint32 ImagesCount = 0;
     qint32 LinksFirst = 0;
@@ -103,6 +120,8 @@ public:
     const std::vector<TCVSlice> &Images() const { return m_images; }
     const std::vector<TCVLinkRecord> &Links() const { return m_links; }
 
+    // Where a topic's value is (missing: the empty text).
+    TCVSlice Field(const TCVTopicRecord &topic, TCVTopicField field) const;
     // The UTF-8 text of a slice; the empty text when missing.
     QByteArrayView Bytes(TCVSlice slice, const char *elementName) const;
     QString Text(TCVSlice slice, const char *elementName) const;
@@ -131,15 +150,19 @@ private:
         qint32 LastChild = -1; // containers: the last topic added
         bool FileInfo = false; // "ver" and "remark" are read here
         // Values: where the text goes (no record is added while a value
-        // is read, so the pointer stays good), and where it starts.
+        // is read, so the pointer stays good), or which field of which
+        // topic; and where it starts.
         TCVSlice *Target = nullptr;
+        qint32 Topic = -1;
+        int Field = -1;
         bool Complex = false;
         qint32 Start = 0;
     };
 
     void Reserve(qint64 documentSize);
     void RootChild();
-    void BeginValue(TCVSlice *target);
+    void BeginValue(TCVSlice *target, qint32 topic = -1, int field = -1);
+    void StoreField(qint32 topic, int field, TCVSlice slice);
     TCVSlice Store(QByteArrayView bytes);
     void BeginTopic(TContext &container);
     void CheckArena(qsizetype more) const;
@@ -160,4 +183,5 @@ private:
     std::vector<TCVTopicRecord> m_topics;
     std::vector<TCVSlice> m_images;
     std::vector<TCVLinkRecord> m_links;
+    QHash<qint64, TCVSlice> m_aside; // topic * tfFieldCount + field
 };

@@ -223,11 +223,29 @@ TEST(MapRecords, KeepFirstElementsAndRefuseNestedText)
             "</childs></items></sheet></doc>");
     ASSERT_EQ(records.Topics().size(), 1u);
     const TCVTopicRecord &t = records.Topics()[0];
-    EXPECT_EQ(records.Text(t.Fields[tfText], "text"), QStringLiteral("one"));
-    EXPECT_EQ(records.Text(t.Fields[tfDescription], "description"), QStringLiteral("x]]>y"));
+    EXPECT_EQ(records.Text(records.Field(t, tfText), "text"), QStringLiteral("one"));
+    EXPECT_EQ(records.Text(records.Field(t, tfDescription), "description"), QStringLiteral("x]]>y"));
     EXPECT_EQ(records.Text(records.Version(), "ver"), QStringLiteral("2"));
-    EXPECT_THROW(records.Text(t.Fields[tfHint], "hint"), CVError);
-    EXPECT_TRUE(t.Fields[tfLink].IsMissing());
+    EXPECT_THROW(records.Text(records.Field(t, tfHint), "hint"), CVError);
+    EXPECT_TRUE(records.Field(t, tfLink).IsMissing());
+}
+
+TEST(MapRecords, LongValuesAndOddElementOrderKeepTheirText)
+{
+    // Notes past 64 KB, and a title that comes after a child holding them.
+    const QByteArray longNotes(70000, 'n');
+    TCVMapRecords records;
+    records.ReadData("<doc name='corvanta'><fileinfo/><sheet caption='s'><items><childs>"
+                     "<id>1</id><childs><childs><description><![CDATA[" + longNotes
+                     + "]]></description></childs></childs><text>late</text></childs>"
+                     "</items></sheet></doc>");
+    ASSERT_EQ(records.Topics().size(), 2u);
+    const TCVTopicRecord &parent = records.Topics()[0];
+    const TCVTopicRecord &child = records.Topics()[1];
+    EXPECT_EQ(records.Text(records.Field(parent, tfId), "id"), QStringLiteral("1"));
+    EXPECT_EQ(records.Text(records.Field(parent, tfText), "text"), QStringLiteral("late"));
+    EXPECT_EQ(records.Bytes(records.Field(child, tfDescription), "description").size(), 70000);
+    EXPECT_TRUE(records.Field(child, tfText).IsMissing());
 }
 
 TEST(MapRecords, SheetWalkSkipsTheFirstChildAndStopsWithoutCaption)

@@ -57,9 +57,9 @@ TEST(XmlWriter, EscapesSplitsCDataAndDropsForbiddenCharacters)
     EXPECT_EQ(records.Text(records.Sheets()[0].Caption, "caption"),
               QStringLiteral("a\"b\n\tc<"));
     const TCVTopicRecord &t = records.Topics().at(0);
-    EXPECT_EQ(records.Text(t.Fields[tfText], "text"),
+    EXPECT_EQ(records.Text(records.Field(t, tfText), "text"),
               QStringLiteral("x<&>\"y") + QString::fromUtf16(u"\U0001F600"));
     // The reader sees LF for CR LF; the map reader turns it back.
-    EXPECT_EQ(records.Text(t.Fields[tfDescription], "description"),
+    EXPECT_EQ(records.Text(records.Field(t, tfDescription), "description"),
               QStringLiteral("a]]>b]]]>c]]>d\n"));
 }

@@ -1,0 +1,236 @@
+#include "CVImportTreeBuilder.h"
+
+#include "CVValueConvert.h"
+#include "ORBChildNode.h"
+#include "ORBGraphicFrame.h"
+
+#include <utility>
+
+namespace {
+
+// Gaps of the shared placing rule and of GetLevelMaxTop.
+constexpr int kSideGap = 50;
+constexpr int kAboveParent = 10;
+constexpr int kBelowLastChild = 20;
+
+} // namespace
+
+TCVImportTreeBuilder::TCVImportTreeBuilder(TORBGraphicFrame *Frame, TORBGraphicNode *Root,
+                                           const TCVImportRules &Rules, bool DeferShifts)
+    : m_frame(Frame), m_rules(Rules), m_defer(DeferShifts)
+{
+    m_records.push_back({Root, -1});
+}
+
+int TCVImportTreeBuilder::RelTop(int Index) const
+{
+    const TRecord &r = m_records[size_t(Index)];
+    return r.Topic->Top() + r.Pending;
+}
+
+int TCVImportTreeBuilder::CurrentTop(int Index) const
+{
+    int top = m_records[size_t(Index)].Topic->Top();
+    for (int n = Index; n >= 0; n = m_records[size_t(n)].Parent)
+        top += m_records[size_t(n)].Pending;
+    return top;
+}
+
+int TCVImportTreeBuilder::Add(int Parent, const TCVImportTopic &Topic)
+{
+    TORBGraphicNode *parent = m_records[size_t(Parent)].Topic;
+    if (!m_defer) {
+        m_records.push_back({TCVImportBuilder::AddChildNode(m_frame, parent, Topic, m_rules), Parent});
+        const int index = int(m_records.size()) - 1;
+        Link(index);
+        return index;
+    }
+    TORBChildNode *node = TCVImportBuilder::NewChildNode(m_frame, parent, m_rules);
+    bool recorded = false;
+    try {
+        for (int icon : Topic.Icons)
+            node->Images().append(icon);
+        node->SetText(Topic.Text);
+        if (Topic.Width >= 0)
+            node->SetWidth(Topic.Width);
+        Place(node, Parent, Topic.IsLeft);
+        if (!Topic.Hint.isEmpty())
+            node->SetHint(Topic.Hint);
+        if (!Topic.Description.isEmpty())
+            node->SetDescription(Topic.Description);
+        if (!Topic.Link.isEmpty()) {
+            node->SetLinkType(Topic.LinkType);
+            node->SetLink(Topic.Link);
+        }
+        m_records.push_back({node, Parent});
+        recorded = true;
+        Attach(node, int(m_records.size()) - 1, Topic.Expand);
+    } catch (...) {
+        if (recorded) {
+            // Unlink the record again; the engine forgets the topic when it goes.
+            const int index = int(m_records.size()) - 1;
+            TRecord &p = m_records[size_t(Parent)];
+            if (p.LastChild == index) {
+                p.LastChild = m_records[size_t(index)].PrevSibling;
+                if (p.LastChild >= 0)
+                    m_records[size_t(p.LastChild)].NextSibling = -1;
+                else
+                    p.FirstChild = -1;
+            }
+            m_records.pop_back();
+        }
+        delete node;
+        throw;
+    }
+    return int(m_records.size()) - 1;
+}
+
+// The shared placing rule with positions read through the pending shifts.
+void TCVImportTreeBuilder::Place(TORBChildNode *Node, int Parent, bool IsLeft)
+{
+    Node->SetIsLeft(IsLeft);
+    int previous = m_records[size_t(Parent)].LastChild;
+    while (previous >= 0 && m_records[size_t(previous)].Topic->IsLeft() != IsLeft)
+        previous = m_records[size_t(previous)].PrevSibling;
+    if (previous >= 0) {
+        const TRecord &p = m_records[size_t(previous)];
+        int top = RelTop(previous) + p.Topic->Height() + m_rules.Gap;
+        // GetLevelMaxTop down the chain of last children, whatever their side.
+        int offset = p.Pending;
+        for (int n = previous; m_records[size_t(n)].LastChild >= 0;) {
+            n = m_records[size_t(n)].LastChild;
+            const TRecord &last = m_records[size_t(n)];
+            offset += last.Pending;
+            const int bottom = last.Topic->Top() + offset + last.Topic->Height();
+            if (top < bottom)
+                top = bottom + kBelowLastChild;
+        }
+        Node->SetBounds(p.Topic->Left(), top, Node->Width(), Node->Height());
+    } else if (IsLeft) {
+        TORBGraphicNode *parent = m_records[size_t(Parent)].Topic;
+        Node->SetBounds(parent->Left() - Node->Width() - kSideGap, parent->Top() - kAboveParent,
+                        Node->Width(), Node->Height());
+    } else {
+        // Attaching puts a topic at (0, 0) beside its parent.
+        Node->SetBounds(0, 0, Node->Width(), Node->Height());
+    }
+}
+
+// The records' child lists follow the engine's: the new topic is the last child.
+void TCVImportTreeBuilder::Link(int Index)
+{
+    TRecord &record = m_records[size_t(Index)];
+    TRecord &parent = m_records[size_t(record.Parent)];
+    record.PrevSibling = parent.LastChild;
+    if (parent.LastChild >= 0)
+        m_records[size_t(parent.LastChild)].NextSibling = Index;
+    else
+        parent.FirstChild = Index;
+    parent.LastChild = Index;
+}
+
+void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString &Expand)
+{
+    const int parentIndex = m_records[size_t(Index)].Parent;
+    TORBGraphicNode *parent = m_records[size_t(parentIndex)].Topic;
+    Node->SetPopupMenu(m_frame->ChildPopupMenu.data());
+    Node->SetBuf(Expand);
+    parent->AddChild(Node);
+    Link(Index);
+    if (parent->Buf().isEmpty())
+        parent->SetBuf(QStringLiteral("true"));
+    const bool expanded = CVStrToBool(QStringView(parent->Buf()));
+    if (expanded != parent->Expanded()) {
+        // The engine shifts the siblings only for a shown topic below
+        // another; the loading mark keeps it from doing so now.
+        if (parent->Visible() && parent->ParentNode())
+            ShiftSiblings(parentIndex, parent->Expanded());
+        const int tag = parent->Tag();
+        parent->SetTag(-1);
+        try {
+            parent->SetExpanded(expanded);
+        } catch (...) {
+            parent->SetTag(tag);
+            throw;
+        }
+        parent->SetTag(tag);
+        parent->DoChanged();
+    }
+    Node->SetVisible(parent->Expanded() && parent->Visible());
+}
+
+void TCVImportTreeBuilder::ShiftSiblings(int Index, bool Collapsing)
+{
+    TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
+    // The vertical range of the topic and its shown subtree (the direct
+    // children always, deeper levels below expanded ones), in the
+    // coordinates of the topic's parent.
+    const int ownTop = RelTop(Index);
+    int rangeTop = ownTop;
+    int rangeBottom = ownTop + topic->Height();
+    std::vector<std::pair<int, int>> stack{{Index, ownTop - topic->Top()}};
+    while (!stack.empty()) {
+        const auto [n, offset] = stack.back();
+        stack.pop_back();
+        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
+            const TRecord &child = m_records[size_t(c)];
+            const int childOffset = offset + child.Pending;
+            const int top = child.Topic->Top() + childOffset;
+            rangeTop = qMin(rangeTop, top);
+            rangeBottom = qMax(rangeBottom, top + child.Topic->Height());
+            if (child.Topic->Expanded() && child.FirstChild >= 0)
+                stack.push_back({c, childOffset});
+        }
+    }
+    const int above = ownTop - rangeTop;
+    const int below = rangeBottom - (ownTop + topic->Height());
+    const int aboveShift = Collapsing ? above : -above;
+    const int belowShift = Collapsing ? below : -below;
+
+    // At the topic's level and at each ancestor's, the siblings on the
+    // topic's side above that level's middle move by aboveShift, those below
+    // it by -belowShift.
+    const bool side = topic->IsLeft();
+    for (int n = Index; m_records[size_t(n)].Parent >= 0; n = m_records[size_t(n)].Parent) {
+        const int middle = RelTop(n) + m_records[size_t(n)].Topic->Height() / 2;
+        const TRecord &parentRecord = m_records[size_t(m_records[size_t(n)].Parent)];
+        TORBGraphicNode *parent = parentRecord.Topic;
+        for (int s = parentRecord.FirstChild; s >= 0; s = m_records[size_t(s)].NextSibling) {
+            TRecord &sibling = m_records[size_t(s)];
+            TORBGraphicNode *t = sibling.Topic;
+            if (s == n || t->IsLeft() != side)
+                continue;
+            const int top = RelTop(s);
+            const int shift = top < middle ? aboveShift : top > middle ? -belowShift : 0;
+            // A move to a left edge of 0 or less is refused.
+            if (shift == 0 || t->Left() <= 0)
+                continue;
+            if ((t->Left() + t->Width() <= parent->Left()) != t->IsLeft()) {
+                // The move puts it on the other side: the engine mirrors its
+                // subtree; its stored places move with it.
+                t->Move(0, t->Left(), t->Top() + shift);
+            } else {
+                sibling.Pending += shift;
+            }
+        }
+    }
+}
+
+void TCVImportTreeBuilder::Finish()
+{
+    if (!m_defer)
+        return;
+    // Records come parent first: each topic moves by its ancestors' shifts
+    // and its own.
+    std::vector<int> total(m_records.size(), 0);
+    for (size_t i = 1; i < m_records.size(); ++i) {
+        TRecord &r = m_records[i];
+        total[i] = total[size_t(r.Parent)] + r.Pending;
+        r.Pending = 0;
+        if (total[i] == 0)
+            continue;
+        TORBGraphicNode *t = r.Topic;
+        t->SetBounds(t->Left(), t->Top() + total[i], t->Width(), t->Height());
+        t->DoChanged();
+    }
+}

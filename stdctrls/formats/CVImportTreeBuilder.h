@@ -1,0 +1,73 @@
+#pragma once
+// Builds an imported tree under its central topic, one topic at a time in
+// depth-first order, with the shared importer rules (CVImportBuilder.h):
+// place below the previous sibling on the same side, attach, apply the
+// parent's expansion. Every importer whose topics can arrive folded
+// (FreeMind, XMind) or that places by the shared rule alone (ConceptDraw
+// MINDMAP) builds through it; importers with a placing rule of their own and
+// nothing folded (MindManager, folder trees) use CVImportBuilder's steps,
+// whose AttachChildNode shifts at once.
+//
+// Collapsing a topic when its first child attaches makes the engine shift
+// the same-side siblings at every level above it, each with its whole
+// subtree: a walk of most of the map per folded topic, quadratic on large
+// maps. With DeferShifts the builder keeps each shift as a pending offset on
+// the moved subtree's root, reads every position the rules need through
+// those offsets, and moves each topic once at the end (Finish), so that the
+// topics end exactly where the immediate shifts put them. A shift that
+// would move a topic to the other side of its parent (the engine then
+// mirrors its subtree) is left to the engine at once.
+
+#include "CVImportBuilder.h"
+
+#include <vector>
+
+class TORBChildNode;
+class TORBGraphicFrame;
+class TORBGraphicNode;
+
+class TCVImportTreeBuilder
+{
+public:
+    // Root (the central topic) is record 0.
+    TCVImportTreeBuilder(TORBGraphicFrame *Frame, TORBGraphicNode *Root, const TCVImportRules &Rules,
+                         bool DeferShifts = true);
+
+    // Makes the next topic under the record Parent and returns its record.
+    // On failure nothing is left of the topic.
+    int Add(int Parent, const TCVImportTopic &Topic);
+    TORBGraphicNode *Topic(int Index) const { return m_records[size_t(Index)].Topic; }
+    int Count() const { return int(m_records.size()); }
+    // Where the topic's top is now, shifts not yet applied included.
+    int CurrentTop(int Index) const;
+    // Applies the pending shifts. Call once, after the last Add (also after
+    // a failure, so that what was made stands where it belongs).
+    void Finish();
+
+private:
+    struct TRecord
+    {
+        TORBGraphicNode *Topic;
+        int Parent;
+        int FirstChild = -1;
+        int LastChild = -1;
+        int PrevSibling = -1;
+        int NextSibling = -1;
+        // Vertical shift of this topic and its subtree not applied yet.
+        int Pending = 0;
+    };
+
+    // A record's top in its parent's coordinates: its Top plus its own
+    // pending shift (the ancestors' shifts move the parent's coordinates).
+    int RelTop(int Index) const;
+    void Place(TORBChildNode *Node, int Parent, bool IsLeft);
+    void Link(int Index);
+    void Attach(TORBChildNode *Node, int Index, const QString &Expand);
+    // What the engine's sibling shift does when the record collapses or expands.
+    void ShiftSiblings(int Index, bool Collapsing);
+
+    TORBGraphicFrame *m_frame;
+    TCVImportRules m_rules;
+    bool m_defer;
+    std::vector<TRecord> m_records;
+};
