@@ -4,6 +4,7 @@
 #include "CVFrameManagerRegistry.h"
 #include "CVImportBuilder.h"
 #include "CVImportLimits.h"
+#include "CVImportTreeBuilder.h"
 #include "CVOutlineTree.h"
 #include "CVValueConvert.h"
 #include "CVXmlTree.h"
@@ -71,7 +72,7 @@ struct TScan
     const int *Next;
     const int *End;
     int Start; // the first task the search looks at
-    TORBGraphicNode *Parent;
+    int Parent; // the builder's record of the parent topic
     int Depth;
 };
 
@@ -173,36 +174,45 @@ void TCVConceptmindFrameManager::ReadProject(const TCVXmlTree &Xml, qint32 Proje
     rules.ParentFont = true;
     rules.Gap = kGap;
     const TCVOutlineTree::TSpan first = tasks.Outline.RootChildren();
+    TCVImportTreeBuilder builder(Frame, main, rules);
     std::vector<TScan> scans;
-    scans.push_back({first.Begin, first.End, 0, main, 0});
-    while (!scans.empty()) {
-        TScan &scan = scans.back();
-        if (scan.Next == scan.End) {
-            // The search goes on to the end of the list.
-            if (broken >= scan.Start)
+    scans.push_back({first.Begin, first.End, 0, 0, 0});
+    // Nothing arrives folded, so no shift is ever pending; Finish keeps
+    // the builder's contract all the same.
+    try {
+        while (!scans.empty()) {
+            TScan &scan = scans.back();
+            if (scan.Next == scan.End) {
+                // The search goes on to the end of the list.
+                if (broken >= scan.Start)
+                    std::rethrow_exception(tasks.FirstFailure);
+                scans.pop_back();
+                continue;
+            }
+            const int task = *scan.Next++;
+            if (broken >= scan.Start && broken < task)
                 std::rethrow_exception(tasks.FirstFailure);
-            scans.pop_back();
-            continue;
+            const int parent = scan.Parent;
+            const int depth = scan.Depth + 1;
+            TCVImportCounter::CheckDepth(depth);
+            Counter.Add();
+
+            const TElement element = tasks.Elements[size_t(task)];
+            TCVImportTopic topic;
+            topic.Text = Xml.Text(Xml.Child(element, "Name"));
+            topic.IsLeft = false;
+            topic.Hint = tasks.Numbers[size_t(task)];
+            topic.Description = tasks.Numbers[size_t(task)];
+            topic.Link = Xml.Text(Xml.Child(element, "Hyperlinks"));
+            topic.LinkType = nlURL;
+            const int node = builder.Add(parent, topic);
+
+            const TCVOutlineTree::TSpan children = tasks.Outline.ChildrenOf(task);
+            scans.push_back({children.Begin, children.End, task + 1, node, depth});
         }
-        const int task = *scan.Next++;
-        if (broken >= scan.Start && broken < task)
-            std::rethrow_exception(tasks.FirstFailure);
-        TORBGraphicNode *parent = scan.Parent;
-        const int depth = scan.Depth + 1;
-        TCVImportCounter::CheckDepth(depth);
-        Counter.Add();
-
-        const TElement element = tasks.Elements[size_t(task)];
-        TCVImportTopic topic;
-        topic.Text = Xml.Text(Xml.Child(element, "Name"));
-        topic.IsLeft = false;
-        topic.Hint = tasks.Numbers[size_t(task)];
-        topic.Description = tasks.Numbers[size_t(task)];
-        topic.Link = Xml.Text(Xml.Child(element, "Hyperlinks"));
-        topic.LinkType = nlURL;
-        TORBChildNode *node = TCVImportBuilder::AddChildNode(Frame, parent, topic, rules);
-
-        const TCVOutlineTree::TSpan children = tasks.Outline.ChildrenOf(task);
-        scans.push_back({children.Begin, children.End, task + 1, node, depth});
+    } catch (...) {
+        builder.Finish();
+        throw;
     }
+    builder.Finish();
 }

@@ -3,9 +3,9 @@
 #include "CVError.h"
 #include "CVFrameManagerRegistry.h"
 #include "CVFreemindRecords.h"
-#include "CVFreemindTreeBuilder.h"
 #include "CVHtmlParser.h"
 #include "CVImportBuilder.h"
+#include "CVImportTreeBuilder.h"
 #include "CVXmlTranscoder.h"
 #include "ORBMainNode.h"
 
@@ -79,7 +79,10 @@ void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *
 
     // Document order puts every node after its parent: one pass builds the
     // tree in the order a depth-first walk of the file would.
-    TCVFreemindTreeBuilder builder(frame, main, DeferShifts);
+    TCVImportRules rules;
+    rules.HeightSample = QStringLiteral("A");
+    rules.Gap = 10;
+    TCVImportTreeBuilder builder(frame, main, rules, DeferShifts);
     std::vector<int> built(nodes.size(), 0);
     try {
         for (size_t i = 1; i < nodes.size(); ++i) {
@@ -87,10 +90,15 @@ void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *
             const int parent = built[size_t(record.Parent)];
             const bool left = record.HasPosition ? record.PositionLeft
                                                  : builder.Topic(parent)->IsLeft();
-            const QString note = record.Note >= 0 ? notes[size_t(record.Note)] : QString();
-            built[i] = builder.Add(parent, record.Text, left, note, HintOf(note),
-                                   record.Folded ? QStringLiteral("false")
-                                                 : QStringLiteral("true"));
+            TCVImportTopic topic;
+            topic.Text = record.Text;
+            topic.IsLeft = left;
+            if (record.Note >= 0) {
+                topic.Description = notes[size_t(record.Note)];
+                topic.Hint = HintOf(topic.Description);
+            }
+            topic.Expand = record.Folded ? QStringLiteral("false") : QStringLiteral("true");
+            built[i] = builder.Add(parent, topic);
         }
     } catch (...) {
         builder.Finish(); // the topics made so far stay, in their places
