@@ -1,6 +1,7 @@
 #include "CVGraphic.h"
 
 #include "CVEngineGDI.h"
+#include "CVSharedFont.h"
 #include "ORBGraphicFrame.h"
 
 #include <QPainter>
@@ -54,8 +55,7 @@ void TCVGraphic::SetFont(const TCVFont &value)
     if (value == m_font)
         return;
     m_font = value;
-    m_metrics.reset();
-    m_qfont.reset();
+    m_sharedFont.reset();
     FontChanged();
 }
 
@@ -87,18 +87,18 @@ void TCVGraphic::SetBrushColor(TColor color)
     SetBrush(brush);
 }
 
-QFont TCVGraphic::QtFont() const
+const QFont &TCVGraphic::QtFont() const
 {
-    if (!m_qfont)
-        m_qfont = std::make_unique<QFont>(m_font.ToQFont());
-    return *m_qfont;
+    if (!m_sharedFont)
+        m_sharedFont = TCVSharedFont::Get(m_font);
+    return m_sharedFont->Font();
 }
 
 const QFontMetrics &TCVGraphic::FontMetrics() const
 {
-    if (!m_metrics)
-        m_metrics = std::make_unique<QFontMetrics>(QtFont());
-    return *m_metrics;
+    if (!m_sharedFont)
+        m_sharedFont = TCVSharedFont::Get(m_font);
+    return m_sharedFont->Metrics();
 }
 
 int TCVGraphic::TextWidth(const QString &text) const

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QPainter;
+class TCVSharedFont;
 class TORBGraphicFrame;
 
 enum TCVGraphicKind { gkNode, gkNodeLine, gkLinkLine };
@@ -70,7 +71,7 @@ public:
     void SetCursor(Qt::CursorShape value) { m_cursor = value; }
 
     // Text measured with the graphic's font (needs a QGuiApplication).
-    QFont QtFont() const;
+    const QFont &QtFont() const;
     const QFontMetrics &FontMetrics() const;
     int TextWidth(const QString &text) const;
     int TextHeight(const QString &text) const;
@@ -134,8 +135,8 @@ private:
     QString m_hint;
     bool m_showHint = true;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
-    mutable std::unique_ptr<QFont> m_qfont;
-    mutable std::unique_ptr<QFontMetrics> m_metrics;
+    // Shared with every graphic of the same font; made on first use.
+    mutable std::shared_ptr<const TCVSharedFont> m_sharedFont;
 
     QRect m_paintBounds;
     qint64 m_zOrder = 0;

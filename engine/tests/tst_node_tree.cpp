@@ -80,6 +80,22 @@ TEST(NodeProperties, TextBlankSameTextAndReports)
     EXPECT_EQ(log2.Take(), (QStringList{"changed:K", "changed:K", "changed:K"}));
 }
 
+
+TEST(NodeProperties, TopicsOfOneFontShareItsMetricsAndAChangeMeasuresAnew)
+{
+    TestNode a("A"), b("B");
+    EXPECT_EQ(&a.FontMetrics(), &b.FontMetrics());
+    const int plain = a.TextWidth("Measured text");
+    TCVFont big = a.Font();
+    big.Size = 24;
+    a.SetFont(big);
+    EXPECT_NE(&a.FontMetrics(), &b.FontMetrics());
+    EXPECT_GT(a.TextWidth("Measured text"), plain);
+    EXPECT_EQ(a.QtFont().pixelSize(), 32);
+    EXPECT_EQ(b.TextWidth("Measured text"), plain) << "the other topic keeps its font";
+    b.SetFont(big);
+    EXPECT_EQ(&a.FontMetrics(), &b.FontMetrics());
+}
 TEST(NodeTree, AddChildPlacesBesideAndAboveTheParent)
 {
     TORBGraphicFrame frame;
