@@ -10,7 +10,7 @@
 //   kept as markup for the HTML-to-text parser.
 // Everything else is passed over.
 
-#include "CVMapRecords.h"
+#include "CVImportLimits.h"
 #include "CVXmlHandler.h"
 
 #include <QByteArray>
@@ -37,8 +37,8 @@ public:
     // imported and saved, but never opened again), and a number of topics
     // no real map comes near, so that a small hostile file cannot exhaust
     // memory.
-    static constexpr int kMaxDepth = TCVMapRecords::kMaxTopicDepth;
-    static constexpr int kMaxNodes = 1'000'000;
+    static constexpr int kMaxDepth = kCVImportMaxDepth;
+    static constexpr int kMaxNodes = kCVImportMaxTopics;
 
     // Reads a document (UTF-8, or an encoding the XML reader decodes).
     // Raises CVError when it is not well-formed or goes past the bounds.

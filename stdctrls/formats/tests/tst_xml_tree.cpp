@@ -1,6 +1,6 @@
 // The element tree the archive importers read their documents into.
 
-#include "ArchiveTestSupport.h"
+#include "FormatsTestSupport.h"
 
 #include "CVError.h"
 #include "CVXmlTree.h"

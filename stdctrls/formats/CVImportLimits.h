@@ -4,6 +4,8 @@
 // arithmetic overflow, exhaust memory with topics, or build a branch deeper
 // than the rest of the program walks safely.
 
+#include "CVMapRecords.h"
+
 #include <QtGlobal>
 
 // Positions, offsets and sizes read from a file are kept within +/- this.
@@ -27,11 +29,14 @@ inline int CVClampImportSize(int value)
     return qBound(0, value, kCVImportMaxCoordinate);
 }
 
-// Topics one import may make. A small archive can hold a huge, highly
-// compressible document (or, in ConceptDraw MINDMAP, repeated outline
-// numbers that copy branches); past this the import stops with a clear
-// error instead of exhausting memory.
-constexpr int kCVImportMaxTopics = 1'000'000;
+// Topics one import may make: as many as the map reader accepts, so that an
+// imported map stays readable once saved in the own format. A small archive
+// can hold a huge, highly compressible document (or, in ConceptDraw
+// MINDMAP, repeated outline numbers that copy branches); past this the
+// import stops with a clear error instead of exhausting memory.
+constexpr int kCVImportMaxTopics = int(TCVMapRecords::kMaxTopics);
+// Levels below the central topic an import may make: the map reader's.
+constexpr int kCVImportMaxDepth = TCVMapRecords::kMaxTopicDepth;
 
 // Counts the topics of one import and checks their depth.
 class TCVImportCounter

@@ -1,10 +1,6 @@
 #include "CVImportLimits.h"
 
 #include "CVError.h"
-#include "CVMapRecords.h"
-
-// An imported map must stay readable once saved in the own format.
-static_assert(kCVImportMaxTopics == TCVMapRecords::kMaxTopics);
 
 namespace {
 
@@ -30,7 +26,7 @@ void TCVImportCounter::Add()
 
 void TCVImportCounter::CheckDepth(int depth)
 {
-    if (depth > TCVMapRecords::kMaxTopicDepth)
+    if (depth > kCVImportMaxDepth)
         throw CVError(QStringLiteral("导图的分支层次过深（超过 %1 层），无法读取。")
-                              .arg(TCVMapRecords::kMaxTopicDepth));
+                              .arg(kCVImportMaxDepth));
 }
