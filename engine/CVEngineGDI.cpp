@@ -62,6 +62,27 @@ void AxisExtrema(qreal a, qreal b, qreal c, qreal d, qreal &lo, qreal &hi)
     consider((-qb - root) / (2 * qa));
 }
 
+// The curve lies inside the box of its points, so halves whose box misses
+// the area are dropped; the depth bounds the work on degenerate curves.
+bool BezierMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
+                 const QRectF &area, int depth)
+{
+    const qreal l = qMin(qMin(p0.x(), p1.x()), qMin(p2.x(), p3.x()));
+    const qreal r = qMax(qMax(p0.x(), p1.x()), qMax(p2.x(), p3.x()));
+    const qreal t = qMin(qMin(p0.y(), p1.y()), qMin(p2.y(), p3.y()));
+    const qreal b = qMax(qMax(p0.y(), p1.y()), qMax(p2.y(), p3.y()));
+    if (r < area.left() || l > area.right() || b < area.top() || t > area.bottom())
+        return false;
+    if (depth == 0 || (r - l <= 2 && b - t <= 2)
+        || (l >= area.left() && r <= area.right() && t >= area.top() && b <= area.bottom()))
+        return true;
+    const QPointF p01 = (p0 + p1) / 2, p12 = (p1 + p2) / 2, p23 = (p2 + p3) / 2;
+    const QPointF p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2;
+    const QPointF mid = (p012 + p123) / 2;
+    return BezierMeets(p0, p01, p012, mid, area, depth - 1)
+        || BezierMeets(mid, p123, p23, p3, area, depth - 1);
+}
+
 } // namespace
 
 QRgb GPColor(TColor color)
@@ -179,4 +200,10 @@ QRectF CV_BezierBounds(const QPointF &p0, const QPointF &p1, const QPointF &p2,
     AxisExtrema(p0.x(), p1.x(), p2.x(), p3.x(), x0, x1);
     AxisExtrema(p0.y(), p1.y(), p2.y(), p3.y(), y0, y1);
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+bool CV_BezierMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
+                    const QRectF &area)
+{
+    return BezierMeets(p0, p1, p2, p3, area, 24);
 }

@@ -47,3 +47,7 @@ void CV_BezierControlPoints(int x1, int y1, int x2, int y2, bool reversed, QPoin
 // Exact bounding box of a cubic curve through four points.
 QRectF CV_BezierBounds(const QPointF &p0, const QPointF &p1, const QPointF &p2,
                        const QPointF &p3);
+// Whether the cubic curve through the four points comes into area (its box
+// may meet the area while the curve itself passes far away).
+bool CV_BezierMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
+                    const QRectF &area);

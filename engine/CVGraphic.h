@@ -96,6 +96,9 @@ public:
     // The sheet area its drawing covers (topics: their bounds; lines: their
     // curve with the pen and arrow heads).
     QRect PaintBounds() const { return m_paintBounds; }
+    // Whether its drawing comes into a sheet area its paint bounds meet: a
+    // long curve's box may meet an area the curve itself passes far from.
+    virtual bool DrawingMeets(const QRect &) const { return true; }
     // Asks the sheet's views to repaint the graphic's area.
     void Invalidate();
     // Stacking order on the sheet: larger is in front.

@@ -6,8 +6,6 @@
 #include "ORBInplaceEdit.h"
 #include "ORBNodeDragForm.h"
 #include "ORBNodeDragObject.h"
-#include "ORBNodeLine.h"
-#include "ORBNodeLinkLine.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -62,52 +60,6 @@ int ArrowKeyCode(int qtKey)
     case Qt::Key_Down: return 40;
     default: return 0;
     }
-}
-
-// Whether the cubic curve through the four points comes into area: the
-// curve lies inside the box of its points, so halves whose box misses the
-// area are dropped (a long line crossing a corner of the sheet is not drawn
-// for a repaint elsewhere).
-bool CurveMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
-                const QRectF &area, int depth = 24)
-{
-    const qreal l = qMin(qMin(p0.x(), p1.x()), qMin(p2.x(), p3.x()));
-    const qreal r = qMax(qMax(p0.x(), p1.x()), qMax(p2.x(), p3.x()));
-    const qreal t = qMin(qMin(p0.y(), p1.y()), qMin(p2.y(), p3.y()));
-    const qreal b = qMax(qMax(p0.y(), p1.y()), qMax(p2.y(), p3.y()));
-    if (r < area.left() || l > area.right() || b < area.top() || t > area.bottom())
-        return false;
-    if (depth == 0 || (r - l <= 2 && b - t <= 2)
-        || (l >= area.left() && r <= area.right() && t >= area.top() && b <= area.bottom()))
-        return true;
-    const QPointF p01 = (p0 + p1) / 2, p12 = (p1 + p2) / 2, p23 = (p2 + p3) / 2;
-    const QPointF p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2;
-    const QPointF mid = (p012 + p123) / 2;
-    return CurveMeets(p0, p01, p012, mid, area, depth - 1)
-        || CurveMeets(mid, p123, p23, p3, area, depth - 1);
-}
-
-// Whether a line's drawing comes into the sheet area (its box may meet the
-// area while the curve itself passes far away).
-bool LineMeets(TCVGraphic *line, const QRect &sheetArea)
-{
-    const qreal pad = 6.0 * qMax(1, line->Pen().Width) + 2;
-    const QRectF area = QRectF(sheetArea).adjusted(-pad, -pad, pad, pad);
-    if (line->Kind() == gkLinkLine) {
-        auto *link = static_cast<TORBNodeLinkLine *>(line);
-        // A marked line also draws its control points and guides.
-        if (link->Selection())
-            return true;
-        return CurveMeets(link->GetPoint(0), link->GetPoint(1), link->GetPoint(2),
-                          link->GetPoint(3), area);
-    }
-    if (line->Kind() == gkNodeLine) {
-        TORBNodeLine::Geometry g;
-        if (!static_cast<TORBNodeLine *>(line)->GetGeometry(g))
-            return false;
-        return CurveMeets(g.Start, g.Control1, g.Control2, g.End, area);
-    }
-    return true;
 }
 
 // Up to this many rectangles an exposed region is painted rectangle by
@@ -282,18 +234,7 @@ void TORBFrameBox::PaintSheet(QPainter &painter, const QRect &clientRect)
     painter.save();
     painter.setClipRect(clientRect, Qt::IntersectClip);
     painter.translate(-scroll);
-    // Lines first, then topics back to front, each clipped to its bounds.
-    const QRect sheetRect = clientRect.translated(scroll);
-    for (TCVGraphic *line : m_frame->LinesIn(sheetRect))
-        if (LineMeets(line, sheetRect))
-            line->Paint(painter);
-    for (TORBGraphicNode *node : m_frame->NodesIn(sheetRect)) {
-        painter.save();
-        painter.translate(node->Left(), node->Top());
-        painter.setClipRect(QRect(0, 0, node->Width(), node->Height()), Qt::IntersectClip);
-        node->Paint(painter);
-        painter.restore();
-    }
+    m_frame->PaintArea(painter, clientRect.translated(scroll));
     if (m_frame->DragRectShown()) {
         // A dotted rectangle over a white one, readable on any topic colour.
         const QRect r = m_frame->DragRect();

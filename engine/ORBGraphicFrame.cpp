@@ -713,7 +713,8 @@ QList<TCVGraphic *> TORBGraphicFrame::LinesIn(const QRect &sheetRect) const
 void TORBGraphicFrame::PaintArea(QPainter &painter, const QRect &sheetRect)
 {
     for (TCVGraphic *line : LinesIn(sheetRect))
-        line->Paint(painter);
+        if (line->DrawingMeets(sheetRect))
+            line->Paint(painter);
     for (TORBGraphicNode *node : NodesIn(sheetRect)) {
         painter.save();
         painter.translate(node->Left(), node->Top());

@@ -247,8 +247,9 @@ public:
     QList<TORBGraphicNode *> NodesIn(const QRect &sheetRect) const;
     // Shown connector and link lines meeting the area, back to front.
     QList<TCVGraphic *> LinesIn(const QRect &sheetRect) const;
-    // A view's paint of one area: lines first, then topics back to front,
-    // each clipped to its bounds. The painter maps sheet coordinates.
+    // A view's paint of one area: the lines whose drawing comes into it
+    // first, then topics back to front, each clipped to its bounds. The
+    // painter maps sheet coordinates.
     void PaintArea(QPainter &painter, const QRect &sheetRect);
     // Every topic placed on the sheet, in placing order.
     int NodeTotal() const { return m_nodes.Count(); }

@@ -86,6 +86,16 @@ QRect TORBNodeLine::ComputePaintBounds() const
     return curve.toAlignedRect().adjusted(-pad, -pad, pad + 1, pad + 1);
 }
 
+bool TORBNodeLine::DrawingMeets(const QRect &sheetArea) const
+{
+    Geometry g;
+    if (!GetGeometry(g))
+        return false;
+    const qreal pad = 6.0 * qMax(1, Pen().Width) + 2;
+    return CV_BezierMeets(g.Start, g.Control1, g.Control2, g.End,
+                          QRectF(sheetArea).adjusted(-pad, -pad, pad, pad));
+}
+
 void TORBNodeLine::DoDraw(QPainter *ACanvas, const QPoint *P)
 {
     Geometry g;

@@ -33,6 +33,7 @@ public:
     bool GetGeometry(Geometry &g) const;
 
     bool IsShown() const override;
+    bool DrawingMeets(const QRect &sheetArea) const override;
     void DoDraw(QPainter *ACanvas, const QPoint *P) override;
 
     // Recomputes the area after the topic or its parent moved.

@@ -190,6 +190,17 @@ bool TORBNodeLinkLine::IsShown() const
     return Visible() && m_node && m_destNode && m_node->Visible() && m_destNode->Visible();
 }
 
+bool TORBNodeLinkLine::DrawingMeets(const QRect &sheetArea) const
+{
+    // A marked line also draws its control points and guides.
+    if (m_selection)
+        return true;
+    // Room for the pen and the arrow heads.
+    const qreal pad = 6.0 * qMax(1, Pen().Width) + 2;
+    return CV_BezierMeets(m_points[0], m_points[1], m_points[2], m_points[3],
+                          QRectF(sheetArea).adjusted(-pad, -pad, pad, pad));
+}
+
 void TORBNodeLinkLine::ArrowHead(const QPointF &tip, const QPointF &from, qreal penWidth,
                                  QPointF out[3])
 {

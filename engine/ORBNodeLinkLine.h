@@ -57,6 +57,7 @@ public:
     std::function<void(TORBNodeLinkLine *)> OnDelete;
 
     bool IsShown() const override;
+    bool DrawingMeets(const QRect &sheetArea) const override;
     void DoDraw(QPainter *ACanvas, const QPoint *P) override;
 
     // The arrow head at an end as a filled triangle: tip, then the two base corners.
