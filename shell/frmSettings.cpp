@@ -2,6 +2,7 @@
 
 #include "CVApplication.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -111,6 +112,7 @@ TfrmSettings::TfrmSettings(ICVConfigManager *configs, QWidget *mainWindow)
     lblTip->setTextFormat(Qt::PlainText);
     lblTip->setMinimumWidth(0);
     lblTip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblTip->installEventFilter(this); // elides again when the layout sizes it
     btnOK = new QPushButton(QStringLiteral("确定"), Panel1);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -188,10 +190,22 @@ void TfrmSettings::lbConfigClick()
 
 void TfrmSettings::SetTip(const QString &text)
 {
-    // The label keeps its width and ends a long tip in an ellipsis.
+    FTip = text;
     lblTip->setToolTip(text);
-    const int width = qMax(40, Panel1->width() - btnOK->sizeHint().width() - btnCancel->sizeHint().width() - 40);
-    lblTip->setText(lblTip->fontMetrics().elidedText(text, Qt::ElideRight, width));
+    ElideTip();
+}
+
+void TfrmSettings::ElideTip()
+{
+    // The label keeps its width and ends a long tip in an ellipsis.
+    lblTip->setText(lblTip->fontMetrics().elidedText(FTip, Qt::ElideRight, lblTip->width()));
+}
+
+bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblTip && event->type() == QEvent::Resize)
+        ElideTip();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSettings::btnOKClick()

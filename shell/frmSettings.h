@@ -36,11 +36,15 @@ public slots:
     void btnCancelClick();
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void FormShow();
     void FormClose();
     void lbConfigClick();
     void SetTip(const QString &text);
+    void ElideTip();
 
     struct BorrowedPage
     {
@@ -50,6 +54,7 @@ private:
 
     CVPtr<ICVConfigManager> FConfigs;
     QList<BorrowedPage> FPages;
+    QString FTip; // the selected page's description, whole
     QPixmap ilConfig;
 
     QListWidget *lbConfig;

@@ -7,6 +7,7 @@
 #include "CVOwnership.h"
 #include "CVScriptedPrompt.h"
 #include "ORBFuncUtils.h"
+#include "ORBConfigManager.h"
 #include "ShellTestSupport.h"
 #include "frmAbout.h"
 #include "frmCfgNormal.h"
@@ -237,6 +238,24 @@ TEST_F(SettingsTest, ListsThePagesInOrderWithTheGeneralPageSelectedAndHandsThemB
     EXPECT_EQ(graphics->parentWidget(), w);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->parentWidget(), w);
+}
+
+TEST_F(SettingsTest, ALongDescriptionEndsInAnEllipsisWithinTheTipsWidth)
+{
+    // The page selected while the dialog is being built, before its layout
+    // has given the tip its width.
+    QWidget owner;
+    auto *page = new PluginPage(QStringLiteral("很长的页面名称").repeated(12), &owner, &folder);
+    CVPtr<TORBConfigManager> configs(new TORBConfigManager);
+    configs->AddConfigItem(page);
+
+    TfrmSettings dialog(configs.get(), nullptr);
+    dialog.show();
+    auto *tip = dialog.findChild<QLabel *>(QStringLiteral("lblTip"));
+    EXPECT_EQ(tip->toolTip(), page->GetDescription());
+    EXPECT_TRUE(tip->text().endsWith(QChar(0x2026))) << tip->text().toStdString();
+    EXPECT_LE(tip->fontMetrics().horizontalAdvance(tip->text()), tip->width());
+    dialog.reject();
 }
 
 TEST_F(SettingsTest, OkStopsAtAPageThatCannotSaveAndStaysOpen)
