@@ -736,6 +736,8 @@ void TORBGraphicNode::SetExpanded(bool value)
         TORBGraphicNode *n = stack.back();
         stack.pop_back();
         for (TORBGraphicNode *c = n->m_firstChild; c; c = c->m_nextSibling) {
+            if (c->m_keptHidden)
+                continue;
             c->SetVisible(value);
             if (c->m_expanded && c->m_firstChild)
                 stack.push_back(c);

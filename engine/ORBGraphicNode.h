@@ -94,6 +94,10 @@ public:
     void SetIsLeft(bool value);
     bool Expanded() const { return m_expanded; }
     void SetExpanded(bool value);
+    // A topic held out of view on its own (a pending cut): expanding the
+    // topics above it shows neither it nor its subtree. The caller hides it.
+    bool KeptHidden() const { return m_keptHidden; }
+    void SetKeptHidden(bool value) { m_keptHidden = value; }
     int NoExWidth() const { return m_noExWidth; }
     void SetNoExWidth(int value) { m_noExWidth = value; }
 
@@ -255,6 +259,7 @@ private:
 
     bool m_isLeft = false;
     bool m_expanded = true;
+    bool m_keptHidden = false;
     int m_noExWidth = 0;
     std::unique_ptr<TORBNodeLine> m_nodeLine;
     std::unique_ptr<TORBNodeLinkLineList> m_linkLines;

@@ -25,6 +25,7 @@ void Discard(TORBGraphicNode *node)
 // visible and expanded, and below it only through expanded topics.
 void Reveal(TORBGraphicNode *node)
 {
+    node->SetKeptHidden(false);
     const TORBGraphicNode *parent = node->ParentNode();
     const bool shown = !parent || (parent->Visible() && parent->Expanded());
     node->SetVisible(shown);
@@ -109,8 +110,9 @@ void TORBClipboardNode::Cut(TORBGraphicNode *ANode)
         Delete(Node());
     Hold(ANode, false);
     // Hiding repaints the topic's lines; it stays in its parent's child
-    // list and on its sheet.
+    // list and on its sheet, hidden even when a topic above it is expanded.
     HideNode(ANode, false);
+    ANode->SetKeptHidden(true);
     m_isCut = true;
 }
 

@@ -238,3 +238,35 @@ TEST_F(ClipboardTest, PastedCentralTopicBecomesATopicAndIsHeld)
     EXPECT_EQ(clip.Node(), pasted);
     EXPECT_NE(clip.Paste(c), nullptr);
 }
+
+TEST_F(ClipboardTest, ACutTopicStaysHiddenWhenItsParentIsCollapsedAndExpanded)
+{
+    TORBClipboardNode clip;
+    TORBChildNode *a2 = AddTopic(a, "A2", 1400, 320);
+    TORBChildNode *b1 = AddTopic(b, "B1", 1400, 500);
+    const quint64 a1Id = a1->IdentifierValue();
+    clip.Cut(a1);
+    a->SetExpanded(false);
+    a->SetExpanded(true);
+    EXPECT_FALSE(a1->Visible()) << "a cut topic shows again only when the cut fails";
+    EXPECT_TRUE(a2->Visible());
+
+    // Higher up, for a cut topic with a subtree of its own.
+    clip.Cut(b);
+    ASSERT_FALSE(Alive(a1Id));
+    m->SetExpanded(false);
+    m->SetExpanded(true);
+    EXPECT_FALSE(b->Visible());
+    EXPECT_FALSE(b1->Visible());
+    EXPECT_TRUE(a->Visible());
+    EXPECT_TRUE(a2->Visible());
+
+    // Nor does following a topic link into it show it.
+    c->SetLinkType(nlNode);
+    c->SetLink(b1->Identifier());
+    m->SetExpanded(false);
+    c->OpenLink();
+    EXPECT_TRUE(c->Visible()) << "the first visible ancestor opened";
+    EXPECT_FALSE(b1->Visible());
+    EXPECT_NE(frame.SelNode(), b1);
+}
