@@ -27,36 +27,6 @@ constexpr int kMainHeight = 65;
 constexpr int kFontSize = 12;
 constexpr int kGap = 12;
 
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-        || c == QLatin1Char('\n');
-}
-
-// A plain decimal number with a fraction: blanks, sign, digits, ".", digits.
-bool IsDecimalWithPoint(const QString &text)
-{
-    qsizetype i = 0;
-    qsizetype n = text.size();
-    while (i < n && IsBlank(text[i]))
-        ++i;
-    while (n > i && IsBlank(text[n - 1]))
-        --n;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < n; ++i) {
-        if (text[i].isDigit() && text[i].unicode() < 0x80)
-            digits = true;
-        else if (text[i] == QLatin1Char('.') && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits && point;
-}
-
 // One project's tasks: their elements and numbers, in document order.
 struct TTasks
 {
@@ -87,7 +57,7 @@ int TCVConceptmindFrameManager::PreferedWidthOf(const QString &Text)
 {
     // A decimal width would otherwise end the import of a file that is
     // valid; its integer part is the width meant.
-    if (IsDecimalWithPoint(Text))
+    if (CVIsDecimalWithPoint(Text))
         return CVIntegerPart(Text);
     return CVStrToInt(QStringView(Text));
 }

@@ -81,26 +81,36 @@ void TCVImportBuilder::AttachChildNode(TORBChildNode *Node, TORBGraphicNode *Par
     Node->SetVisible(Parent->Expanded() && Parent->Visible());
 }
 
+void TCVImportBuilder::SetTopicContent(TORBChildNode *Node, const TCVImportTopic &Topic)
+{
+    for (int icon : Topic.Icons)
+        Node->Images().append(icon);
+    Node->SetText(Topic.Text);
+    if (Topic.Width >= 0)
+        Node->SetWidth(Topic.Width);
+}
+
+void TCVImportBuilder::SetTopicDetails(TORBChildNode *Node, const TCVImportTopic &Topic)
+{
+    if (!Topic.Hint.isEmpty())
+        Node->SetHint(Topic.Hint);
+    if (!Topic.Description.isEmpty())
+        Node->SetDescription(Topic.Description);
+    if (!Topic.Link.isEmpty()) {
+        Node->SetLinkType(Topic.LinkType);
+        Node->SetLink(Topic.Link);
+    }
+}
+
 TORBChildNode *TCVImportBuilder::AddChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
                                               const TCVImportTopic &Topic,
                                               const TCVImportRules &Rules)
 {
     TORBChildNode *node = NewChildNode(Frame, Parent, Rules);
     try {
-        for (int icon : Topic.Icons)
-            node->Images().append(icon);
-        node->SetText(Topic.Text);
-        if (Topic.Width >= 0)
-            node->SetWidth(Topic.Width);
+        SetTopicContent(node, Topic);
         PlaceChildNode(node, Parent, Topic.IsLeft, Rules.Gap);
-        if (!Topic.Hint.isEmpty())
-            node->SetHint(Topic.Hint);
-        if (!Topic.Description.isEmpty())
-            node->SetDescription(Topic.Description);
-        if (!Topic.Link.isEmpty()) {
-            node->SetLinkType(Topic.LinkType);
-            node->SetLink(Topic.Link);
-        }
+        SetTopicDetails(node, Topic);
         AttachChildNode(node, Parent, Topic.Expand);
     } catch (...) {
         delete node;

@@ -79,6 +79,10 @@ public:
     // that is not a boolean.
     static void AttachChildNode(TORBChildNode *Node, TORBGraphicNode *Parent,
                                 const QString &Expand);
+    // What an imported topic carries: its icons, text and width (set
+    // before placing, which depends on them) and its hint, notes and link.
+    static void SetTopicContent(TORBChildNode *Node, const TCVImportTopic &Topic);
+    static void SetTopicDetails(TORBChildNode *Node, const TCVImportTopic &Topic);
     // All of it for one topic; returns the attached topic.
     static TORBChildNode *AddChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
                                        const TCVImportTopic &Topic, const TCVImportRules &Rules);

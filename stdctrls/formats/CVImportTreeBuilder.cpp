@@ -48,20 +48,9 @@ int TCVImportTreeBuilder::Add(int Parent, const TCVImportTopic &Topic)
     TORBChildNode *node = TCVImportBuilder::NewChildNode(m_frame, parent, m_rules);
     bool recorded = false;
     try {
-        for (int icon : Topic.Icons)
-            node->Images().append(icon);
-        node->SetText(Topic.Text);
-        if (Topic.Width >= 0)
-            node->SetWidth(Topic.Width);
+        TCVImportBuilder::SetTopicContent(node, Topic);
         Place(node, Parent, Topic.IsLeft);
-        if (!Topic.Hint.isEmpty())
-            node->SetHint(Topic.Hint);
-        if (!Topic.Description.isEmpty())
-            node->SetDescription(Topic.Description);
-        if (!Topic.Link.isEmpty()) {
-            node->SetLinkType(Topic.LinkType);
-            node->SetLink(Topic.Link);
-        }
+        TCVImportBuilder::SetTopicDetails(node, Topic);
         m_records.push_back({node, Parent});
         recorded = true;
         Attach(node, int(m_records.size()) - 1, Topic.Expand);

@@ -21,14 +21,21 @@ inline bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-template <typename View> bool TryInt(View text, qint32 &value)
+// The range [i, n) of the text without the blanks around it.
+template <typename View> void TrimBlanks(View text, qsizetype &i, qsizetype &n)
 {
-    qsizetype i = 0;
-    qsizetype n = text.size();
+    i = 0;
+    n = text.size();
     while (i < n && IsBlank(Ascii(text[i])))
         ++i;
     while (n > i && IsBlank(Ascii(text[n - 1])))
         --n;
+}
+
+template <typename View> bool TryInt(View text, qint32 &value)
+{
+    qsizetype i, n;
+    TrimBlanks(text, i, n);
     bool negative = false;
     if (i < n && (Ascii(text[i]) == '-' || Ascii(text[i]) == '+'))
         negative = Ascii(text[i++]) == '-';
@@ -52,14 +59,10 @@ template <typename View> bool TryInt(View text, qint32 &value)
 }
 
 // A plain decimal number: sign, digits, an optional fraction.
-template <typename View> bool TryDecimalIsZero(View text, bool &isZero)
+template <typename View> bool TryDecimal(View text, bool &isZero, bool &hasPoint)
 {
-    qsizetype i = 0;
-    qsizetype n = text.size();
-    while (i < n && IsBlank(Ascii(text[i])))
-        ++i;
-    while (n > i && IsBlank(Ascii(text[n - 1])))
-        --n;
+    qsizetype i, n;
+    TrimBlanks(text, i, n);
     if (i < n && (Ascii(text[i]) == '-' || Ascii(text[i]) == '+'))
         ++i;
     bool digits = false;
@@ -77,6 +80,7 @@ template <typename View> bool TryDecimalIsZero(View text, bool &isZero)
             return false;
         }
     }
+    hasPoint = dot;
     return digits;
 }
 
@@ -98,7 +102,8 @@ template <typename View> bool EqualsNoCase(View text, const char *word)
 template <typename View> bool TryBool(View text, bool &value)
 {
     bool isZero = false;
-    if (TryDecimalIsZero(text, isZero)) {
+    bool hasPoint = false;
+    if (TryDecimal(text, isZero, hasPoint)) {
         value = !isZero;
         return true;
     }
@@ -155,6 +160,13 @@ bool CVStrToBool(QByteArrayView utf8)
     if (!TryBool(utf8, value))
         NotBoolean(QString::fromUtf8(utf8));
     return value;
+}
+
+bool CVIsDecimalWithPoint(QStringView text)
+{
+    bool isZero = false;
+    bool hasPoint = false;
+    return TryDecimal(text, isZero, hasPoint) && hasPoint;
 }
 
 int CVIntegerPart(QStringView text)

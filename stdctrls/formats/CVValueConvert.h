@@ -30,3 +30,7 @@ inline QString CVBoolToText(bool value)
 // first digit makes the number negative; no digits give 0. "12.75" -> 12,
 // "-40.5" -> -40, " 7ab" -> 7, "abc" -> 0. Numbers beyond 32 bits saturate.
 int CVIntegerPart(QStringView text);
+// A plain decimal number with a fraction: blanks, sign, digits, ".",
+// digits ("12.5", " -3. "), which an integer field of another program may
+// hold where its integer part is meant.
+bool CVIsDecimalWithPoint(QStringView text);

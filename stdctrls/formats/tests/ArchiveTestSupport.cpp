@@ -139,6 +139,15 @@ QByteArray LyingArchive(const QString &entry, quint32 declaredSize, qint64 infla
     return zip;
 }
 
+QByteArray ReadArchiveEntry(const QString &archive, const QString &entry)
+{
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry, QuaZip::csSensitive))
+        return QByteArray();
+    QuaZipFile file(&zip);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool WriteFileBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -40,6 +40,9 @@ bool WriteArchive(const QString &path, const TArchiveEntries &entries);
 // inflates to inflatedSize zero bytes.
 QByteArray LyingArchive(const QString &entry, quint32 declaredSize, qint64 inflatedSize);
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
+// One entry of an archive read straight through QuaZip (independent of the
+// importers' own archive reading); empty when it cannot be read.
+QByteArray ReadArchiveEntry(const QString &archive, const QString &entry);
 
 // A document window as far as readers need one: each requested sheet is a
 // new frame with the editor's 3000 x 3000 scroll ranges.

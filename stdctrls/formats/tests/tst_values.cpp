@@ -44,4 +44,9 @@ TEST(ValueConvert, IntegerPartNeverFails)
     };
     for (const auto &c : cases)
         EXPECT_EQ(CVIntegerPart(QString::fromLatin1(c.text)), c.value) << c.text;
+    // Only a plain number with a point is a decimal an integer field may hold.
+    for (const char *decimal : {"12.5", " -3. ", "+.5", "0.0"})
+        EXPECT_TRUE(CVIsDecimalWithPoint(QString::fromLatin1(decimal))) << decimal;
+    for (const char *other : {"12", "", ".", "1.2.3", "1,5", "1.5x", "- 1.5"})
+        EXPECT_FALSE(CVIsDecimalWithPoint(QString::fromLatin1(other))) << other;
 }

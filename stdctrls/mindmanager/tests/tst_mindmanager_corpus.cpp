@@ -13,23 +13,11 @@
 #include <QDomDocument>
 #include <QFileInfo>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-QByteArray ReadEntry(const QString &archive, const QString &entry)
-{
-    QuaZip zip(archive);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry, QuaZip::csSensitive))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString TextOf(const QDomElement &topic)
 {
@@ -83,7 +71,7 @@ TEST(MindManagerCorpus, EveryMapImportsWithTheTopicsItsDocumentHolds)
         ASSERT_TRUE(QFileInfo::exists(path));
         ASSERT_TRUE(ValidateMangerMindFile(path));
         QString caption;
-        const QStringList expected = ExpectedTopics(ReadEntry(path, QStringLiteral("Document.xml")), caption);
+        const QStringList expected = ExpectedTopics(ReadArchiveEntry(path, QStringLiteral("Document.xml")), caption);
 
         TImportHost host(new TCVMangermindFrameManager);
         ASSERT_NO_THROW(host.Open(path));

@@ -13,23 +13,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-QByteArray ReadEntry(const QString &archive, const QString &entry)
-{
-    QuaZip zip(archive);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry, QuaZip::csSensitive))
-        return QByteArray();
-    QuaZipFile file(&zip);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct TExpectedSheet
 {
@@ -99,7 +87,7 @@ TEST(XmindCorpus, EveryWorkbookImportsWithTheSheetsAndTopicsItsContentHolds)
         const QString path = Corpus(QString::fromLatin1(c.File));
         ASSERT_TRUE(QFileInfo::exists(path));
         ASSERT_TRUE(ValidateXmindFile(path));
-        const std::vector<TExpectedSheet> expected = ExpectedSheets(ReadEntry(path, QStringLiteral("content.xml")));
+        const std::vector<TExpectedSheet> expected = ExpectedSheets(ReadArchiveEntry(path, QStringLiteral("content.xml")));
 
         TImportHost host(new TCVXmindFrameManager);
         ASSERT_NO_THROW(host.Open(path));
