@@ -3,7 +3,8 @@
 // link-line list like the node controls' topics, joins selected topics as
 // the node controls do, paints its body as a filled box, and counts hooks.
 
-#include "CVSheetListener.h"
+#include "TestKit.h"
+
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeLine.h"
@@ -11,7 +12,6 @@
 #include "ORBNodeLinkLineList.h"
 
 #include <QPainter>
-#include <QStringList>
 
 class TestNode : public TORBGraphicNode
 {
@@ -56,61 +56,6 @@ public:
     QRgb BodyColor = qRgb(255, 0, 0);
 };
 
-// Records the sheet's events as "event:topic text" lines.
-class EventLog
-{
-public:
-    explicit EventLog(TORBGraphicFrame &frame)
-    {
-        auto name = [](TORBGraphicNode *n) { return n ? n->Text() : QStringLiteral("-"); };
-        frame.OnNodeClick = [this, name](TORBGraphicNode *n) { Lines << "click:" + name(n); };
-        frame.OnNodeDeactivate = [this, name](TORBGraphicNode *n) { Lines << "deactivate:" + name(n); };
-        frame.OnNodeChanged = [this, name](TORBGraphicNode *n) { Lines << "changed:" + name(n); };
-        frame.OnNodeDelete = [this, name](TORBGraphicNode *n) { Lines << "delete:" + name(n); };
-        frame.OnLinkLineChanged = [this, name](TCVGraphic *g) {
-            if (g->Kind() == gkNode)
-                Lines << "link:" + name(static_cast<TORBGraphicNode *>(g));
-            else
-                Lines << QStringLiteral("link:line");
-        };
-        frame.OnFrameClick = [this](TORBGraphicFrame *) { Lines << QStringLiteral("frameclick"); };
-        frame.OnNodeDrag = [this, name](TORBGraphicNode *s, TORBGraphicNode *d) {
-            Lines << "drag:" + name(s) + ">" + name(d);
-        };
-    }
-    QStringList Take()
-    {
-        QStringList out = Lines;
-        Lines.clear();
-        return out;
-    }
-    QStringList Only(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QString &l : Lines)
-            if (l.startsWith(prefix))
-                out << l;
-        return out;
-    }
-    QStringList Lines;
-};
-
-// A listener that remembers what the sheet asked its views to do.
-class RecordingListener : public TCVSheetListener
-{
-public:
-    void SheetRepaint(TORBGraphicFrame *, const QRect &r) override { Repaints << r; }
-    void SheetRangeChanged(TORBGraphicFrame *) override { ++RangeChanges; }
-    void SheetFocusRequest(TORBGraphicFrame *) override { ++FocusRequests; }
-    void SheetEditChanged(TORBGraphicFrame *) override { ++EditChanges; }
-    void SheetDestroyed(TORBGraphicFrame *) override { ++Destroyed; }
-    QList<QRect> Repaints;
-    int RangeChanges = 0;
-    int FocusRequests = 0;
-    int EditChanges = 0;
-    int Destroyed = 0;
-};
-
 // Places a new central topic on frame.
 inline TestNode *AddRoot(TORBGraphicFrame &frame, const QString &text, int left, int top,
                          int width = 80, int height = 40)
@@ -129,11 +74,3 @@ inline TestNode *AddKid(TORBGraphicNode *parent, const QString &text, int left, 
     parent->AddChild(n);
     return n;
 }
-
-// Holds the modifier keys the sheet sees for the length of a scope.
-class HeldKeys
-{
-public:
-    explicit HeldKeys(Qt::KeyboardModifiers mods);
-    ~HeldKeys();
-};

@@ -1,13 +1,9 @@
 #include "StdTestSupport.h"
 
-#include "CVKeyState.h"
 #include "ORBGraphicFrame.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QPainter>
-
-#include <gtest/gtest.h>
 
 TCVImageList &TestIcons()
 {
@@ -67,47 +63,12 @@ void AttachDropped(TORBGraphicNode *Sender, TORBGraphicNode *DestNode)
     node->Move(0, left, top);
 }
 
-EventLog::EventLog(TORBGraphicFrame &frame)
-{
-    auto name = [](TORBGraphicNode *n) { return n ? n->Text() : QStringLiteral("-"); };
-    frame.OnNodeClick = [this, name](TORBGraphicNode *n) { Lines << "click:" + name(n); };
-    frame.OnNodeDeactivate = [this, name](TORBGraphicNode *n) { Lines << "deactivate:" + name(n); };
-    frame.OnNodeChanged = [this, name](TORBGraphicNode *n) { Lines << "changed:" + name(n); };
-    frame.OnNodeDelete = [this, name](TORBGraphicNode *n) { Lines << "delete:" + name(n); };
-    frame.OnIconClick = [this, name](TORBGraphicNode *n) { Lines << "icon:" + name(n); };
-    frame.OnFrameActive = [this](TORBGraphicFrame *f) { Lines << "active:" + f->Caption; };
-}
-
-QStringList EventLog::Take()
-{
-    QStringList out = Lines;
-    Lines.clear();
-    return out;
-}
-
-HeldKeys::HeldKeys(Qt::KeyboardModifiers mods)
-{
-    CVKeyState::SetSource([mods] { return mods; });
-}
-
-HeldKeys::~HeldKeys()
-{
-    CVKeyState::SetSource([] { return Qt::KeyboardModifiers(); });
-}
-
 QImage Render(TCVGraphic *graphic, int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = WhiteImage(width, height);
     QPainter painter(&image);
     graphic->Draw(painter);
     return image;
-}
-
-bool NearColor(QRgb a, QRgb b, int slack)
-{
-    return qAbs(qRed(a) - qRed(b)) <= slack && qAbs(qGreen(a) - qGreen(b)) <= slack
-        && qAbs(qBlue(a) - qBlue(b)) <= slack;
 }
 
 namespace {
@@ -128,12 +89,9 @@ UrlRecorder::~UrlRecorder()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    // No real keyboard in tests: nothing is held unless a test says so.
-    CVKeyState::SetSource([] { return Qt::KeyboardModifiers(); });
-    TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
-        return QSize(kCharWidth * int(text.size()), kTextHeight);
+    return RunTests(argc, argv, [] {
+        TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+            return QSize(kCharWidth * int(text.size()), kTextHeight);
+        });
     });
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

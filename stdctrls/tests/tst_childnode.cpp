@@ -131,7 +131,7 @@ TEST(ChildNode, DrawsIconRowUnderlineAndSelectionBackground)
     EXPECT_EQ(image.pixel(100 + 32 + 8, 20 + 8), qRgb(0, 0, 255));
     // The grey line under the whole topic, on its last row.
     for (int x : {101, 100 + n->Width() / 2, 100 + n->Width() - 2})
-        EXPECT_TRUE(NearColor(image.pixel(x, 20 + 15), qRgb(128, 128, 128), 16)) << x;
+        EXPECT_TRUE(Near(image.pixel(x, 20 + 15), qRgb(128, 128, 128), 16)) << x;
     EXPECT_EQ(image.pixel(100 + n->Width() / 2, 20 + 17), qRgb(255, 255, 255));
 
     frame.SelAdd(n);

@@ -76,9 +76,9 @@ TEST(MainNode, DrawsShapeBodyWithPenAndFill)
     m->SetShape(mnsRectangle);
     QImage image = Render(m, 200, 120);
     // Pen width 1: the outline runs round (0, 0)-(W - 1, H - 1).
-    EXPECT_TRUE(NearColor(image.pixel(20 + 40, 20), black, 40));
-    EXPECT_TRUE(NearColor(image.pixel(20 + 40, 20 + 39), black, 40));
-    EXPECT_TRUE(NearColor(image.pixel(20 + 79, 20 + 20), black, 40));
+    EXPECT_TRUE(Near(image.pixel(20 + 40, 20), black, 40));
+    EXPECT_TRUE(Near(image.pixel(20 + 40, 20 + 39), black, 40));
+    EXPECT_TRUE(Near(image.pixel(20 + 79, 20 + 20), black, 40));
     EXPECT_EQ(image.pixel(20 + 80, 20 + 20), white);
     EXPECT_EQ(image.pixel(20 + 5, 20 + 5), green);
 

@@ -177,18 +177,18 @@ TEST(NodeBase, DropTargetHighlightRepaintsOnlyOnChangeAndUsesDragColour)
     TORBMainNode *m = AddMain(frame, "Root", 100, 100);
     TORBChildNode *a = AddTopic(m, kText, 300, 100);
     EXPECT_EQ(a->DragColor(), 0xF0CAA6u);
-    RepaintCounter views;
+    RecordingListener views;
     frame.AddListener(&views);
 
     a->DoNodeDragOver(true);
-    const int once = views.Repaints;
+    const qsizetype once = views.Repaints.size();
     EXPECT_GT(once, 0);
     a->DoNodeDragOver(true);
-    EXPECT_EQ(views.Repaints, once);
+    EXPECT_EQ(views.Repaints.size(), once);
     EXPECT_TRUE(a->IsNodeDrag());
 
     const QImage image = Render(a, 400, 200);
-    EXPECT_TRUE(NearColor(image.pixel(330, 102), TColorToQColor(0xF0CAA6).rgb(), 2));
+    EXPECT_TRUE(Near(image.pixel(330, 102), TColorToQColor(0xF0CAA6).rgb(), 2));
     a->DoNodeDragOver(false);
     EXPECT_EQ(Render(a, 400, 200).pixel(330, 102), qRgb(255, 255, 255));
     frame.RemoveListener(&views);
