@@ -94,12 +94,18 @@ QRgb GPColor(TColor color)
     return qRgba(red, green, blue, 255);
 }
 
+int CV_DrawPenWidth(int penWidth)
+{
+    // A pen this wide is a damaged file, not a drawing.
+    return qBound(0, penWidth, 100);
+}
+
 QPen CV_MakePen(int penWidth, int dash, TColor color)
 {
     if (dash == psClear)
         return QPen(Qt::NoPen);
     QPen pen(QColor::fromRgba(GPColor(color)));
-    pen.setWidthF(qMax(0, penWidth));
+    pen.setWidthF(CV_DrawPenWidth(penWidth));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     switch (dash) {

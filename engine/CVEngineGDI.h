@@ -17,6 +17,10 @@ class QPainter;
 // to its current RGB value.
 QRgb GPColor(TColor color);
 
+// The width a pen is drawn with: a damaged file's value kept for saving but
+// drawn within 0..100.
+int CV_DrawPenWidth(int penWidth);
+
 // A pen of the given width, pen style ordinal and colour, with the dash
 // patterns of the drawing library the map files were made with. Style
 // psClear gives Qt::NoPen; the ordinals 6-8 and anything out of range draw

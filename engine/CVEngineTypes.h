@@ -94,6 +94,18 @@ inline TPenStyle PenStyleFromOrdinal(int ordinal)
     return TPenStyle(ordinal);
 }
 
+// Sheet coordinates and sizes are kept within this magnitude: a damaged file
+// may carry any 32-bit value, and the layout adds a few of them together.
+constexpr int kCVMaxCoordinate = 1 << 28;
+inline int CV_BoundCoordinate(int value)
+{
+    return qBound(-kCVMaxCoordinate, value, kCVMaxCoordinate);
+}
+inline QPoint CV_BoundPoint(const QPoint &p)
+{
+    return QPoint(CV_BoundCoordinate(p.x()), CV_BoundCoordinate(p.y()));
+}
+
 // R moved by P; R unchanged when P is null.
 inline QRect OffsetRectByPoint(const QRect &r, const QPoint *p)
 {

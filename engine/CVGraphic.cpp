@@ -16,6 +16,10 @@ TCVGraphic::~TCVGraphic()
 
 void TCVGraphic::SetBounds(int left, int top, int width, int height)
 {
+    left = CV_BoundCoordinate(left);
+    top = CV_BoundCoordinate(top);
+    width = CV_BoundCoordinate(width);
+    height = CV_BoundCoordinate(height);
     if (left == m_left && top == m_top && width == m_width && height == m_height)
         return;
     const QRect old = BoundsRect();
@@ -57,6 +61,11 @@ void TCVGraphic::SetFont(const TCVFont &value)
     m_font = value;
     m_sharedFont.reset();
     FontChanged();
+}
+
+int TCVGraphic::DrawPenWidth() const
+{
+    return CV_DrawPenWidth(m_pen.Width);
 }
 
 void TCVGraphic::SetPenColor(TColor color)

@@ -40,6 +40,7 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     QRect BoundsRect() const { return QRect(m_left, m_top, m_width, m_height); }
+    // Each value is kept within kCVMaxCoordinate.
     void SetLeft(int value) { SetBounds(value, m_top, m_width, m_height); }
     void SetTop(int value) { SetBounds(m_left, value, m_width, m_height); }
     void SetWidth(int value) { SetBounds(m_left, m_top, value, m_height); }
@@ -50,6 +51,8 @@ public:
     void SetVisible(bool value);
 
     const TCVPen &Pen() const { return m_pen; }
+    // The pen width as drawing and layout use it (see CV_DrawPenWidth).
+    int DrawPenWidth() const;
     const TCVBrush &Brush() const { return m_brush; }
     const TCVFont &Font() const { return m_font; }
     virtual void SetPen(const TCVPen &value);

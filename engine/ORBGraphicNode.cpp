@@ -752,7 +752,7 @@ void TORBGraphicNode::SetExpanded(bool value)
 
 void TORBGraphicNode::Move(TShiftState Shift, int X, int Y)
 {
-    m_currentPoint = QPoint(X, Y);
+    m_currentPoint = CV_BoundPoint(QPoint(X, Y));
     m_dragMode = gdMove;
     DoResizeDrag(Shift, true);
 }

@@ -82,7 +82,7 @@ QRect TORBNodeLine::ComputePaintBounds() const
     if (!GetGeometry(g))
         return QRect();
     const QRectF curve = CV_BezierBounds(g.Start, g.Control1, g.Control2, g.End);
-    const int pad = qMax(1, Pen().Width) / 2 + 2;
+    const int pad = qMax(1, DrawPenWidth()) / 2 + 2;
     return curve.toAlignedRect().adjusted(-pad, -pad, pad + 1, pad + 1);
 }
 
@@ -91,7 +91,7 @@ bool TORBNodeLine::DrawingMeets(const QRect &sheetArea) const
     Geometry g;
     if (!GetGeometry(g))
         return false;
-    const qreal pad = 6.0 * qMax(1, Pen().Width) + 2;
+    const qreal pad = 6.0 * qMax(1, DrawPenWidth()) + 2;
     return CV_BezierMeets(g.Start, g.Control1, g.Control2, g.End,
                           QRectF(sheetArea).adjusted(-pad, -pad, pad, pad));
 }

@@ -116,9 +116,10 @@ QPoint TORBNodeLinkLine::GetPoint(int index) const
 
 void TORBNodeLinkLine::SetPoint(int index, const QPoint &p)
 {
-    if (index < 0 || index >= 4 || m_points[index] == p)
+    const QPoint bounded = CV_BoundPoint(p);
+    if (index < 0 || index >= 4 || m_points[index] == bounded)
         return;
-    m_points[index] = p;
+    m_points[index] = bounded;
     UpdateGeometry();
     Invalidate();
 }
@@ -196,7 +197,7 @@ bool TORBNodeLinkLine::DrawingMeets(const QRect &sheetArea) const
     if (m_selection)
         return true;
     // Room for the pen and the arrow heads.
-    const qreal pad = 6.0 * qMax(1, Pen().Width) + 2;
+    const qreal pad = 6.0 * qMax(1, DrawPenWidth()) + 2;
     return CV_BezierMeets(m_points[0], m_points[1], m_points[2], m_points[3],
                           QRectF(sheetArea).adjusted(-pad, -pad, pad, pad));
 }
@@ -224,7 +225,7 @@ QRect TORBNodeLinkLine::ComputePaintBounds() const
         for (const QPoint &p : m_points)
             r = r.united(QRectF(p, QSizeF(1, 1)));
     }
-    const int w = qMax(1, Pen().Width);
+    const int w = qMax(1, DrawPenWidth());
     const int pad = m_aroowsType == natNone ? w / 2 + 2 : int(std::ceil(kArrowSize * w)) + 2;
     return r.toAlignedRect().adjusted(-pad, -pad, pad + 1, pad + 1);
 }
@@ -250,7 +251,7 @@ void TORBNodeLinkLine::DoDraw(QPainter *ACanvas, const QPoint *)
             // The direction the curve arrives with at its end.
             const QPointF from = a != tip ? a : (b != tip ? b : c);
             QPointF tri[3];
-            ArrowHead(tip, from, pen.Width, tri);
+            ArrowHead(tip, from, DrawPenWidth(), tri);
             ACanvas->setPen(Qt::NoPen);
             ACanvas->setBrush(QColor::fromRgba(GPColor(pen.Color)));
             ACanvas->drawPolygon(tri, 3);

@@ -45,6 +45,7 @@ public:
 
     int PointCount() const { return 4; }
     QPoint GetPoint(int index) const;
+    // Each coordinate is kept within kCVMaxCoordinate.
     void SetPoint(int index, const QPoint &p);
 
     // Computes all four points from the two topics.

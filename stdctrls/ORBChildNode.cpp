@@ -20,8 +20,6 @@ TORBChildNode::TTextMeasure &TextMeasure()
     return measure;
 }
 
-// A pen this wide is a damaged file, not a drawing.
-constexpr int kMaxDrawPenWidth = 100;
 // The balloon hint sits this far below the marker it belongs to.
 constexpr int kBalloonOffset = 50;
 
@@ -91,11 +89,6 @@ void TORBChildNode::StoreText(const QString &text)
     m_layoutSuspended = true;
     SetText(text);
     m_layoutSuspended = suspended;
-}
-
-int TORBChildNode::DrawPenWidth() const
-{
-    return qBound(0, Pen().Width, kMaxDrawPenWidth);
 }
 
 TColor TORBChildNode::CurrentBackground() const

@@ -92,9 +92,6 @@ public:
 protected:
     // Stores a text without running the layout (constructors).
     void StoreText(const QString &text);
-    // Pen width as drawing and layout use it: a damaged file's value kept
-    // within sane bounds.
-    int DrawPenWidth() const;
     // Draws the hyperlink marker with the image of the link's kind.
     void DrawLinkIcon(QPainter *ACanvas, const QPoint *P);
     // Draws icon i of Images at (x, y) when the image list has it.

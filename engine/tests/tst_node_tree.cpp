@@ -96,6 +96,30 @@ TEST(NodeProperties, TopicsOfOneFontShareItsMetricsAndAChangeMeasuresAnew)
     b.SetFont(big);
     EXPECT_EQ(&a.FontMetrics(), &b.FontMetrics());
 }
+TEST(NodeProperties, DamagedGeometryAndPenWidthStayInADrawableRange)
+{
+    // Values as a damaged file carries them: every sum the layout makes of
+    // them must stay within int.
+    TORBGraphicFrame frame;
+    TestNode *root = AddRoot(frame, "R", 100, 100);
+    TestNode *a = AddKid(root, "A", 300, 100);
+    TestNode *b = AddKid(a, "B", 500, 100);
+    a->SetBounds(INT_MAX, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(a->BoundsRect(), QRect(kCVMaxCoordinate, -kCVMaxCoordinate, kCVMaxCoordinate,
+                                     kCVMaxCoordinate));
+    a->SetPenWidth(INT_MAX);
+    EXPECT_EQ(a->Pen().Width, INT_MAX) << "kept for saving";
+    EXPECT_EQ(a->DrawPenWidth(), 100);
+    EXPECT_TRUE(a->NodeLine()->PaintBounds().contains(QPoint(kCVMaxCoordinate, 0)));
+
+    TORBNodeLinkLine *line = b->NodeLinkLine()->Add(a);
+    line->SetPoint(1, QPoint(INT_MAX, INT_MIN));
+    EXPECT_EQ(line->GetPoint(1), QPoint(kCVMaxCoordinate, -kCVMaxCoordinate));
+    b->Move(0, INT_MAX, INT_MIN);
+    EXPECT_EQ(b->BoundsRect().topLeft(), QPoint(kCVMaxCoordinate, -kCVMaxCoordinate));
+    EXPECT_TRUE(frame.DrawingBounds().contains(a->BoundsRect()));
+}
+
 TEST(NodeTree, AddChildPlacesBesideAndAboveTheParent)
 {
     TORBGraphicFrame frame;
