@@ -2,6 +2,7 @@
 
 #include "CVError.h"
 #include "CVKeyState.h"
+#include "CVNodeRef.h"
 #include "CVPrompt.h"
 #include "CVSheetListener.h"
 #include "ORBGraphicNode.h"
@@ -256,14 +257,14 @@ void TORBGraphicFrame::SetSelNode(TORBGraphicNode *value)
         SelAdd(value);
         return;
     }
-    const quint64 id = value ? value->IdentifierValue() : 0;
+    const TCVNodeRef next(value);
     if (TORBGraphicNode *old = m_selNode) {
         // Listeners (the notes pane) write back what belongs to the old topic.
         if (OnNodeDeactivate)
             OnNodeDeactivate(old);
         if (m_selNode == old)
             SelRemove(old);
-        if (value && (TORBGraphicNode::FindByIdentifier(id) != value || value->Frame() != this))
+        if (value && !next.IsOn(this))
             value = nullptr; // the handler took the new topic away
     }
     HideEdit();
@@ -280,7 +281,7 @@ void TORBGraphicFrame::DoNodeClick(TORBGraphicNode *Sender)
 {
     if (!Sender)
         return;
-    const quint64 id = Sender->IdentifierValue();
+    const TCVNodeRef sender(Sender);
     if (m_selNode && m_selNode != Sender) {
         TORBGraphicNode *old = m_selNode;
         if (OnNodeDeactivate)
@@ -290,7 +291,7 @@ void TORBGraphicFrame::DoNodeClick(TORBGraphicNode *Sender)
         HideEdit();
     }
     // A handler may have deleted the topic or taken it off the sheet.
-    if (TORBGraphicNode::FindByIdentifier(id) != Sender || Sender->Frame() != this)
+    if (!sender.IsOn(this))
         return;
     if (m_selNode != Sender) {
         if (!IsCtrl())

@@ -4,6 +4,7 @@
 
 #include "ORBGraphicFrame.h"
 
+#include "CVNodeRef.h"
 #include "CVSheetListener.h"
 #include "ORBGraphicNode.h"
 
@@ -87,11 +88,11 @@ void TORBGraphicFrame::ViewMainNode()
         return;
     while (node->ParentNode())
         node = node->ParentNode();
-    const quint64 id = node->IdentifierValue();
+    const TCVNodeRef central(node);
     SelClear();
     SetSelNode(node);
     // The click handler may have deleted the topic.
-    if (TORBGraphicNode::FindByIdentifier(id) == node)
+    if (central.Alive())
         CenterOn(node);
 }
 

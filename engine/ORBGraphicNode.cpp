@@ -1,6 +1,7 @@
 #include "ORBGraphicNode.h"
 
 #include "CVKeyState.h"
+#include "CVNodeRef.h"
 #include "ORBEngineRes.h"
 #include "ORBGraphicFrame.h"
 #include "ORBNodeLine.h"
@@ -602,10 +603,10 @@ void TORBGraphicNode::SetSelection(bool value)
 void TORBGraphicNode::DoClick()
 {
     SetIsFocus(true);
-    const quint64 id = m_identifier;
+    const TCVNodeRef self(this);
     if (Frame())
         Frame()->DoNodeClick(this);
-    if (FindByIdentifier(id) == this)
+    if (self.Alive())
         Click();
 }
 
@@ -688,18 +689,14 @@ void TORBGraphicNode::AdjustParentLevelNode(TORBGraphicNode *Node, const QPoint 
     for (TORBGraphicNode *n = Node; n && n->m_parent; n = n->m_parent) {
         const int middle = n->Top() + n->Height() / 2;
         TORBGraphicNode *parent = n->m_parent;
-        std::vector<TORBGraphicNode *> siblings;
+        std::vector<TCVNodeRef> siblings;
         siblings.reserve(size_t(parent->m_childCount));
         for (TORBGraphicNode *c = parent->m_firstChild; c; c = c->m_nextSibling)
-            siblings.push_back(c);
-        std::vector<quint64> ids;
-        ids.reserve(siblings.size());
-        for (TORBGraphicNode *c : siblings)
-            ids.push_back(c->m_identifier);
-        for (size_t i = 0; i < siblings.size(); ++i) {
-            TORBGraphicNode *s = siblings[i];
+            siblings.emplace_back(c);
+        for (const TCVNodeRef &ref : siblings) {
             // A handler may have deleted a sibling meanwhile.
-            if (FindByIdentifier(ids[i]) != s || s == n || s->m_isLeft != side)
+            TORBGraphicNode *s = ref.Get();
+            if (!s || s == n || s->m_isLeft != side)
                 continue;
             if (s->Top() < middle)
                 s->Move(0, s->Left(), s->Top() + AboveShift);
@@ -920,9 +917,9 @@ void TORBGraphicNode::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     m_pressPoint = QPoint(X, Y);
     m_startPosition = QPoint(Left(), Top());
     m_currentPoint = QPoint(X, Y);
-    const quint64 id = m_identifier;
+    const TCVNodeRef self(this);
     DoDragState(Shift, X, Y, kHitMargin);
-    if (FindByIdentifier(id) != this)
+    if (!self.Alive())
         return;
     m_isDragMoving = true;
     if (Frame())
@@ -953,8 +950,7 @@ void TORBGraphicNode::MouseMove(TShiftState Shift, int X, int Y)
 void TORBGraphicNode::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TORBGraphicFrame *frame = Frame();
-    const quint64 id = m_identifier;
-    auto alive = [&] { return FindByIdentifier(id) == this; };
+    const TCVNodeRef self(this);
     if (m_isDbClick && m_isDragMoving) {
         // The release after a double click ends the drag without applying it.
         m_isDragMoving = false;
@@ -990,7 +986,7 @@ void TORBGraphicNode::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
             m_currentPoint = QPoint(X, Y);
             DoResizeDrag(Shift, false);
         }
-        if (!alive())
+        if (!self.Alive())
             return;
     }
     frame = Frame();

@@ -5,17 +5,6 @@
 #include "ORBGraphicNode.h"
 #include "ORBNodeDragObject.h"
 
-TORBGraphicNode *TORBSheetPointer::NodeRef::Get() const
-{
-    return node && TORBGraphicNode::FindByIdentifier(id) == node ? node : nullptr;
-}
-
-void TORBSheetPointer::NodeRef::Set(TORBGraphicNode *value)
-{
-    node = value;
-    id = value ? value->IdentifierValue() : 0;
-}
-
 TORBSheetPointer::TORBSheetPointer(TORBFrameBox *box) : m_box(box)
 {
 }
@@ -84,14 +73,14 @@ void TORBSheetPointer::Press(TMouseButton button, TShiftState shift, const QPoin
         // comes from a synthetic event).
         UpdateHover(node);
         m_capture = node ? CaptureTopic : CaptureBackground;
-        m_captureNode.Set(node);
+        m_captureNode = TCVNodeRef(node);
         m_clicked = !doubleClick;
     }
     if (node) {
-        const quint64 id = node->IdentifierValue();
+        const TCVNodeRef pressed(node);
         if (doubleClick && button == mbLeft)
             node->DblClick();
-        if (TORBGraphicNode::FindByIdentifier(id) == node && node->Frame() == frame)
+        if (pressed.IsOn(frame))
             node->MouseDown(button, shift, sp.x() - node->Left(), sp.y() - node->Top());
     } else if (background) {
         frame->OnFormMouseDown(button, shift, sp.x(), sp.y());
@@ -161,15 +150,15 @@ void TORBSheetPointer::Release(TMouseButton button, TShiftState shift, const QPo
     if (button == mbLeft) {
         // The capture ends before the handlers run, as releasing it does.
         m_capture = CaptureNone;
-        m_captureNode.Set(nullptr);
+        m_captureNode = TCVNodeRef();
         m_clicked = false;
     }
     if (node) {
-        const quint64 id = node->IdentifierValue();
+        const TCVNodeRef released(node);
         const QPoint local(sp.x() - node->Left(), sp.y() - node->Top());
         if (clicked && QRect(0, 0, node->Width(), node->Height()).contains(local))
             node->Click();
-        if (TORBGraphicNode::FindByIdentifier(id) == node && node->Frame() == frame)
+        if (released.IsOn(frame))
             node->MouseUp(button, shift, local.x(), local.y());
     } else if (background) {
         if (clicked && InsideBackground(sp)) {
@@ -201,7 +190,7 @@ void TORBSheetPointer::Cancel()
     if (TORBGraphicNode *node = CaptureNode())
         EndNodeDrag(node);
     m_capture = CaptureNone;
-    m_captureNode.Set(nullptr);
+    m_captureNode = TCVNodeRef();
     m_clicked = false;
     EndPan();
     UpdateCursor();
@@ -210,8 +199,8 @@ void TORBSheetPointer::Cancel()
 void TORBSheetPointer::Reset()
 {
     m_capture = CaptureNone;
-    m_captureNode.Set(nullptr);
-    m_hover.Set(nullptr);
+    m_captureNode = TCVNodeRef();
+    m_hover = TCVNodeRef();
     m_clicked = false;
     m_panning = false;
     m_screenCursor = Qt::ArrowCursor;
@@ -245,7 +234,7 @@ void TORBSheetPointer::UpdateHover(TORBGraphicNode *under)
     TORBGraphicNode *old = HoverNode();
     if (old == under)
         return;
-    m_hover.Set(under);
+    m_hover = TCVNodeRef(under);
     // While captured, only the captured topic hears about it.
     TORBGraphicNode *captured = m_capture == CaptureNone ? nullptr : CaptureNode();
     const bool free = m_capture == CaptureNone;

@@ -17,6 +17,7 @@
 // the grabbed sheet point stays under the pointer.
 
 #include "CVEngineTypes.h"
+#include "CVNodeRef.h"
 
 #include <QPoint>
 #include <Qt>
@@ -60,15 +61,6 @@ public:
 private:
     enum CaptureKind { CaptureNone, CaptureTopic, CaptureBackground };
 
-    // A topic held by identity, so a deleted one reads as none.
-    struct NodeRef
-    {
-        TORBGraphicNode *node = nullptr;
-        quint64 id = 0;
-        TORBGraphicNode *Get() const;
-        void Set(TORBGraphicNode *value);
-    };
-
     TORBGraphicFrame *Frame() const;
     TORBGraphicNode *NodeUnder(const QPoint &sheetPoint) const;
     bool InsideBackground(const QPoint &sheetPoint) const;
@@ -81,8 +73,9 @@ private:
 
     TORBFrameBox *m_box;
     CaptureKind m_capture = CaptureNone;
-    NodeRef m_captureNode;
-    NodeRef m_hover;
+    // Held by identity, so a deleted topic reads as none.
+    TCVNodeRef m_captureNode;
+    TCVNodeRef m_hover;
     bool m_clicked = false;
     bool m_panning = false;
     Qt::CursorShape m_screenCursor = Qt::ArrowCursor;

@@ -2,6 +2,7 @@
 
 #include "CVEngineGDI.h"
 #include "CVImageList.h"
+#include "CVNodeRef.h"
 #include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
 #include "ORBNormalLine.h"
@@ -474,11 +475,9 @@ void TORBChildNode::FollowNodeLink()
         if (!target)
             return;
         TORBGraphicFrame *sheet = target->Frame();
-        const quint64 id = target->IdentifierValue();
         // Handlers run on the way may delete the target or move it elsewhere.
-        auto stillThere = [&] {
-            return TORBGraphicNode::FindByIdentifier(id) == target && target->Frame() == sheet;
-        };
+        const TCVNodeRef ref(target);
+        auto stillThere = [&] { return ref.IsOn(sheet); };
         if (sheet != Frame()) {
             sheet->Active();
             if (!stillThere())
@@ -517,11 +516,11 @@ void TORBChildNode::IconClick(TORBIcon *)
     if (!frame->IsCtrl())
         frame->SelClear();
     frame->SelAdd(this);
-    const quint64 id = IdentifierValue();
+    const TCVNodeRef self(this);
     if (frame->OnNodeClick) {
         frame->OnNodeClick(this);
         // The handler may have deleted the topic.
-        if (TORBGraphicNode::FindByIdentifier(id) != this || Frame() != frame)
+        if (!self.IsOn(frame))
             return;
     }
     if (frame->OnIconClick)

@@ -40,11 +40,6 @@ void Reveal(TORBGraphicNode *node)
     }
 }
 
-bool Alive(const TORBGraphicNode *node, quint64 id)
-{
-    return node && TORBGraphicNode::FindByIdentifier(id) == node;
-}
-
 } // namespace
 
 TORBClipboardNode::TORBClipboardNode()
@@ -59,12 +54,12 @@ TORBClipboardNode::~TORBClipboardNode()
 
 TORBGraphicNode *TORBClipboardNode::Node() const
 {
-    return m_nodeId ? TORBGraphicNode::FindByIdentifier(m_nodeId) : nullptr;
+    return m_node.Get();
 }
 
 void TORBClipboardNode::Hold(TORBGraphicNode *node, bool cut)
 {
-    m_nodeId = node ? node->IdentifierValue() : 0;
+    m_node = TCVNodeRef(node);
     m_isCut = node && cut;
 }
 
@@ -163,15 +158,15 @@ TORBGraphicNode *TORBClipboardNode::Paste(TORBGraphicNode *toNode)
         return nullptr;
     TORBGraphicNode *held = Node();
     TORBGraphicFrame *sheet = toNode->Frame();
-    const quint64 toId = toNode->IdentifierValue();
+    const TCVNodeRef target(toNode);
     TORBNodeBase *copy = nullptr;
-    quint64 copyId = 0;
+    TCVNodeRef copyRef;
     try {
         Aclassnode = GetClass(held);
         if (Aclassnode.IsNull())
             return nullptr;
         copy = Aclassnode.Create();
-        copyId = copy->IdentifierValue();
+        copyRef = TCVNodeRef(copy);
         copy->SetFrame(sheet);
         copy->SetIsLeft(toNode->IsLeft());
         static_cast<TORBChildNode *>(copy)->Assign(static_cast<const TORBChildNode *>(held));
@@ -183,16 +178,16 @@ TORBGraphicNode *TORBClipboardNode::Paste(TORBGraphicNode *toNode)
         // The drop handler attaches the copy, or (for a central topic) a
         // topic control made from it, under the target.
         TORBGraphicNode *attached = nullptr;
-        if (Alive(copy, copyId)) {
+        if (copyRef.Alive()) {
             if (copy->ParentNode())
                 attached = copy;
-        } else if (Alive(toNode, toId) && toNode->ChildCount() > childrenBefore
+        } else if (target.Alive() && toNode->ChildCount() > childrenBefore
                    && toNode->LastChild() != lastBefore) {
             attached = toNode->LastChild();
         }
         if (!attached) {
             // Nothing took the copy: it goes, and the clipboard stays as it was.
-            if (Alive(copy, copyId))
+            if (copyRef.Alive())
                 Discard(copy);
             return nullptr;
         }
@@ -204,7 +199,7 @@ TORBGraphicNode *TORBClipboardNode::Paste(TORBGraphicNode *toNode)
     } catch (const std::exception &) {
         // A failed paste loses nothing: an unattached copy goes, and a cut
         // topic is shown again before the hold is dropped.
-        if (copy && Alive(copy, copyId) && !copy->ParentNode())
+        if (copy && copyRef.Alive() && !copy->ParentNode())
             Discard(copy);
         if (IsCut() && Node())
             Reveal(Node());

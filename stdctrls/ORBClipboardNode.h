@@ -6,6 +6,7 @@
 // topic is deleted when a paste completes the cut, when another copy or cut
 // replaces it, or when the clipboard is cleared or destroyed.
 
+#include "CVNodeRef.h"
 #include "ORBNodeBase.h"
 
 class TORBClipboardNode
@@ -52,7 +53,7 @@ private:
     bool InsideCut(const TORBGraphicNode *node) const;
 
     TCVNodeManagerClasses Aclassnode;
-    // The held topic by identifier: a destroyed topic is never found again.
-    quint64 m_nodeId = 0;
+    // A destroyed topic is never found again.
+    TCVNodeRef m_node;
     bool m_isCut = false;
 };
