@@ -44,10 +44,10 @@ TORBChildNode::TORBChildNode()
     SetPenColor(kDefaultPenColor);
     m_icon.Image = TORBStdCtrlsRes::NotesIcon();
     m_icon.OnMouseEnter = [this](TORBIcon *s) { IconMouseEnter(s); };
-    m_icon.OnMouseExit = [this](TORBIcon *s) { IconMouseExit(s); };
+    m_icon.OnMouseExit = [this](TORBIcon *) { HideMarkerHint(); };
     m_icon.OnClick = [this](TORBIcon *s) { IconClick(s); };
     m_linkIcon.OnMouseEnter = [this](TORBIcon *s) { LinkIconMouseEnter(s); };
-    m_linkIcon.OnMouseExit = [this](TORBIcon *s) { LinkIconMouseExit(s); };
+    m_linkIcon.OnMouseExit = [this](TORBIcon *) { HideMarkerHint(); };
     m_linkIcon.OnClick = [this](TORBIcon *s) { LinkIconClick(s); };
 }
 
@@ -235,11 +235,6 @@ void TORBChildNode::DoFontStyleChanged()
     TORBNodeBase::DoFontStyleChanged();
 }
 
-void TORBChildNode::DoPenStyleChanged()
-{
-    TORBNodeBase::DoPenStyleChanged();
-}
-
 // --- drawing -----------------------------------------------------------------------------
 
 void TORBChildNode::DrawImageIcon(QPainter *ACanvas, int index, const QPoint &at) const
@@ -372,19 +367,20 @@ void TORBChildNode::MouseLeave()
 
 // --- balloon hints --------------------------------------------------------------------------
 
-void TORBChildNode::IconMouseEnter(TORBIcon *Sender)
+void TORBChildNode::ShowMarkerHint(const TORBIcon &marker, const QString &title,
+                                   const QString &description)
 {
     TORBGraphicFrame *frame = Frame();
     if (!frame)
         return;
     SetShowHint(false);
     frame->HideBalloonHint();
-    const QRect r = Sender->Rect();
-    frame->ShowBalloonHint(Text(), QStringLiteral("点击显示/隐藏内容区域"),
+    const QRect r = marker.Rect();
+    frame->ShowBalloonHint(title, description,
                            QPoint(Left() + r.left(), Top() + r.bottom() + kBalloonOffset));
 }
 
-void TORBChildNode::IconMouseExit(TORBIcon *)
+void TORBChildNode::HideMarkerHint()
 {
     if (TORBGraphicFrame *frame = Frame()) {
         frame->HideBalloonHint();
@@ -392,13 +388,15 @@ void TORBChildNode::IconMouseExit(TORBIcon *)
     }
 }
 
+void TORBChildNode::IconMouseEnter(TORBIcon *Sender)
+{
+    ShowMarkerHint(*Sender, Text(), QStringLiteral("点击显示/隐藏内容区域"));
+}
+
 void TORBChildNode::LinkIconMouseEnter(TORBIcon *Sender)
 {
-    TORBGraphicFrame *frame = Frame();
-    if (!frame)
+    if (!Frame())
         return;
-    SetShowHint(false);
-    frame->HideBalloonHint();
     QString title;
     QString description;
     switch (int(LinkType())) {
@@ -422,17 +420,7 @@ void TORBChildNode::LinkIconMouseEnter(TORBIcon *Sender)
         description = Link().trimmed();
         break;
     }
-    const QRect r = Sender->Rect();
-    frame->ShowBalloonHint(title, description,
-                           QPoint(Left() + r.left(), Top() + r.bottom() + kBalloonOffset));
-}
-
-void TORBChildNode::LinkIconMouseExit(TORBIcon *)
-{
-    if (TORBGraphicFrame *frame = Frame()) {
-        frame->HideBalloonHint();
-        SetShowHint(true);
-    }
+    ShowMarkerHint(*Sender, title, description);
 }
 
 // --- following the hyperlink ----------------------------------------------------------------------

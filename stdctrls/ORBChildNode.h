@@ -71,7 +71,6 @@ public:
     void DoSetLink() override;
     void DoSetDescription() override;
     void DoFontStyleChanged() override;
-    void DoPenStyleChanged() override;
     bool UsesExpandMargin() const override;
     void DoDraw(QPainter *ACanvas, const QPoint *P) override;
 
@@ -102,11 +101,13 @@ protected:
 
 private:
     void IconMouseEnter(TORBIcon *Sender);
-    void IconMouseExit(TORBIcon *Sender);
     void IconClick(TORBIcon *Sender);
     void LinkIconMouseEnter(TORBIcon *Sender);
-    void LinkIconMouseExit(TORBIcon *Sender);
     void LinkIconClick(TORBIcon *Sender);
+    // The balloon hint of a marker, below it, in place of the topic's tooltip;
+    // hiding it gives the tooltip back. Both need a sheet.
+    void ShowMarkerHint(const TORBIcon &marker, const QString &title, const QString &description);
+    void HideMarkerHint();
     void FollowNodeLink();
     // Copies this topic's own properties (not its children) into Dest.
     void AssignProperties(TORBChildNode *Dest) const;

@@ -26,12 +26,6 @@ bool TORBNodeBase::IsMainNodeClass(const TORBGraphicNode *node)
     return node && typeid(*node) == typeid(TORBMainNode);
 }
 
-void TORBNodeBase::DoSetFrame(TORBGraphicFrame *AFrame)
-{
-    // The engine has already placed the connector line on the sheet.
-    TORBGraphicNode::DoSetFrame(AFrame);
-}
-
 void TORBNodeBase::AdjustNode(TORBGraphicNode *)
 {
     if (Tag() == -1 || !ParentNode() || ChildCount() == 0)

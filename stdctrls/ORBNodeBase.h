@@ -35,7 +35,6 @@ public:
     QPoint MovePoint() const { return m_move; }
     bool TempLeft() const { return m_tempLeft; }
 
-    void DoSetFrame(TORBGraphicFrame *AFrame) override;
     // Keeps same-side sibling subtrees apart just before this topic is
     // expanded or collapsed. The argument is not used.
     void AdjustNode(TORBGraphicNode *AParent) override;
