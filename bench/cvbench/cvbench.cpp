@@ -9,6 +9,9 @@
 //   cvbench paint FILE [--sheet K] [--viewport WxH] [--at X,Y]
 //   cvbench dump FILE
 //
+// paint centres the viewport on the sheet point X,Y (default: the centre of
+// the sheet's first central topic).
+//
 // Exit status: 0 success; 1 the input failed validation or reading (the
 // message on standard error); 2 a usage error or a kind whose reader is not
 // built yet.
@@ -93,7 +96,7 @@ struct TUsage
                "  cvbench open FILE\n"
                "  cvbench convert IN OUT.cv\n"
                "  cvbench render FILE OUT.png [--sheet K]\n"
-               "  cvbench paint FILE [--sheet K] [--viewport WxH] [--at X,Y]\n"
+               "  cvbench paint FILE [--sheet K] [--viewport WxH] [--at X,Y]   (X,Y: sheet point at the centre)\n"
                "  cvbench dump FILE\n",
                stderr);
     throw TUsage{};
