@@ -9,6 +9,7 @@
 #include "ORBNodeLinkLineList.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 
 class BenchNode : public TORBGraphicNode
 {
@@ -82,4 +83,18 @@ inline BenchNode *BuildTree(TORBGraphicFrame &frame, int count, int branching = 
         for (int k : kids[i])
             made[i]->AddChild(made[size_t(k)]);
     return root;
+}
+
+// count link lines between distinct topics of nodes: each to a topic at most
+// 100 places away in placing order, or, with far, to any topic of the map.
+inline void AddLinkLines(const QList<TORBGraphicNode *> &nodes, int count, bool far, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    const int n = int(nodes.size());
+    for (int made = 0; made < count;) {
+        const int i = rng.bounded(n);
+        const int j = far ? rng.bounded(n) : qBound(0, i + rng.bounded(200) - 100, n - 1);
+        if (i != j && nodes[i]->NodeLinkLine()->Add(nodes[j]))
+            ++made;
+    }
 }

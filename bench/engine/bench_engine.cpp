@@ -189,13 +189,8 @@ static void BM_PaintViewport100k(benchmark::State &state)
     // link lines, onto an image (no view).
     TORBGraphicFrame frame;
     BuildTree(frame, 100000);
-    const QList<TORBGraphicNode *> nodes = frame.AllNodes();
+    AddLinkLines(frame.AllNodes(), 1000, false, 11);
     QRandomGenerator rng(11);
-    for (int i = 0; i < 1000; ++i) {
-        TORBGraphicNode *s = nodes[rng.bounded(nodes.size())];
-        const int j = qBound(0, int(nodes.indexOf(s)) + rng.bounded(200) - 100, int(nodes.size()) - 1);
-        s->NodeLinkLine()->Add(nodes[j]);
-    }
     const QRect bounds = frame.DrawingBounds();
     QImage image(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {

@@ -42,14 +42,7 @@ Sheet &SharedSheet(bool longLinks)
     s->frame = std::make_unique<TORBGraphicFrame>();
     BuildTree(*s->frame, 100000);
     s->nodes = s->frame->AllNodes();
-    QRandomGenerator rng(longLinks ? 29 : 11);
-    const int n = int(s->nodes.size());
-    for (int made = 0; made < 1000;) {
-        const int i = rng.bounded(n);
-        const int j = longLinks ? rng.bounded(n) : qBound(0, i + rng.bounded(200) - 100, n - 1);
-        if (i != j && s->nodes[i]->NodeLinkLine()->Add(s->nodes[j]))
-            ++made;
-    }
+    AddLinkLines(s->nodes, 1000, longLinks, longLinks ? 29 : 11);
     s->bounds = s->frame->DrawingBounds();
     s->frame->SetHorzRange(s->bounds.right() + 500);
     s->frame->SetVertRange(s->bounds.bottom() + 500);
