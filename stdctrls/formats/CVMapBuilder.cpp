@@ -30,8 +30,9 @@ QString NotesText(QByteArrayView utf8)
     return QString::fromUtf8(out);
 }
 
-// Kinds stored as ordinals; a value no kind has (a damaged file) reads as
-// the default.
+// Kinds stored as ordinals; a line or arrow kind that no kind has (a damaged
+// file) reads as the default. A topic's link kind is kept as read, so saving
+// writes it back; an unknown kind shows no marker and opens nothing.
 TCVNodeLineType LineTypeOf(int v)
 {
     return v == nltStraight ? nltStraight : nltBezier;
@@ -39,7 +40,7 @@ TCVNodeLineType LineTypeOf(int v)
 
 TORBLinkType LinkTypeOf(int v)
 {
-    return v >= nlURL && v <= nlNode ? TORBLinkType(v) : nlURL;
+    return TORBLinkType(v);
 }
 
 TCVNodeAroowsType AroowsTypeOf(int v)

@@ -285,3 +285,23 @@ TEST(MapReader, TopicLinksFindTheFirstTopicReadOnAnySheet)
     Opened lost(MapXml(SheetXml("1", Items(MainXml("10", "from", {{"link", "99"}, {"linktype", "2"}})))));
     EXPECT_EQ(lost.Sheet(0)->GetItem(0)->Link(), QStringLiteral("99"));
 }
+
+TEST(MapReader, UnknownLinkKindAndPenStyleAreKeptForSaving)
+{
+    // A damaged or newer file's values that no kind has: drawn as nothing
+    // special, but written back as they were read.
+    Opened m(MapXml(SheetXml("s", Items(MainXml("1", "a", {{"linktype", "7"}, {"link", "x"},
+                                                            {"linestyle", "12"}})))));
+    ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+    ASSERT_EQ(m.Sheets(), 1);
+    EXPECT_EQ(int(m.Sheet(0)->GetItem(0)->LinkType()), 7);
+
+    const QString out = m.dir.File(QStringLiteral("out.cv"));
+    m.host.Manager().FileName = out;
+    m.host.Manager().Save();
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray xml = saved.readAll();
+    EXPECT_TRUE(xml.contains("<linktype>7</linktype>"));
+    EXPECT_TRUE(xml.contains("<linestyle>12</linestyle>"));
+}
