@@ -8,7 +8,7 @@
 class TCVNodeRef
 {
 public:
-    TCVNodeRef(const TORBGraphicNode *node = nullptr)
+    explicit TCVNodeRef(const TORBGraphicNode *node = nullptr)
         : m_id(node ? node->IdentifierValue() : 0)
     {
     }
