@@ -579,16 +579,10 @@ void TORBGraphicFrame::ClearDragTarget()
 void TORBGraphicFrame::UpdateDragTarget(TORBGraphicNode *dragged, const QPoint &sheetPoint)
 {
     TORBGraphicNode *target = nullptr;
-    if (dragged && dragged->Visible()) {
-        QList<TORBGraphicNode *> under = NodesIn(QRect(sheetPoint, QSize(1, 1)));
-        for (auto it = under.crbegin(); it != under.crend(); ++it) {
-            TORBGraphicNode *n = *it;
-            if (n == dragged || n->Selection() || !n->BoundsRect().contains(sheetPoint))
-                continue;
-            target = n;
-            break;
-        }
-    }
+    if (dragged && dragged->Visible())
+        target = TopNodeAt(sheetPoint, [dragged](const TORBGraphicNode *n) {
+            return n != dragged && !n->Selection();
+        });
     TORBGraphicNode *old = m_dragDestNode;
     if (target == old)
         return;
@@ -670,6 +664,12 @@ void TORBGraphicFrame::SetLinkLine(int Tag)
 
 TORBGraphicNode *TORBGraphicFrame::NodeAt(const QPoint &sheetPoint) const
 {
+    return TopNodeAt(sheetPoint, [](const TORBGraphicNode *) { return true; });
+}
+
+template <typename Accept>
+TORBGraphicNode *TORBGraphicFrame::TopNodeAt(const QPoint &sheetPoint, Accept &&accept) const
+{
     FlushIndex();
     std::vector<TCVGraphic *> found;
     m_nodeIndex.Query(QRect(sheetPoint, QSize(1, 1)), found);
@@ -677,7 +677,7 @@ TORBGraphicNode *TORBGraphicFrame::NodeAt(const QPoint &sheetPoint) const
     for (TCVGraphic *g : found) {
         auto *n = static_cast<TORBGraphicNode *>(g);
         if (n->IsShown() && n->BoundsRect().contains(sheetPoint)
-            && (!best || n->ZOrder() > best->ZOrder()))
+            && (!best || n->ZOrder() > best->ZOrder()) && accept(n))
             best = n;
     }
     return best;

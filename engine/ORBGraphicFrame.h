@@ -269,6 +269,9 @@ private:
     void MarkDirty(TCVGraphic *graphic) const;
     void DeactivateCurrent();
     void DrawAll(QPainter &painter);
+    // The frontmost shown topic containing the point that accept takes.
+    template <typename Accept>
+    TORBGraphicNode *TopNodeAt(const QPoint &sheetPoint, Accept &&accept) const;
     QImage RenderImage(const QRect &bounds, qreal scale) const;
     template <typename F> void Notify(F &&f);
 
