@@ -29,8 +29,7 @@ TORBGraphicFrame::TORBGraphicFrame() = default;
 
 TORBGraphicFrame::~TORBGraphicFrame()
 {
-    for (TCVSheetListener *l : std::vector<TCVSheetListener *>(m_listeners))
-        l->SheetDestroyed(this);
+    Notify([this](TCVSheetListener *l) { l->SheetDestroyed(this); });
     m_listeners.clear();
     m_destroying = true;
     // Nobody hears about topics of a sheet that is going away.
@@ -63,19 +62,6 @@ TORBGraphicFrame::~TORBGraphicFrame()
     m_roots.Clear();
     m_selection.Clear();
     m_lines.Clear();
-}
-
-template <typename F> void TORBGraphicFrame::Notify(F &&f)
-{
-    if (m_listeners.empty())
-        return;
-    if (m_listeners.size() == 1) {
-        f(m_listeners.front());
-        return;
-    }
-    // A listener may remove itself while being told.
-    for (TCVSheetListener *l : std::vector<TCVSheetListener *>(m_listeners))
-        f(l);
 }
 
 void TORBGraphicFrame::AddListener(TCVSheetListener *listener)

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -273,7 +274,19 @@ private:
     template <typename Accept>
     TORBGraphicNode *TopNodeAt(const QPoint &sheetPoint, Accept &&accept) const;
     QImage RenderImage(const QRect &bounds, qreal scale) const;
-    template <typename F> void Notify(F &&f);
+    // Tells every view. A view may leave (or make another leave) while
+    // being told; one that has left hears nothing more.
+    template <typename F> void Notify(F &&f)
+    {
+        if (m_listeners.size() == 1) {
+            f(m_listeners.front());
+            return;
+        }
+        const std::vector<TCVSheetListener *> listeners = m_listeners;
+        for (TCVSheetListener *l : listeners)
+            if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
+                f(l);
+    }
 
     QPointer<QWidget> m_owner;
     TCVRefList<TORBGraphicNode> m_roots;

@@ -111,8 +111,7 @@ void TORBGraphicFrame::SetEditWidth(int width)
         return;
     m_editWidth = width;
     if (IsEditing())
-        for (TCVSheetListener *l : std::vector<TCVSheetListener *>(m_listeners))
-            l->SheetEditChanged(this);
+        Notify([this](TCVSheetListener *l) { l->SheetEditChanged(this); });
 }
 
 void TORBGraphicFrame::SetEditFont(const TCVFont &font)
@@ -120,8 +119,7 @@ void TORBGraphicFrame::SetEditFont(const TCVFont &font)
     // An auto-sized edit takes the height its font needs (EditRect).
     m_editFont = font;
     if (IsEditing())
-        for (TCVSheetListener *l : std::vector<TCVSheetListener *>(m_listeners))
-            l->SheetEditChanged(this);
+        Notify([this](TCVSheetListener *l) { l->SheetEditChanged(this); });
 }
 
 int TORBGraphicFrame::EditTop(int) const
@@ -144,12 +142,10 @@ int TORBGraphicFrame::EditHeightFor(const TCVFont &font)
 void TORBGraphicFrame::ShowBalloonHint(const QString &Title, const QString &Description,
                                        const QPoint &sheetPoint)
 {
-    for (TCVSheetListener *l : std::vector<TCVSheetListener *>(m_listeners))
-        l->SheetShowBalloon(this, Title, Description, sheetPoint);
+    Notify([&](TCVSheetListener *l) { l->SheetShowBalloon(this, Title, Description, sheetPoint); });
 }
 
 void TORBGraphicFrame::HideBalloonHint()
 {
-    for (TCVSheetListener *l : std::vector<TCVSheetListener *>(m_listeners))
-        l->SheetHideBalloon(this);
+    Notify([this](TCVSheetListener *l) { l->SheetHideBalloon(this); });
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class Sheet : public ::testing::Test
@@ -219,4 +221,27 @@ TEST_F(Sheet, DoubleClickAndDrop)
     frame.DoNodeDrag(b, a1);
     frame.DoNodeDrag(b, c);
     EXPECT_EQ(log.Take(), QStringList{"drag:B> "}) << "no drop onto a hidden topic";
+}
+
+TEST_F(Sheet, AViewThatClosesAnotherWhileToldLeavesItUntold)
+{
+    // Two views of the sheet; the first one's reaction closes the second.
+    struct Closer : TCVSheetListener
+    {
+        TORBGraphicFrame *frame = nullptr;
+        std::unique_ptr<RecordingListener> other;
+        void SheetFocusRequest(TORBGraphicFrame *) override
+        {
+            frame->RemoveListener(other.get());
+            other.reset();
+        }
+    } closer;
+    closer.frame = &frame;
+    closer.other = std::make_unique<RecordingListener>();
+    frame.AddListener(&closer);
+    frame.AddListener(closer.other.get());
+    frame.RequestFocus();
+    EXPECT_EQ(closer.other, nullptr);
+    EXPECT_EQ(view.FocusRequests, 1);
+    frame.RemoveListener(&closer);
 }
