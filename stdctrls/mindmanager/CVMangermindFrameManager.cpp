@@ -5,12 +5,11 @@
 #include "CVImportBuilder.h"
 #include "CVImportLimits.h"
 #include "CVValueConvert.h"
+#include "CVXmlTopicWalk.h"
 #include "CVXmlTree.h"
 #include "ORBChildNode.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
-
-#include <vector>
 
 namespace {
 
@@ -24,13 +23,6 @@ using TElement = TCVXmlTree::TElement;
 constexpr int kSideGap = 30;
 // Extra room below the previous sibling, beyond the vertical offset.
 constexpr int kBelowGap = 3;
-
-struct TPending
-{
-    TElement Next;
-    TORBGraphicNode *Parent;
-    int Depth;
-};
 
 // A topic's offsets; a missing one counts 0.
 int OffsetOf(const TCVXmlTree &Xml, TElement offset, QByteArrayView name)
@@ -94,24 +86,10 @@ void TCVMangermindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame
     TCVImportRules rules;
     rules.ParentFont = true;
     TCVImportCounter counter;
-    std::vector<TPending> pending;
-    pending.push_back({xml.FirstChild(xml.Child(central, "ap:SubTopics")), main, 0});
-    while (!pending.empty()) {
-        TPending &top = pending.back();
-        const TElement c = top.Next;
-        if (c == TCVXmlTree::kNone) {
-            pending.pop_back();
-            continue;
-        }
-        top.Next = xml.NextSibling(c);
-        TORBGraphicNode *parent = top.Parent;
-        const int depth = top.Depth;
-        if (xml.IsNamed(c, "ap:SubTopics")) {
-            pending.push_back({xml.FirstChild(c), parent, depth});
-            continue;
-        }
-        if (!xml.IsNamed(c, "ap:Topic"))
-            continue;
+    CVWalkXmlTopics(xml, xml.FirstChild(xml.Child(central, "ap:SubTopics")),
+                    static_cast<TORBGraphicNode *>(main), "ap:SubTopics", "ap:Topic",
+                    "ap:SubTopics",
+                    [&](TElement c, TORBGraphicNode *parent, int depth) -> TORBGraphicNode * {
         TCVImportCounter::CheckDepth(depth + 1);
         counter.Add();
 
@@ -148,8 +126,6 @@ void TCVMangermindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame
             delete node;
             throw;
         }
-        const TElement subTopics = xml.Child(c, "ap:SubTopics");
-        if (subTopics != TCVXmlTree::kNone)
-            pending.push_back({xml.FirstChild(subTopics), node, depth + 1});
-    }
+        return node;
+    });
 }

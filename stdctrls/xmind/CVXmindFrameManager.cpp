@@ -5,12 +5,11 @@
 #include "CVImportBuilder.h"
 #include "CVImportLimits.h"
 #include "CVImportTreeBuilder.h"
+#include "CVXmlTopicWalk.h"
 #include "CVXmlTree.h"
 #include "ORBChildNode.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
-
-#include <vector>
 
 namespace {
 
@@ -18,14 +17,6 @@ const bool registered = CVRegisterFrameManagerClass(
         oftXMind, TCVFrameManagerClasses::Of<TCVXmindFrameManager>("TCVXmindFrameManager"));
 
 using TElement = TCVXmlTree::TElement;
-
-// One element whose children are being read under a topic.
-struct TPending
-{
-    TElement Next; // the next child to look at
-    int Parent;    // the builder's record of the topic they go under
-    int Depth;     // the parent's depth below the central topic
-};
 
 } // namespace
 
@@ -67,25 +58,10 @@ void TCVXmindFrameManager::ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGr
     try {
         // Depth first in document order, as the topics of each group come: a
         // topic's place depends on its previous sibling's finished subtree.
-        std::vector<TPending> pending;
-        pending.push_back({Xml.FirstChild(Xml.Child(root, "children")), 0, 0});
-        while (!pending.empty()) {
-            TPending &top = pending.back();
-            const TElement c = top.Next;
-            if (c == TCVXmlTree::kNone) {
-                pending.pop_back();
-                continue;
-            }
-            top.Next = Xml.NextSibling(c);
-            const int parent = top.Parent;
-            const int depth = top.Depth;
-            if (Xml.IsNamed(c, "topics")) {
-                // Every group, whatever its type, gives children of the same topic.
-                pending.push_back({Xml.FirstChild(c), parent, depth});
-                continue;
-            }
-            if (!Xml.IsNamed(c, "topic"))
-                continue;
+        // Every group ("topics"), whatever its type, gives children of the
+        // same topic; parents are the builder's records (0 is the central one).
+        CVWalkXmlTopics(Xml, Xml.FirstChild(Xml.Child(root, "children")), 0, "topics", "topic",
+                        "children", [&](TElement c, int parent, int depth) {
             TCVImportCounter::CheckDepth(depth + 1);
             Counter.Add();
             const TElement title = Xml.Child(c, "title");
@@ -101,11 +77,8 @@ void TCVXmindFrameManager::ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGr
             TORBGraphicNode *node = builder.Topic(index);
             GrowScrollRanges(Frame, node->Left() + node->Width(),
                              builder.CurrentTop(index) + node->Height());
-
-            const TElement children = Xml.Child(c, "children");
-            if (children != TCVXmlTree::kNone)
-                pending.push_back({Xml.FirstChild(children), index, depth + 1});
-        }
+            return index;
+        });
     } catch (...) {
         // What was made stands where it belongs.
         builder.Finish();
