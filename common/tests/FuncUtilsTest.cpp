@@ -2,9 +2,9 @@
 // folder dialog, version record, MD5 and Base64.
 #include "CVScriptedPrompt.h"
 #include "ORBFuncUtils.h"
+#include "UrlRecorder.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -105,33 +105,9 @@ TEST(FuncUtils, GetVerInfoReadsStampedRecordOnly)
         EXPECT_EQ(GetVerInfo(file, QStringLiteral("FileVersion")), QString()) << qPrintable(file);
 }
 
-namespace {
-
-// Stands in for the desktop: records every address Shell hands over.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        for (const char *scheme : {"http", "https", "ftp", "mailto", "file", "smb", "javascript"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char *scheme : {"http", "https", "ftp", "mailto", "file", "smb", "javascript"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened << url.toString(); }
-};
-
-} // namespace
-
 TEST(FuncUtils, ShellOpensOnlySafeTargets)
 {
-    UrlRecorder desktop;
+    UrlRecorder desktop({"http", "https", "ftp", "mailto", "file", "smb", "javascript"});
     CVScriptedPrompt prompt;
     QTemporaryDir dir;
     auto makeFile = [&](const QString &name, QFile::Permissions extra) {
@@ -189,5 +165,3 @@ TEST(FuncUtils, SelFolderAnswersChosenFolderOrEmpty)
     EXPECT_EQ(prompt.requests.at(0).kind, CVScriptedPrompt::Directory);
     EXPECT_EQ(prompt.requests.at(0).text, QStringLiteral("选择文件夹"));
 }
-
-#include "FuncUtilsTest.moc"

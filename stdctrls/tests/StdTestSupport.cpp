@@ -2,7 +2,6 @@
 
 #include "ORBGraphicFrame.h"
 
-#include <QDesktopServices>
 #include <QPainter>
 
 TCVImageList &TestIcons()
@@ -69,22 +68,6 @@ QImage Render(TCVGraphic *graphic, int width, int height)
     QPainter painter(&image);
     graphic->Draw(painter);
     return image;
-}
-
-namespace {
-const char *const kSchemes[] = {"http", "https", "file", "javascript"};
-} // namespace
-
-UrlRecorder::UrlRecorder()
-{
-    for (const char *scheme : kSchemes)
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-}
-
-UrlRecorder::~UrlRecorder()
-{
-    for (const char *scheme : kSchemes)
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
 int main(int argc, char **argv)

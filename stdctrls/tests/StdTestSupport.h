@@ -7,6 +7,7 @@
 
 #include "Pixels.h"
 #include "TestKit.h"
+#include "UrlRecorder.h"
 
 #include "CVImageList.h"
 #include "ORBChildNode.h"
@@ -37,14 +38,3 @@ void AttachDropped(TORBGraphicNode *Sender, TORBGraphicNode *DestNode);
 // Renders one graphic onto a white image in sheet coordinates.
 QImage Render(TCVGraphic *graphic, int width, int height);
 
-// Stands in for the desktop: records every address handed over to it.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    UrlRecorder();
-    ~UrlRecorder() override;
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened << url.toString(); }
-};

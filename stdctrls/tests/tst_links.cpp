@@ -24,7 +24,7 @@ public:
 
 TEST(HyperLink, WebAddressesAndFilesOpenThroughTheDesktopExecutablesOnlyAfterAsking)
 {
-    UrlRecorder desktop;
+    UrlRecorder desktop({"http", "https", "file", "javascript"});
     CVScriptedPrompt prompt;
     QTemporaryDir dir;
     auto makeFile = [&](const QString &name, QFile::Permissions extra) {

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(SheetViewTest, HyperlinkMarkerUnderThePointerShowsHintAndOpensOnClick)
 {
-    UrlRecorder desktop;
+    UrlRecorder desktop({"http", "https", "file", "javascript"});
     TORBChildNode *n = AddTopic(root, "abcdef", 300, 100);
     n->SetLink(QStringLiteral("https://example.com/plan"));
     const QPoint marker = In(n, n->LinkIcon().Rect().topLeft() + QPoint(4, 4));
