@@ -4,13 +4,13 @@
 #include "ORBFrameEx.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
+#include "QuaZipWriter.h"
 
 #include <QFile>
 #include <QXmlStreamWriter>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <zlib.h>
 
@@ -27,22 +27,11 @@ void InstallFixedTextMeasure()
 
 bool WriteArchive(const QString &path, const TArchiveEntries &entries)
 {
-    QuaZip zip(path);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &entry : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        if (file.write(entry.second) != entry.second.size())
-            return false;
-        file.close();
-        if (file.getZipError() != UNZ_OK)
-            return false;
-    }
-    zip.close();
-    return zip.getZipError() == UNZ_OK;
+    QVector<QuaZipItem> items;
+    items.reserve(entries.size());
+    for (const auto &entry : entries)
+        items.append({entry.first, entry.second});
+    return WriteQuaZip(path, items);
 }
 
 namespace {

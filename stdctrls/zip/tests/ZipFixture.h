@@ -1,7 +1,9 @@
 #pragma once
-// Archives for the tests: well-formed ones written through QuaZip, and
-// hand-assembled bytes for what QuaZip will not write (lying sizes, links,
-// hostile names, broken data).
+// Archives for the tests: well-formed ones written through QuaZip
+// (QuaZipWriter.h), and hand-assembled bytes for what QuaZip will not write
+// (lying sizes, links, hostile names, broken data).
+
+#include "QuaZipWriter.h"
 
 #include <QByteArray>
 #include <QPair>
@@ -35,16 +37,6 @@ QByteArray RawDeflate(const QByteArray &data);
 QByteArray RawDeflateZeros(qint64 count);
 // RawDeflateZeros(1 GiB), made once per test run (about 1 MB).
 const QByteArray &DeflatedGigabyteOfZeros();
-
-struct QuaZipItem
-{
-    QString name;
-    QByteArray data;
-    bool deflate = true;
-    int unixPermissions = -1; // e.g. 0755; -1 leaves QuaZip's default
-};
-// Writes an archive through QuaZip (UTF-8 names); a name ending in '/' is a folder entry.
-bool WriteQuaZip(const QString &path, const QVector<QuaZipItem> &items);
 
 bool WriteBytes(const QString &path, const QByteArray &bytes);
 QByteArray ReadBytes(const QString &path);
