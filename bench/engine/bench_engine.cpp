@@ -3,7 +3,6 @@
 
 #include "BenchNode.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -203,14 +202,3 @@ static void BM_PaintViewport100k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PaintViewport100k)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "CVXmindFrameManager.h"
 #include "ORBGraphicFrame.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
@@ -101,15 +100,3 @@ BENCHMARK(BM_ImportXmind50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportXmind50kUnfolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportConceptDraw50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportMindManager50k)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    // Topics measure their text with real fonts, as in the editor.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "ORBFrameEx.h"
 #include "ORBGraphicFrame.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,12 +78,3 @@ void BM_ImportFolderTree20k(benchmark::State &state)
 BENCHMARK(BM_ImportFolderTree20k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "ORBFrameEx.h"
 #include "ORBGraphicFrame.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -93,12 +92,3 @@ void BM_ImportFreemind50k(benchmark::State &state)
 BENCHMARK(BM_ImportFreemind50k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
