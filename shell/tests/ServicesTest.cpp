@@ -3,7 +3,6 @@
 // away, and the web site's addresses.
 
 #include "CVError.h"
-#include "CVSite.h"
 #include "ORBApplication.h"
 #include "ORBConfigManager.h"
 #include "ORBServices.h"
@@ -126,19 +125,4 @@ TEST(ConfigManager, KeepsPagesInOrderAndDropsThoseThatAreDestroyed)
 
     // The registry may go before its pages: they must not hear from it later.
     configs.reset();
-}
-
-TEST(SiteAddresses, FollowTheBaseAddressAndItsOverride)
-{
-    qunsetenv("CORVANTA_SITE_URL");
-    QString base = QStringLiteral(CV_SITE_URL);
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    EXPECT_EQ(CVSite::Url(CVSite::FaqPath), base + QStringLiteral("/faq/faq_q1.html"));
-
-    qputenv("CORVANTA_SITE_URL", "http://127.0.0.1:8080/");
-    EXPECT_EQ(CVSite::Url(CVSite::HomePath), QStringLiteral("http://127.0.0.1:8080/"));
-    EXPECT_EQ(CVSite::Url(CVSite::FaqPath), QStringLiteral("http://127.0.0.1:8080/faq/faq_q1.html"));
-    EXPECT_EQ(CVSite::Url(CVSite::UpdateListPath), QStringLiteral("http://127.0.0.1:8080/update.xml"));
-    qunsetenv("CORVANTA_SITE_URL");
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QUrl;
+
 namespace CVSite {
 inline constexpr char HomePath[] = "/";
 inline constexpr char FaqPath[] = "/faq/faq_q1.html";
@@ -17,4 +19,10 @@ inline constexpr char UpdateListPath[] = "/update.xml";
 QString BaseUrl();
 // The base address followed by path (which starts with "/").
 QString Url(const char *path);
+
+// Whether a secret (a password, or the list that vouches for a package) may
+// travel to url: HTTPS to any host, plain HTTP only to this machine
+// ("localhost", 127.0.0.0/8 or ::1). Decided on the address alone, before any
+// connection is made.
+bool IsTrustedTransport(const QUrl &url);
 } // namespace CVSite
