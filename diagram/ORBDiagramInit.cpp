@@ -1,0 +1,11 @@
+#include "ORBDiagramInit.h"
+
+void CVPluginInit(ICVServices *Services)
+{
+    CVServices = Services;
+}
+
+void CVPluginUninit()
+{
+    CVServices = nullptr;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Entry points of the map editor module.
+
+#include "ORBInterface.h"
+
+CV_PLUGIN_EXPORT void CVPluginInit(ICVServices *Services);
+CV_PLUGIN_EXPORT void CVPluginUninit();
