@@ -1,0 +1,3 @@
+#include "CVNetUsers.h"
+
+TCVUserInfo g_UserInfo;
