@@ -5,6 +5,7 @@
 
 #include "CVOwnership.h"
 #include "CVScriptedPrompt.h"
+#include "RealWindowKit.h"
 #include "ShellDisplay.h"
 #include "ShellTestSupport.h"
 #include "frmAbout.h"
@@ -29,24 +30,6 @@
 #include <vector>
 
 namespace {
-
-QString OutputDir()
-{
-    QString dir = qEnvironmentVariable("CV_TEST_OUTPUT_DIR");
-    if (dir.isEmpty())
-        dir = QStringLiteral(CV_TEST_OUTPUT_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void SaveScreen(const QString &name)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    ASSERT_TRUE(screen);
-    const QPixmap shot = screen->grabWindow(0);
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(OutputDir() + QLatin1Char('/') + name));
-}
 
 // A copy of the installation's program and library in a folder of its own.
 class Installation
@@ -86,14 +69,6 @@ private:
     QTemporaryDir m_dir;
     QString m_folder;
 };
-
-QString Xdotool(const QStringList &args)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), args);
-    tool.waitForFinished(10000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
 
 } // namespace
 
@@ -147,12 +122,7 @@ TEST(RealWindow, StartsShowsItsSixMenusAndQuitsThroughTheFileMenu)
     SaveScreen(QStringLiteral("shell-main-window-file-menu.png"));
     Xdotool({QStringLiteral("key"), QStringLiteral("x")});
 
-    const bool finished = program.waitForFinished(15000);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    ASSERT_TRUE(finished) << "the program did not quit through its menu";
+    ASSERT_TRUE(EndsWithin(program, 15000)) << "the program did not quit through its menu";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -250,7 +220,7 @@ TEST(Dialogs, SettingsAndAboutOnScreen)
         QTest::qWait(200);
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(dialog->winId());
         ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(OutputDir() + QLatin1Char('/') + name));
+        EXPECT_TRUE(shot.save(TestOutputDir() + QLatin1Char('/') + name));
         dialog->reject();
     };
     {
