@@ -146,7 +146,9 @@ void TfrmShareLogin::Login()
     FReply = CVNetLogin::Network()->post(CVNetLogin::Request(url, FTransferTimeout),
                                          CVNetLogin::FormBody(edtUser->text(), edtPassword->text()));
     connect(FReply, &QNetworkReply::readyRead, this, &TfrmShareLogin::ReplyReadyRead);
-    connect(FReply, &QNetworkReply::finished, this, &TfrmShareLogin::ReplyFinished);
+    // Queued: the outcome, with its message box, is handled from the event
+    // loop, not from inside the network code that reports the end.
+    connect(FReply, &QNetworkReply::finished, this, &TfrmShareLogin::ReplyFinished, Qt::QueuedConnection);
     btnOK->setEnabled(false);
 }
 

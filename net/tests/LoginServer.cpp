@@ -49,6 +49,14 @@ void LoginServer::Read(QTcpSocket *socket)
 {
     QByteArray data = socket->property("data").toByteArray() + socket->readAll();
     socket->setProperty("data", data);
+    if (data.startsWith('\x16') && !socket->property("answered").toBool()) {
+        // A TLS handshake: the plain answer makes it fail, as a server
+        // without a valid certificate would.
+        socket->setProperty("answered", true);
+        socket->write(answers.isEmpty() ? Response(400, "Bad Request", "") : answers.dequeue());
+        socket->disconnectFromHost();
+        return;
+    }
     const qsizetype headEnd = data.indexOf("\r\n\r\n");
     if (headEnd < 0 || socket->property("read").toBool())
         return;

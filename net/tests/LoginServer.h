@@ -1,7 +1,8 @@
 #pragma once
 // A scripted web server for the login tests, on 127.0.0.1 only: it records
 // every request it reads and answers each with the next scripted reply, or
-// with nothing at all.
+// with nothing at all. It speaks no TLS: a TLS handshake gets the plain
+// answer, and fails.
 
 #include <QByteArray>
 #include <QList>

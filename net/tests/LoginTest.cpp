@@ -47,50 +47,54 @@ QStringList AllTexts(const CVScriptedPrompt &prompt)
 TEST(ShareLogin, EachKindOfReplyEndsAsItShould)
 {
     LoginServer server;
-    const quint16 closedPort = ClosedPort();
+    const QString closedPort = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
     const QString success = QStringLiteral("登陆成功");
     struct Case
     {
         const char *title;
         QByteArray answer; // empty: the server stays silent
-        bool refused;      // nothing listens at all
+        QString base;      // "%1" stands for the server's port; empty: the server
         bool loggedIn;
         QString key;
         QString message; // the box shown; a failure's text may go on after it
         int requests;
     };
     const Case cases[] = {
-        {"good reply", Ok(kGoodReply), false, true, kKey, success, 1},
-        {"name compared case-sensitively", Ok("<r name=\"Corvanta\"/>"), false, false, {},
+        {"good reply", Ok(kGoodReply), {}, true, kKey, success, 1},
+        {"name compared case-sensitively", Ok("<r name=\"Corvanta\"/>"), {}, false, {},
          QStringLiteral("登陆失败，无法正常解析数据"), 1},
-        {"root without name", Ok("<r><logininfo><key>abc</key></logininfo></r>"), false, false, {},
+        {"root without name", Ok("<r><logininfo><key>abc</key></logininfo></r>"), {}, false, {},
          QStringLiteral("登陆失败，数据格式不合法"), 1},
-        {"empty body", Ok(""), false, false, {}, QStringLiteral("登陆失败，请核实用户或密码正确"), 1},
-        {"no logininfo: logged in with an empty key", Ok("<r name=\"corvanta\"/>"), false, true, QString(),
+        {"empty body", Ok(""), {}, false, {}, QStringLiteral("登陆失败，请核实用户或密码正确"), 1},
+        {"no logininfo: logged in with an empty key", Ok("<r name=\"corvanta\"/>"), {}, true, QString(),
          success, 1},
-        {"not XML", Ok("<r name=\"corvanta\"><logininfo><key>abc</key></r>"), false, false, {},
+        {"not XML", Ok("<r name=\"corvanta\"><logininfo><key>abc</key></r>"), {}, false, {},
          QStringLiteral("登陆失败，服务器返回的数据不是合法的 XML："), 1},
-        {"server error with a good body", LoginServer::Response(500, "Internal Server Error", kGoodReply), false,
+        {"server error with a good body", LoginServer::Response(500, "Internal Server Error", kGoodReply), {},
          false, {}, QStringLiteral("登陆失败，服务器返回错误：HTTP 500 Internal Server Error"), 1},
-        {"not found", LoginServer::Response(404, "Not Found", kGoodReply), false, false, {},
+        {"not found", LoginServer::Response(404, "Not Found", kGoodReply), {}, false, {},
          QStringLiteral("登陆失败，服务器返回错误：HTTP 404 Not Found"), 1},
         {"redirect not followed",
          LoginServer::Response(302, "Found", kGoodReply,
                                "Location: " + server.Base().toUtf8() + "/elsewhere.aspx\r\n"),
-         false, false, {}, QStringLiteral("登陆失败，服务器要求转到别的地址（HTTP 302），没有跟随"), 1},
-        {"exactly 64 KiB", Ok(GoodReplyOfSize(CVNetLogin::MaxReplySize)), false, true, kKey, success, 1},
-        {"over 64 KiB", Ok(GoodReplyOfSize(CVNetLogin::MaxReplySize + 1)), false, false, {},
+         {}, false, {}, QStringLiteral("登陆失败，服务器要求转到别的地址（HTTP 302），没有跟随"), 1},
+        {"exactly 64 KiB", Ok(GoodReplyOfSize(CVNetLogin::MaxReplySize)), {}, true, kKey, success, 1},
+        {"over 64 KiB", Ok(GoodReplyOfSize(CVNetLogin::MaxReplySize + 1)), {}, false, {},
          QStringLiteral("登陆失败，服务器返回的数据超过 64 KB"), 1},
-        {"no answer in time", QByteArray(), false, false, {},
+        {"no answer in time", QByteArray(), {}, false, {},
          QStringLiteral("登陆失败，服务器没有及时应答（超时）"), 1},
-        {"connection refused", QByteArray(), true, false, {}, QStringLiteral("登陆失败，网络错误："), 0},
+        {"connection refused", QByteArray(), closedPort, false, {}, QStringLiteral("登陆失败，网络错误："), 0},
+        {"TLS handshake fails", Ok(kGoodReply), QStringLiteral("https://127.0.0.1:%1"), false, {},
+         QStringLiteral("登陆失败，网络错误："), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         server.requests.clear();
         server.answers.clear();
         server.answers.enqueue(c.answer);
-        SiteAddress site(c.refused ? QStringLiteral("http://127.0.0.1:%1").arg(closedPort) : server.Base());
+        const QString base = c.base.isEmpty() ? server.Base()
+                             : c.base.contains(QLatin1String("%1")) ? c.base.arg(server.Port()) : c.base;
+        SiteAddress site(base);
         g_UserInfo = {false, QStringLiteral("earlier")};
         CVScriptedPrompt prompt;
         TfrmShareLogin dialog;
