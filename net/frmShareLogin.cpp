@@ -167,8 +167,10 @@ void TfrmShareLogin::ReplyReadyRead()
 
 void TfrmShareLogin::ReplyFinished()
 {
+    // A call queued for a reply that Cancel dropped finds another reply,
+    // still running, or none.
     QNetworkReply *reply = FReply;
-    if (!reply)
+    if (!reply || !reply->isFinished())
         return;
     ReplyReadyRead(); // what arrived with the end
     const bool tooLarge = FTooLarge;
