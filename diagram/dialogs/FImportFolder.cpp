@@ -47,19 +47,22 @@ TfrmImportFolder::TfrmImportFolder(QWidget *parent)
     Button3->setAutoDefault(false);
 
     auto *options = new QGridLayout(GroupBox1);
-    options->setContentsMargins(8, 2, 8, 2);
-    options->setVerticalSpacing(2);
+    options->setContentsMargins(8, 4, 8, 4);
+    options->setVerticalSpacing(6);
     options->addWidget(CheckBox1, 0, 0);
     options->addWidget(CheckBox2, 0, 1);
     options->addWidget(CheckBox3, 0, 2);
     options->addWidget(CheckBox4, 1, 0);
     options->addWidget(CheckBox5, 1, 1);
     auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setVerticalSpacing(4);
     layout->addWidget(Label1, 0, 0, 1, 3);
     layout->addWidget(Edit1, 1, 0, 1, 2);
     layout->addWidget(Button1, 1, 2);
     layout->addWidget(GroupBox1, 2, 0, 2, 3);
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     buttons->addStretch();
     buttons->addWidget(Button2);
     buttons->addWidget(Button3);

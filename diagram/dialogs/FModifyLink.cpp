@@ -123,6 +123,10 @@ TfrmModifyLink::TfrmModifyLink(QWidget *parent)
     Image1 = MakeLabel(QString(), "Image1", header);
     Image1->setFixedSize(16, 16);
     Image1->setPixmap(CV_WarningIcon());
+    // The header text keeps its place whether the mark shows or not.
+    QSizePolicy keepPlace = Image1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    Image1->setSizePolicy(keepPlace);
     Image1->hide();
     auto *headerText = new QHBoxLayout;
     headerText->setSpacing(4);
