@@ -236,6 +236,9 @@ TfrmModifyLink::TfrmModifyLink(QWidget *parent)
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TfrmModifyLink::ListBox1Click);
     connect(Edit2, &QLineEdit::textChanged, this, &TfrmModifyLink::Edit2Change);
     connect(rButton2, &QRadioButton::toggled, this, [this](bool on) {
+        // With a saved map the option changes what the path names: check it again.
+        if (!FFileName.isEmpty())
+            Edit2Change();
         if (on)
             rButton2Click();
     });
@@ -308,11 +311,9 @@ void TfrmModifyLink::SetLinkType(int Value)
         if (IsAbsolutePath(FLink)) {
             rButton1->setChecked(true);
         } else {
+            // With a saved map this checks the text again against the map's
+            // folder, so a relative link to a file that exists shows no warning.
             rButton2->setChecked(true);
-            // Read against the map's folder now that the option is relative, so
-            // a relative link to a file that exists shows no warning.
-            if (!FFileName.isEmpty())
-                Edit2Change();
         }
     }
     const QSignalBlocker block(ListBox1);

@@ -87,6 +87,8 @@ TEST(ImportDialogs, SameFilterKeepsTheLastNameAnotherStartsOver)
 {
     CVScriptedPrompt prompt;
     TfrmImportFile file;
+    EXPECT_EQ(file.Filter(), QStringLiteral("*.*|*.*")) << "a fresh dialog";
+    EXPECT_TRUE(Find<QCheckBox>(&file, "CheckBox1")->isChecked());
     file.SetFilter(kFreeMind);
     prompt.dialogAnswers.enqueue(Press("Button2", [](QDialog *d) {
         Find<QLineEdit>(d, "Edit1")->setText("/maps/a.mm");

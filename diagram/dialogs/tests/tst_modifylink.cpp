@@ -227,6 +227,12 @@ TEST_F(ModifyLink, FolderBrowseAndTypingCheckTheFile)
     edit->setText("docs/a.txt");
     EXPECT_EQ(dialog.HeaderText(), kDefault);
     EXPECT_FALSE(dialog.WarningShown());
+
+    // The option decides what a relative text names.
+    Get<QRadioButton>("rButton1")->setChecked(true);
+    EXPECT_EQ(dialog.HeaderText(), kMissing);
+    Get<QRadioButton>("rButton2")->setChecked(true);
+    EXPECT_EQ(dialog.HeaderText(), kDefault);
 }
 
 TEST_F(ModifyLink, TopicTreeShowsEverySheetExpandedWithTheLinkedTopicSelected)
