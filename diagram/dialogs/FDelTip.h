@@ -1,0 +1,47 @@
+#pragma once
+// The question the delete command asks before it deletes several topics or a
+// topic with children. One instance serves the whole run, so "下次不再提示"
+// keeps its state between questions; once the user confirms with it checked,
+// the command stops asking until the program ends (nothing stores it).
+
+#include <QDialog>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class TfrmDelTip : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDelTip(QWidget *parent = nullptr);
+
+    // Whether the run's delete command still asks (false at start).
+    static bool NotDelTip();
+    static void SetNotDelTip(bool value);
+    // The run's one instance, made on first use and owned by the application.
+    static TfrmDelTip *Instance();
+
+    // The delete command's question: true when the deletion goes ahead. Asks
+    // only while NotDelTip is false and the deletion is several topics or a
+    // topic with children (askNeeded); otherwise answers true at once.
+    static bool ConfirmDelete(bool askNeeded);
+
+    void SetTip();
+    // Shows the question modally; afterwards OK() tells whether "删除" was pressed.
+    int Execute();
+    bool OK() const { return FOK; }
+
+private:
+    void btnOKClick();
+
+    bool FOK = false;
+    QLabel *lblTip;
+    QLabel *Image1;
+    QFrame *Bevel1;
+    QPushButton *btnOK;
+    QCheckBox *chkNoTip;
+    QPushButton *btnCancel;
+};

@@ -1,0 +1,16 @@
+#include "ORBDiagramClasses.h"
+
+TORBDiagramForm::TORBDiagramForm(QWidget *parent)
+    : QDialog(parent)
+{
+}
+
+void TORBDiagramForm::SetSelectNode(TORBGraphicNode *Node)
+{
+    FSelectNode = TCVNodeRef(Node);
+    DoSetSelectNode(Node);
+}
+
+void TORBDiagramForm::DoSetSelectNode(TORBGraphicNode *)
+{
+}
