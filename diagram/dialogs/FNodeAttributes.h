@@ -6,7 +6,7 @@
 // hold (from a damaged file) stays as the topic has it unless the user
 // picks another.
 
-#include "ORBDiagramClasses.h"
+#include "ORBDiagramForm.h"
 
 #include "CVGraphicStyle.h"
 

@@ -1,4 +1,4 @@
-#include "ORBDiagramClasses.h"
+#include "ORBDiagramForm.h"
 
 TORBDiagramForm::TORBDiagramForm(QWidget *parent)
     : QDialog(parent)
