@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QResizeEvent>
@@ -187,6 +188,9 @@ void TfrmUIRes::DockPanel(QDockWidget *dock, Qt::DockWidgetArea area)
         return;
     dock->setTitleBarWidget(new TORBDockTitleBar(dock));
     dock->setAllowedAreas(pnlLeft | pnlRight);
+    // An area opens at 200 px and a drag keeps it within 200..499 px.
+    dock->setMinimumWidth(OpenWidth);
+    dock->setMaximumWidth(499);
     dock->installEventFilter(this);
     FDocks.append(dock);
     FMainForm->addDockWidget(area, dock, Qt::Vertical);
@@ -204,9 +208,17 @@ void TfrmUIRes::ShowDockPanel(Qt::DockWidgetArea APanel, bool AVisible, QDockWid
     }
     if (Client)
         Client->show();
-    const QList<QDockWidget *> docks = VisibleDocks(APanel);
-    if (!docks.isEmpty())
-        FMainForm->resizeDocks({docks.first()}, {OpenWidth}, Qt::Horizontal);
+    // The width is set once the main window has placed a newly docked panel.
+    QPointer<QMainWindow> main(FMainForm);
+    auto open = [this, main, APanel] {
+        const QList<QDockWidget *> docks = main ? VisibleDocks(APanel) : QList<QDockWidget *>();
+        if (!docks.isEmpty())
+            main->resizeDocks({docks.first()}, {OpenWidth}, Qt::Horizontal);
+    };
+    if (FMainForm->layout())
+        FMainForm->layout()->activate();
+    open();
+    QTimer::singleShot(0, this, open);
 }
 
 void TfrmUIRes::ShowDockForm(QDockWidget *AForm)
