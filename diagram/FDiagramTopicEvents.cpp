@@ -51,6 +51,12 @@ void TfrmDiagram::SettleLayout()
     for (QWidget *w : chain)
         if (QLayout *l = w->layout())
             l->activate();
+    // A page just selected may not have the size of its page area yet.
+    if (QWidget *area = parentWidget(); area && geometry() != area->contentsRect()) {
+        setGeometry(area->contentsRect());
+        if (layout())
+            layout()->activate();
+    }
 }
 
 TORBMainNode *TfrmDiagram::AddMainNode(TORBGraphicFrame *Frame, const QPoint &Pt, bool Selected)

@@ -4,6 +4,7 @@
 
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
+#include "ORBDiagramUIForm.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBScrollBox.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 TEST_F(EditorTest, ShowsANewMapWithItsCentralTopic)
 {
@@ -40,4 +42,13 @@ TEST_F(EditorTest, ShowsANewMapWithItsCentralTopic)
         if (sheet.pixelColor(centre + QPoint(x, 0)) != QColor(Qt::white))
             ++ink;
     EXPECT_GT(ink, 0);
+
+    // The button beside the page tabs opens the next map.
+    QTest::mouseClick(DMUI->UIRes()->btnAddNewDoc, Qt::LeftButton);
+    Spin(200);
+    ASSERT_EQ(Windows().size(), 2);
+    EXPECT_EQ(Windows().last()->windowTitle(), QStringLiteral("新文档2"));
+    EXPECT_EQ(Windows().last()->CurrentFrame()->Count(), 1);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        dir + QStringLiteral("/diagram-second-map.png")));
 }
