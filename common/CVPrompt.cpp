@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -112,6 +114,17 @@ public:
         return ok;
     }
 
+    bool GetText(QWidget *parent, const QString &caption, const QString &prompt,
+                 QString &text) override
+    {
+        bool ok = false;
+        const QString typed =
+            QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+        if (ok)
+            text = typed;
+        return ok;
+    }
+
     int Exec(QDialog *dialog) override
     {
         return dialog ? dialog->exec() : int(QDialog::Rejected);
@@ -162,6 +175,11 @@ bool ICVPromptHandler::GetColor(QWidget *, TColor &)
 }
 
 bool ICVPromptHandler::GetFont(QWidget *, QFont &)
+{
+    return false;
+}
+
+bool ICVPromptHandler::GetText(QWidget *, const QString &, const QString &, QString &)
 {
     return false;
 }
@@ -219,6 +237,11 @@ bool GetColor(QWidget *parent, TColor &color)
 bool GetFont(QWidget *parent, QFont &font)
 {
     return activeHandler().GetFont(parent, font);
+}
+
+bool GetText(QWidget *parent, const QString &caption, const QString &prompt, QString &text)
+{
+    return activeHandler().GetText(parent, caption, prompt, text);
 }
 
 int Exec(QDialog *dialog)

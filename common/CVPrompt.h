@@ -36,6 +36,9 @@ QString GetExistingDirectory(QWidget *parent, const QString &caption, const QStr
 // true and the chosen value when confirmed; the argument is the start value.
 bool GetColor(QWidget *parent, TColor &color);
 bool GetFont(QWidget *parent, QFont &font);
+// A one-line text box: true and the typed text when confirmed; false and
+// text unchanged when cancelled. text is also the box's start value.
+bool GetText(QWidget *parent, const QString &caption, const QString &prompt, QString &text);
 // Modal run of one of our own dialogs; answers QDialog::Accepted/Rejected.
 int Exec(QDialog *dialog);
 
@@ -64,5 +67,7 @@ public:
     virtual QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     virtual bool GetColor(QWidget *parent, TColor &color);
     virtual bool GetFont(QWidget *parent, QFont &font);
+    virtual bool GetText(QWidget *parent, const QString &caption, const QString &prompt,
+                         QString &text);
     virtual int Exec(QDialog *dialog);
 };

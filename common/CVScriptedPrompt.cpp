@@ -84,6 +84,20 @@ bool CVScriptedPrompt::GetFont(QWidget *, QFont &font)
     return true;
 }
 
+bool CVScriptedPrompt::GetText(QWidget *, const QString &caption, const QString &prompt,
+                               QString &text)
+{
+    // text: the prompt; caption: the box's caption; filter: the start value.
+    requests.append({Text, prompt, caption, text});
+    if (textAnswers.isEmpty())
+        return false;
+    const QString answer = textAnswers.dequeue();
+    if (answer.isNull())
+        return false;
+    text = answer;
+    return true;
+}
+
 int CVScriptedPrompt::Exec(QDialog *dialog)
 {
     requests.append({Dialog, dialog ? dialog->windowTitle() : QString(), QString(), QString()});

@@ -15,13 +15,13 @@
 class CVScriptedPrompt : public ICVPromptHandler
 {
 public:
-    enum Kind { Message, Exception, OpenFile, SaveFile, Directory, Color, Font, Dialog };
+    enum Kind { Message, Exception, OpenFile, SaveFile, Directory, Color, Font, Dialog, Text };
     struct Request
     {
         Kind kind;
         QString text;    // message, exception text or dialog caption
         QString caption; // box caption; the dir for file dialogs
-        QString filter;
+        QString filter;  // file filter; the start value of a text box
         int buttons = 0;
         int icon = 0;
     };
@@ -34,6 +34,8 @@ public:
     QQueue<QString> fileAnswers;   // open, save and folder dialogs
     QQueue<TColor> colorAnswers;
     QQueue<QFont> fontAnswers;
+    // Text boxes: an answer confirms that text; a null QString cancels.
+    QQueue<QString> textAnswers;
     // Runs instead of a dialog's modal loop (fill its fields, then answer).
     QQueue<std::function<int(QDialog *)>> dialogAnswers;
 
@@ -50,6 +52,8 @@ public:
     QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     bool GetColor(QWidget *parent, TColor &color) override;
     bool GetFont(QWidget *parent, QFont &font) override;
+    bool GetText(QWidget *parent, const QString &caption, const QString &prompt,
+                 QString &text) override;
     int Exec(QDialog *dialog) override;
 
 private:

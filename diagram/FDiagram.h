@@ -1,0 +1,147 @@
+#pragma once
+// The map document window: one per open map, docked by the host as a page.
+// Its sheets (a TORBScrollBox showing a TORBFrameEx each) lie on top of one
+// another, the tab bar at the foot names and selects them, the notes pane
+// above the tabs shows the notes of the selected topic. The frame manager
+// lists the sheets and owns them; tab i, entry i and sheet i belong together.
+//
+//   auto *w = new TfrmDiagram(true, CVFrameManagerClassOf(oftCorvanta));
+//   w->DoCreate(); // registers; the host docks and activates it
+#include "ORBBaseFrameManager.h"
+#include "ORBSDIForm.h"
+
+#include <QPoint>
+#include <QPointer>
+
+class QComboBox;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class QAction;
+class TCVGraphic;
+class TDiagramNotesSplitter;
+class TORBFrameBox;
+class TORBFrameManager;
+class TORBGraphicFrame;
+class TORBGraphicNode;
+class TORBMainNode;
+class TORBScrollBox;
+
+class TfrmDiagram : public TORBSDIForm
+{
+    Q_OBJECT
+
+public:
+    // IsInitMainNode: a new map (three sheets, central topics at the first
+    // activation); otherwise a window that a reader fills through
+    // OnInitFrame.
+    TfrmDiagram(bool IsInitMainNode, const TCVFrameManagerClasses &FrameManagerClasses,
+                QWidget *parent = nullptr);
+    ~TfrmDiagram() override;
+
+    // --- document -------------------------------------------------------------------
+    TORBBaseFrameManager *FrameManager = nullptr;
+    // The own-format manager (or an importer's), nullptr for another kind.
+    TORBFrameManager *MapManager() const;
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString &value) { FFileName = value; }
+    // The caption without the modified mark; the window's caption is the
+    // title followed by "*" while the map is modified.
+    QString Title() const { return FTitle; }
+    void SetTitle(const QString &value);
+    bool IsChanged() const { return FIsChanged; }
+    void SetIsChanged(bool Value);
+    QString Version() const;
+    void SetVersion(const QString &Value);
+    QString Remark() const;
+    void SetRemark(const QString &Value);
+    QString GetFirstDocName() const;
+
+    // --- sheets ---------------------------------------------------------------------
+    QTabBar *tsDoc = nullptr;
+    QToolButton *btnNewDoc = nullptr;
+    int SheetCount() const;
+    TORBGraphicFrame *CurrentFrame() const;
+    TORBScrollBox *CurrentBox() const;
+    static TORBScrollBox *BoxOf(const TORBGraphicFrame *frame);
+    TORBGraphicFrame *AddFrame();
+    void OnInitFrame(TORBFrameManager *Sender, const QString &SheetName, QTabBar *&TabSet,
+                     TORBGraphicFrame *&Frame);
+    void NewSheetByFileName(const QString &Name, const QString &FileName, int OpenType,
+                            TORBScrollBox *View, QObject *AImportDlg); // import into a sheet: later
+    void SelectSheet(int index);
+    void AdjustSheetButton();
+
+    // Tab menu: the commands act on the tab under DocPoint (tab-bar coordinates).
+    QMenu *pmDoc = nullptr;
+    QAction *mnuAddSheet = nullptr, *mnuRenameSheet = nullptr, *mnuDelSheet = nullptr;
+    QPoint DocPoint() const { return FDocPt; }
+    void SetDocPoint(const QPoint &pt) { FDocPt = pt; }
+    // Enables the tab menu's items for the tab under pt.
+    void pmDocPopupAt(const QPoint &pt);
+    void btnNewDocClick();
+    void mnuRenameSheetClick();
+    void mnuDelSheetClick();
+
+    // Sheet background menu.
+    QMenu *PopupMenu = nullptr;
+    void PopupMenuPopup();
+
+    // --- topics (FDiagramTopicEvents.cpp) -------------------------------------------
+    void InitMainNode();
+    TORBMainNode *AddMainNode(TORBGraphicFrame *Frame, const QPoint &Pt, bool Selected);
+    void EnabledControls(bool Value);
+    void OnNodeClick(TORBGraphicNode *Sender);
+    void OnNodeDeactivate(TORBGraphicNode *Sender);
+    void OnFrameClick(TORBGraphicFrame *Sender);
+    void OnFrameActive(TORBGraphicFrame *Sender);
+    void OnNodeChanged(TORBGraphicNode *Sender);
+    void OnLinkLineChanged(TCVGraphic *Sender);
+    void OnNodeDrag(TORBGraphicNode *Sender, TORBGraphicNode *DestNode); // re-parenting: later
+    void OnIconClick(TORBGraphicNode *Sender);
+    void AddNodeHint(TORBGraphicNode *Node);
+    // Enter on a sheet adds a child to a central topic, else a sibling.
+    void FormKeyPress(QChar &Key);
+
+    // --- notes pane -----------------------------------------------------------------
+    QWidget *pnlRemarks = nullptr;
+    QComboBox *cbbFont = nullptr;
+    QComboBox *cbbFontSize = nullptr;
+    QToolBar *tb = nullptr;
+    QToolButton *btnSave = nullptr;
+    QTextEdit *edtMemo = nullptr; // the rich-text notes editor replaces it
+    TDiagramNotesSplitter *Splitter1 = nullptr;
+    QToolButton *btnBottom = nullptr;
+    bool IsRemarksOpen() const;
+    void btnBottomClick();
+    void AdjustBottomButton();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildNotesPane();
+    void BuildSheetTabs();
+    void BuildMenus();
+    void tsDocChange(int NewTab);
+    void AppendSheet(const QString &name);
+    void RemoveSheet(int index);
+    void UpdateCaption();
+    void SettleLayout();
+
+    bool FIsInitMainNode = false;
+    bool FIsInit = true;
+    bool FShown = false;
+    bool FIsChanged = false;
+    QPoint FDocPt;
+    QString FFileName;
+    QString FTitle;
+    TCVFrameManagerClasses FFrameManagerClasses;
+    QStackedWidget *pnlSheets = nullptr;
+    int FPrevTab = -1;
+};

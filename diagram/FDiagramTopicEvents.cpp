@@ -1,0 +1,174 @@
+// What the document window does when its sheets report topic events: the
+// central topics of a new map, the enabling of the topic controls, the
+// modified state and the key that adds a topic.
+#include "FDiagram.h"
+#include "ORBDiagramUI.h"
+#include "ORBGraphicFrame.h"
+#include "ORBMainNode.h"
+#include "ORBNodeBase.h"
+#include "ORBScrollBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLayout>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+void TfrmDiagram::InitMainNode()
+{
+    if (FIsInitMainNode && FIsInit) {
+        FIsInit = false;
+        const bool wasChanged = FIsChanged;
+        SettleLayout();
+        for (int i = 0; i < 3 && i < FrameManager->Count(); ++i) {
+            TORBGraphicFrame *frame = FrameManager->GetItem(i);
+            TORBScrollBox *box = BoxOf(frame);
+            if (!box)
+                continue;
+            // Sheets behind the front one have their size only once shown.
+            box->setGeometry(pnlSheets->contentsRect());
+            box->SetVertPosition((frame->VertRange() - box->ClientHeight()) / 2);
+            box->SetHorzPosition((frame->HorzRange() - box->ClientWidth()) / 2);
+            AddMainNode(frame, QPoint((box->ClientWidth() - 65) / 2, (box->ClientHeight() - 65) / 2),
+                        true);
+        }
+        // The central topics a new map starts with are no change of the user.
+        if (!wasChanged)
+            SetIsChanged(false);
+    }
+    // The attribute panel's version and remark fields come with the panel.
+}
+
+void TfrmDiagram::SettleLayout()
+{
+    // The host has just docked the window: lay out its ancestors top down,
+    // so that the sheets have their real size before topics are centred.
+    QList<QWidget *> chain;
+    for (QWidget *w = this; w; w = w->parentWidget())
+        chain.prepend(w);
+    for (QWidget *w : chain)
+        if (QLayout *l = w->layout())
+            l->activate();
+    // A page just selected may not have the size of its page area yet.
+    if (QWidget *area = parentWidget(); area && geometry() != area->contentsRect()) {
+        setGeometry(area->contentsRect());
+        if (layout())
+            layout()->activate();
+    }
+}
+
+TORBMainNode *TfrmDiagram::AddMainNode(TORBGraphicFrame *Frame, const QPoint &Pt, bool Selected)
+{
+    auto *node = new TORBMainNode;
+    node->SetFrame(Frame);
+    // Pt lies in the visible part of the sheet; topics keep sheet coordinates.
+    const TORBScrollBox *box = BoxOf(Frame);
+    const QPoint at = box ? box->ClientToSheet(Pt) : Pt;
+    node->SetBounds(at.x(), at.y(), node->Width(), node->Height());
+    node->SetPopupMenu(Frame->ChildPopupMenu);
+    if (DMUI) {
+        TCVFont font = node->Font();
+        font.Name = DMUI->DefaultFontName;
+        font.Size = DMUI->DefaultFontSize;
+        node->SetFont(font);
+    }
+    ++Frame->Tag;
+    node->SetText(QStringLiteral("新主题%1").arg(Frame->Tag));
+    if (Selected)
+        node->DoClick();
+    Frame->AddNode(node);
+    return node;
+}
+
+void TfrmDiagram::EnabledControls(bool Value)
+{
+    cbbFont->setEnabled(Value);
+    cbbFontSize->setEnabled(Value);
+    tb->setEnabled(Value);
+    btnSave->setEnabled(Value);
+    edtMemo->setReadOnly(!Value);
+    if (DMUI)
+        for (QAction *a : {DMUI->actAddNode, DMUI->actAddChild, DMUI->actDeleteNode,
+                           DMUI->actSetMainNode, DMUI->actClearIcon, DMUI->actRemoveLastIcon})
+            a->setEnabled(Value);
+    // The attribute panel's controls follow with the panel.
+}
+
+void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
+{
+    EnabledControls(true);
+    if (!DMUI || !Sender)
+        return;
+    DMUI->CheckPaste();
+    DMUI->actSetMainNode->setEnabled(!TORBNodeBase::IsMainNodeClass(Sender));
+    // Loading the attribute panel and the notes comes with those parts.
+}
+
+void TfrmDiagram::OnNodeDeactivate(TORBGraphicNode *Sender)
+{
+    if (DMUI)
+        DMUI->CheckPaste();
+    if (Sender && Sender->Frame() && Sender->Frame()->IsEditing())
+        Sender->Frame()->EnterEdit();
+    // Writing the notes back to the topic comes with the notes editor.
+}
+
+void TfrmDiagram::OnFrameClick(TORBGraphicFrame *)
+{
+    EnabledControls(false);
+    edtMemo->clear();
+}
+
+void TfrmDiagram::OnFrameActive(TORBGraphicFrame *Sender)
+{
+    for (int i = 0; i < FrameManager->Count(); ++i)
+        if (FrameManager->GetItem(i) == Sender)
+            tsDoc->setCurrentIndex(i);
+}
+
+void TfrmDiagram::OnNodeChanged(TORBGraphicNode *)
+{
+    SetIsChanged(true);
+}
+
+void TfrmDiagram::OnLinkLineChanged(TCVGraphic *)
+{
+    SetIsChanged(true);
+}
+
+void TfrmDiagram::OnNodeDrag(TORBGraphicNode *, TORBGraphicNode *)
+{
+    // Re-parenting by drag comes with the topic editing commands.
+}
+
+void TfrmDiagram::OnIconClick(TORBGraphicNode *)
+{
+    if (DMUI)
+        DMUI->actHideRemarks->setChecked(!DMUI->actHideRemarks->isChecked());
+    btnBottomClick();
+    if (IsRemarksOpen())
+        edtMemo->setFocus();
+}
+
+void TfrmDiagram::AddNodeHint(TORBGraphicNode *Node)
+{
+    QString text = edtMemo->toPlainText();
+    if (text.size() > 40)
+        text = text.left(40) + QStringLiteral("...");
+    Node->SetHint(text);
+}
+
+void TfrmDiagram::FormKeyPress(QChar &Key)
+{
+    if (Key != QLatin1Char('\r') || !DMUI)
+        return;
+    TORBGraphicNode *node = DMUI->SelectNode();
+    if (!node)
+        return;
+    if (TORBNodeBase::IsMainNodeClass(node))
+        DMUI->actAddChild->trigger();
+    else
+        DMUI->actAddNode->trigger();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The title bar of the editor's side panels: a 20-pixel bar filled with the
+// skin's colour, the panel's caption in bold and a close image at its right
+// end. A press on the close image closes the panel; any other press is left
+// to the dock widget, which drags the panel out by its bar.
+#include "CVColor.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QDockWidget;
+
+class TORBDockTitleBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TORBDockTitleBar(QDockWidget *dock);
+
+    static constexpr int BarHeight = 20;
+    // Fill colour of every bar; black until the skin gives its colour.
+    static TColor BackColor;
+
+    QSize sizeHint() const override { return QSize(40, BarHeight); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where the close image is drawn, in the bar's coordinates.
+    QRect CloseRect() const { return QRect(width() - 18, 2, 16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QDockWidget *FDock;
+    QPixmap FPng;
+};

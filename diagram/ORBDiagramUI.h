@@ -1,0 +1,212 @@
+#pragma once
+// The editor's user-interface module: one per run (DMUI). It owns the
+// command table (QActions shared by the host's menus, the application
+// toolbar, the topic menu and every document window), moves its menu items
+// into the host, lends the host its toolbar, dock areas and add-document
+// button (TfrmUIRes), listens to the document-window registry and tracks the
+// current document window.
+//
+// The command handlers live in one source file per concern:
+//   ORBDiagramUI.cpp           module life, listener, helpers of every command
+//   DiagramCommandTable.cpp    the actions and the menus they move into
+//   DiagramFileCommands.cpp    new, open, import, save, close (document life)
+//   DiagramEditCommands.cpp    topic editing
+//   DiagramFormatCommands.cpp  links, link lines, icons, export, panels
+//   DiagramNotesCommands.cpp   notes formatting and saving
+#include "CVOpenFileType.h"
+#include "ORBClipboardNode.h"
+#include "ORBInterface.h"
+#include "CVImageList.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QWidget;
+class TfrmDiagram;
+class TfrmUIRes;
+class TORBGraphicFrame;
+class TORBGraphicNode;
+
+class TDMUI : public QObject, public ICVSDINotify
+{
+    Q_OBJECT
+
+public:
+    explicit TDMUI(QObject *parent = nullptr);
+    ~TDMUI() override;
+
+    CV_NOT_REFCOUNTED_IMPL
+    bool QueryInterface(const QUuid &iid, void **obj) override;
+
+    // ICVSDINotify
+    void OnAdd(QWidget *form) override;
+    void OnRemove(QWidget *form) override;
+    void OnActivate(QWidget *form) override;
+    void OnDeactivate(QWidget *form) override;
+    void OnChangeText(QWidget *form) override;
+    void OnSoftStart() override;
+
+    // --- state the document windows and commands share ---------------------------
+    ICVApplication *App() const { return FIntfApp.get(); }
+    TfrmUIRes *UIRes() const { return frmUIRes; }
+    TORBClipboardNode &Clipboard() { return FClipboard; }
+    // Icons of topics (filled by the icon palette); every sheet draws from it.
+    TCVImageList &ilPwoer() { return FIconImages; }
+    // Counts the new maps of the run: "新文档1", "新文档2", ...
+    int Tag = 0;
+
+    // Values of the settings pages in use ("Diagram.ini"); the pages keep
+    // them current. New topics take the font; a window's first show closes
+    // its notes pane when IsExpandRemark is off.
+    QString DefaultFontName = QStringLiteral("宋体");
+    int DefaultFontSize = 12;
+    bool IsExpandRemark = true;
+
+    void EnabledControl(bool Value);
+    // Places btnAddNewDoc 5 px right of the last page tab; ADec: the last
+    // page belongs to a window that is about to go.
+    void AdjustAddNewFileButton(bool ADec);
+
+    TfrmDiagram *CurrentWindow() const;
+    TORBGraphicFrame *CurrentFrame() const;
+    TORBGraphicNode *SelectNode() const;
+    int SelectCount() const;
+    void ShowTip(const QString &Text);
+    void CheckFocus();
+    void CheckPaste();
+    bool IsFrameFocused() const { return FIsFrame; }
+    bool IsEditFocused() const { return FIsEdit; }
+    QWidget *FocusEdit() const { return FFocusEdit; }
+
+    // Brings a file or folder into the editor; raises CVError when it fails
+    // its kind's check or cannot be read.
+    void OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
+
+    // The arguments the start step reads (the program's own when empty);
+    // tests set their own.
+    static void SetStartArguments(const QStringList &arguments);
+    // Whether writing the association refreshes the desktop's caches in the
+    // background (tests with a temporary data folder turn it off).
+    static void SetRefreshDesktopCaches(bool refresh);
+
+    // --- the command table ---------------------------------------------------------
+    QAction *actNewFile = nullptr, *actOpen = nullptr, *actSave = nullptr, *actSaveAs = nullptr;
+    QAction *actImportXMind = nullptr, *actImportConceptDrawMind = nullptr;
+    QAction *actSetTop = nullptr, *actDeleteNode = nullptr, *actAddChild = nullptr;
+    QAction *actImportMindManager = nullptr, *actModifyText = nullptr, *actExpanded = nullptr;
+    QAction *actAddMainNode = nullptr, *actBold = nullptr, *actItalic = nullptr;
+    QAction *actUnderLine = nullptr, *actFontColor = nullptr, *actNodeSave = nullptr;
+    QAction *actSetParentNode = nullptr, *actHideRemarks = nullptr, *actAddNode = nullptr;
+    QAction *actNodeAttributes = nullptr, *actClearIcon = nullptr, *actExplorerView = nullptr;
+    QAction *actAttrView = nullptr, *actIconView = nullptr, *actInsertObject = nullptr;
+    QAction *actInsertPic = nullptr, *actSetMainNode = nullptr, *actRemoveLastIcon = nullptr;
+    QAction *actImportFreeMind = nullptr, *actExportBmp = nullptr, *actDemoView = nullptr;
+    QAction *actImportFolder = nullptr, *actClose = nullptr, *actCloseAll = nullptr;
+    QAction *actHCenterNode = nullptr, *actCutNode = nullptr, *actCopyNode = nullptr;
+    QAction *actPasteNode = nullptr, *actAddLinkLine = nullptr, *actAddLink = nullptr;
+    QAction *actRemoveLink = nullptr, *actOpenLink = nullptr, *actViewMainNode = nullptr;
+    // In table order.
+    QList<QAction *> Actions() const { return FActions; }
+
+    // The menus whose items move into the host (they stay here when the host
+    // lacks a menu of the name).
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr;
+
+public slots:
+    // Document life cycle (DiagramFileCommands.cpp).
+    void actNewFileExecute();
+    void actOpenExecute();
+    void actSaveExecute();
+    void actSaveAsExecute();
+    void actCloseExecute();
+    void actCloseAllExecute();
+    void actImportXMindExecute();
+    void actImportConceptDrawMindExecute();
+    void actImportMindManagerExecute();
+    void actImportFeeMindExecute();
+    void actImportFolderExecute();
+
+    // Topic editing (DiagramEditCommands.cpp).
+    void actSetTopExecute();
+    void actDeleteNodeExecute();
+    void actAddChildExecute();
+    void actAddNodeExecute();
+    void actAddMainNodeExecute();
+    void actModifyTextExecute();
+    void actExpandedExecute();
+    void actSetParentNodeExecute();
+    void actSetMainNodeExecute();
+    void actHCenterNodeExecute();
+    void actCutNodeExecute();
+    void actCopyNodeExecute();
+    void actPasteNodeExecute();
+    void actViewMainNodeExecute();
+
+    // Links, link lines, icons, export, panels (DiagramFormatCommands.cpp).
+    void actAddLinkExecute();
+    void actRemoveLinkExecute();
+    void actOpenLinkExecute();
+    void actAddLinkLineExecute();
+    void SetLinkLine(int Tag);
+    void actClearIconExecute();
+    void actRemoveLastIconExecute();
+    void actExportBmpExecute();
+    void actExplorerViewExecute();
+    void actAttrViewExecute();
+    void actIconViewExecute();
+    void actDemoViewExecute();
+    void actNodeAttributesExecute();
+    void mnuEditClick();
+
+    // Notes (DiagramNotesCommands.cpp).
+    void actBoldExecute();
+    void actItalicExecute();
+    void actUnderLineExecute();
+    void actFontColorExecute();
+    void actInsertObjectExecute();
+    void actInsertPicExecute();
+    void actNodeSaveExecute();
+    void actHideRemarksExecute();
+
+public:
+    // Link tests of the hyperlink and link-line commands
+    // (DiagramFormatCommands.cpp).
+    void CheckLink();
+    bool CheckSelLinkLine();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void CreateActions();              // DiagramCommandTable.cpp
+    void CreateMenus();                // DiagramCommandTable.cpp
+    void ConnectHandlers();            // DiagramCommandTable.cpp
+    void MoveMenusToHost();            // DiagramCommandTable.cpp
+    void FocusCurrentSheet(QWidget *form);
+    void HostPageChanged(int index);
+
+    CVPtr<ICVApplication> FIntfApp;
+    TORBClipboardNode FClipboard;
+    TCVImageList FIconImages;
+    QPointer<TfrmDiagram> FCurWindow;
+    TfrmUIRes *frmUIRes = nullptr;
+    QList<QAction *> FActions;
+    QMenu *MainMenu = nullptr; // never shown; holds the four menus
+    bool FListening = false;
+    bool FIsFrame = false;
+    bool FIsEdit = false;
+    QPointer<QWidget> FFocusEdit;
+};
+
+// A menu item captioned unlike its command: triggers the command and
+// follows its enabled, visible and ticked state.
+QAction *ProxyAction(QAction *target, const QString &caption, QObject *parent);
+
+// The one module of the run (nullptr before the plug-in's entry and after
+// its module is gone).
+extern TDMUI *DMUI;

@@ -1,0 +1,77 @@
+#include "DiagramTestSupport.h"
+
+#include "CVOwnership.h"
+#include "FDiagram.h"
+#include "ORBDiagramUI.h"
+#include "ORBSDIManager.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+void Spin(int ms)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (ms > 0)
+        QTest::qWait(ms);
+}
+
+void EditorTest::SetUp()
+{
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    folder.WriteQuietSettings();
+    QByteArray plugins;
+    for (const char *module : {"CVEngine", "CVStdCtrls", "CVDiagram"}) {
+        const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(module));
+        // A link to the built module: the one copy the editor links is the
+        // one the shell loads.
+        QFile::link(QStringLiteral(CV_INSTALL_DIR "/") + file, folder.File(file));
+        plugins += "[" + QByteArray(module) + "]\nName=" + file.toUtf8() + "\nIsPackaged=1\n\n";
+    }
+    folder.WriteFile(QStringLiteral("CVPlugin.ini"), plugins);
+    TDMUI::SetStartArguments({QStringLiteral("Corvanta")});
+    TDMUI::SetRefreshDesktopCaches(false);
+}
+
+void EditorTest::TearDown()
+{
+    CVOwnership::DestroyAll();
+    Spin();
+    TDMUI::SetStartArguments({});
+    TDMUI::SetRefreshDesktopCaches(true);
+}
+
+TfrmMain *EditorTest::CreateMain()
+{
+    main = new TfrmMain;
+    main->show(); // maximized: the start notification follows from the event loop
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    Spin();
+    Spin();
+    return main;
+}
+
+QList<TfrmDiagram *> EditorTest::Windows() const
+{
+    QList<TfrmDiagram *> list;
+    for (int i = 0; ORBSDIManager && i < ORBSDIManager->Count(); ++i)
+        if (auto *w = qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(i)))
+            list.append(w);
+    return list;
+}
+
+TfrmDiagram *EditorTest::NewMap()
+{
+    DMUI->actNewFile->trigger();
+    Spin();
+    return Windows().isEmpty() ? nullptr : Windows().last();
+}
+
+QString EditorTest::WriteFile(const QString &name, const QByteArray &content) const
+{
+    folder.WriteFile(name, content);
+    return folder.File(name);
+}

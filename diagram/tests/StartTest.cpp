@@ -1,0 +1,98 @@
+// The start step: the command-line map, a missing one, a broken one.
+#include "DiagramTestSupport.h"
+
+#include "CVFileAssociation.h"
+#include "FDiagram.h"
+#include "ORBDiagramUI.h"
+#include "ORBGraphicFrame.h"
+#include "ORBGraphicNode.h"
+#include "ORBFrameEx.h"
+#include "ORBFrameManager.h"
+#include "ORBMainNode.h"
+#include "ORBScrollBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTabBar>
+
+namespace {
+
+class StartTest : public EditorTest
+{
+};
+
+// A map of two sheets, the first with the central topic "计划".
+void WriteMap(const QString &path)
+{
+    TORBFrameManager map;
+    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+        auto *frame = new TORBFrameEx;
+        frame->SetHorzRange(3000);
+        frame->SetVertRange(3000);
+        map.Add(name, frame);
+    }
+    auto *topic = new TORBMainNode;
+    topic->SetFrame(map.GetItem(0));
+    map.GetItem(0)->AddNode(topic);
+    topic->SetText(QStringLiteral("计划"));
+    topic->SetBounds(1400, 1300, topic->Width(), topic->Height());
+    map.FileName = path;
+    map.Save();
+}
+
+} // namespace
+
+TEST_F(StartTest, OpensTheMapNamedOnTheCommandLine)
+{
+    const QString map = folder.File(QStringLiteral("计划 a*b.cv"));
+    WriteMap(map);
+    TDMUI::SetStartArguments({QStringLiteral("Corvanta"), map});
+    CreateMain();
+    ASSERT_EQ(Windows().size(), 1);
+    TfrmDiagram *w = Windows().first();
+    EXPECT_EQ(w->windowTitle(), QFileInfo(map).fileName());
+    EXPECT_EQ(w->FileName(), map);
+    EXPECT_FALSE(w->IsChanged());
+    ASSERT_EQ(w->tsDoc->count(), 2);
+    EXPECT_EQ(w->tsDoc->tabText(1), QStringLiteral("乙"));
+    EXPECT_EQ(w->tsDoc->currentIndex(), 0);
+    ASSERT_EQ(w->CurrentFrame()->Count(), 1);
+    EXPECT_EQ(w->CurrentFrame()->GetItem(0)->Text(), QStringLiteral("计划"));
+    // The sheet shows its first central topic.
+    TORBGraphicNode *topic = w->CurrentFrame()->GetItem(0);
+    EXPECT_TRUE(w->CurrentBox()->viewport()->rect().contains(
+        w->CurrentBox()->SheetToClient(QPoint(topic->Left(), topic->Top()))));
+    EXPECT_TRUE(prompt.exceptions().isEmpty());
+}
+
+TEST_F(StartTest, AMissingMapGivesANewMap)
+{
+    TDMUI::SetStartArguments({QStringLiteral("Corvanta"), folder.File(QStringLiteral("none.cv"))});
+    CreateMain();
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(Windows().first()->windowTitle(), QStringLiteral("新文档1"));
+    EXPECT_TRUE(prompt.exceptions().isEmpty());
+    // Every start writes the map-file association (here into the test's
+    // own data folder).
+    EXPECT_TRUE(CVFileAssociation(dataHome.path()).IsAssigned());
+}
+
+TEST_F(StartTest, ABrokenMapGivesTheMessageAndNoWindow)
+{
+    const QString broken = WriteFile(QStringLiteral("broken.cv"), "<corvanta name=\"corvanta\"><sheet");
+    TDMUI::SetStartArguments({QStringLiteral("Corvanta"), broken});
+    CreateMain();
+    EXPECT_TRUE(Windows().isEmpty());
+    ASSERT_EQ(prompt.exceptions().size(), 1);
+    EXPECT_FALSE(prompt.exceptions().first().isEmpty());
+}
+
+TEST_F(StartTest, AFileOfAnotherKindIsRefusedWithTheMessage)
+{
+    const QString other = WriteFile(QStringLiteral("notes.cv"), "<?xml version=\"1.0\"?><map version=\"1.0\"/>\n");
+    TDMUI::SetStartArguments({QStringLiteral("Corvanta"), other});
+    CreateMain();
+    EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_EQ(prompt.exceptions(),
+              QStringList({QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(other)}));
+}
