@@ -100,6 +100,13 @@ TEST_F(DiagramSettingsTest, WithoutAFileTheDialogShowsTheDefaultsAndCancelWrites
         EXPECT_GT(frmCfgNode->cbbFonts->count(), 0); // the installed fonts
         for (QCheckBox *box : WindowBoxes())
             EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+        // For review: both pages as the dialog shows them.
+        QDir().mkpath(QStringLiteral(CV_TEST_OUTPUT_DIR));
+        d->ConfigList()->setCurrentRow(1);
+        d->grab().save(QStringLiteral(CV_TEST_OUTPUT_DIR "/settings-graphics.png"));
+        d->ConfigList()->setCurrentRow(2);
+        d->grab().save(QStringLiteral(CV_TEST_OUTPUT_DIR "/settings-window.png"));
+        d->ConfigList()->setCurrentRow(1);
         frmCfgNode->cbbFontSize->setCurrentText(QStringLiteral("16"));
         Click(d, "btnCancel");
     });
