@@ -59,6 +59,12 @@ TfrmCfgNode::TfrmCfgNode(ICVConfigManager *configs, ICVSkin *skin, QWidget *owne
     ReadConfig();
 }
 
+TfrmCfgNode::~TfrmCfgNode()
+{
+    if (frmCfgNode == this)
+        frmCfgNode = nullptr;
+}
+
 bool TfrmCfgNode::QueryInterface(const QUuid &iid, void **obj)
 {
     return cvQueryInterfaces<ICVConfigItem>(this, iid, obj);

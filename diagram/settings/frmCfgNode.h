@@ -17,6 +17,8 @@ public:
     // A hidden page on owner, registered with configs and skinned by skin
     // (either may be null), with its values read from the file.
     TfrmCfgNode(ICVConfigManager *configs, ICVSkin *skin, QWidget *owner);
+    // Clears frmCfgNode when it names this page (the owner may free it).
+    ~TfrmCfgNode() override;
 
     CV_NOT_REFCOUNTED_IMPL
     bool QueryInterface(const QUuid &iid, void **obj) override;

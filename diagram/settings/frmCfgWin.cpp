@@ -58,6 +58,8 @@ TfrmCfgWin::TfrmCfgWin(ICVConfigManager *configs, ICVSkin *skin, QWidget *owner)
 
 TfrmCfgWin::~TfrmCfgWin()
 {
+    if (frmCfgWin == this)
+        frmCfgWin = nullptr;
     // The editor exits while the application goes on closing: a full disk
     // or a read-only folder is reported, and the exit continues.
     try {

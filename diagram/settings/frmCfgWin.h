@@ -19,7 +19,8 @@ public:
     // (either may be null), with its values read from the file.
     TfrmCfgWin(ICVConfigManager *configs, ICVSkin *skin, QWidget *owner);
     // Writes the fields (Save). A write that fails is shown through the
-    // application's error handler and never leaves the destructor.
+    // application's error handler and never leaves the destructor. Clears
+    // frmCfgWin when it names this page (the owner may free it).
     ~TfrmCfgWin() override;
 
     CV_NOT_REFCOUNTED_IMPL

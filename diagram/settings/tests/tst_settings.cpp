@@ -221,6 +221,19 @@ TEST_F(DiagramSettingsTest, ExitWritesThePanelFlagsTheViewCommandsSetUnlessTheDi
     EXPECT_TRUE(prompt.exceptions().isEmpty());
 }
 
+TEST_F(DiagramSettingsTest, PagesFreedWithTheMainWindowWriteTheirValuesAndLeaveNoDanglingPage)
+{
+    TfrmMain *w = Start();
+    DiagramSetPanelShown(TDiagramPanel::Attr, false);
+    CVServices = nullptr;
+    delete w;
+    EXPECT_EQ(frmCfgNode, nullptr);
+    EXPECT_EQ(frmCfgWin, nullptr);
+    EXPECT_EQ(Value("Window", "IsShowAttrView"), QStringLiteral("0"));
+    EXPECT_NO_THROW(DestroyDiagramSettingsPages());
+    EXPECT_TRUE(DiagramShowPanelAtStart(TDiagramPanel::Attr)); // no page: the default
+}
+
 TEST_F(DiagramSettingsTest, AFailedWriteIsShownAndNeverLeavesTheExit)
 {
     TfrmMain *w = Start();
