@@ -25,15 +25,33 @@ QString AppFileName()
     return program;
 }
 
+namespace {
+QString withSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString &movedAppPath()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 QString AppPath()
 {
-    static const QString folder = [] {
-        QString path = QFileInfo(AppFileName()).absolutePath();
-        if (!path.endsWith(u'/'))
-            path += u'/';
-        return path;
-    }();
+    const QString &moved = movedAppPath();
+    if (!moved.isEmpty())
+        return moved;
+    static const QString folder = withSlash(QFileInfo(AppFileName()).absolutePath());
     return folder;
+}
+
+void SetAppPath(const QString &folder)
+{
+    movedAppPath() = folder.isEmpty() ? QString() : withSlash(folder);
 }
 
 namespace {

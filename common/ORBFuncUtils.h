@@ -7,9 +7,16 @@
 class QWidget;
 
 // The running program file (from the process's own executable, not from
-// argv): its full path, and its folder, which always ends in "/".
+// argv): its full path.
 QString AppFileName();
+// The program folder, where the installation's files lie ("CVPlugin.ini",
+// "Corvanta.ini", "Diagram.ini", the modules); always ends in "/". It is the
+// running program's folder unless SetAppPath moved it. The shell, every
+// plug-in and the tests find the installation through this one function.
 QString AppPath();
+// Moves the program folder (tests point it at a temporary installation); an
+// empty folder restores the running program's.
+void SetAppPath(const QString &folder);
 
 // Opens a web address or a file the way the desktop does, never through a
 // command line. Web addresses: http, https, ftp and mailto only ("www."

@@ -2,20 +2,11 @@
 
 #include "ORBFuncUtils.h"
 
-namespace {
-QString &overrideFolder()
-{
-    static QString folder;
-    return folder;
-}
-} // namespace
-
 namespace ShellPaths {
 
 QString ProgramFolder()
 {
-    const QString &folder = overrideFolder();
-    return folder.isEmpty() ? AppPath() : folder;
+    return AppPath();
 }
 
 QString ProgramFile()
@@ -25,10 +16,7 @@ QString ProgramFile()
 
 void SetProgramFolder(const QString &folder)
 {
-    QString f = folder;
-    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    overrideFolder() = f;
+    SetAppPath(folder);
 }
 
 } // namespace ShellPaths

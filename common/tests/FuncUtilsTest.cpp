@@ -19,6 +19,19 @@ TEST(FuncUtils, AppPathIsProgramFolderWithOneSlash)
     EXPECT_FALSE(path.endsWith(QLatin1String("//")));
 }
 
+TEST(FuncUtils, AppPathFollowsAMovedProgramFolderUntilRestored)
+{
+    const QString own = AppPath();
+    QTemporaryDir dir;
+    SetAppPath(dir.path());
+    EXPECT_EQ(AppPath(), dir.path() + u'/');
+    SetAppPath(dir.path() + u'/');
+    EXPECT_EQ(AppPath(), dir.path() + u'/');
+    EXPECT_EQ(AppFileName(), QCoreApplication::applicationFilePath());
+    SetAppPath(QString());
+    EXPECT_EQ(AppPath(), own);
+}
+
 TEST(FuncUtils, Md5MatchesRfc1321Vectors)
 {
     const struct { const char *input; const char *digest; } vectors[] = {

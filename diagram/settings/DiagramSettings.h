@@ -1,0 +1,43 @@
+#pragma once
+// The map editor's settings: the file "Diagram.ini" in the program folder,
+// its two pages in the host's settings dialog ("图形", "窗口" after
+// "常规"), and what the rest of the editor reads from them.
+
+#include "CVGraphicStyle.h"
+
+#include <QString>
+
+class QWidget;
+
+// "Diagram.ini" in the program folder (AppPath()).
+QString DiagramSettingsFileName();
+
+// Creates the graphics page, then the window page, hidden on owner (the
+// host's main window), each registered with the host's settings registry
+// and given its skin when CVServices offers them, and installs the fallback
+// for the default font. Call once at plug-in start, after CVServices is set.
+void CreateDiagramSettingsPages(QWidget *owner);
+// Takes both pages out of the settings registry and destroys them (the
+// window page writes its values). Call at plug-in exit while CVServices is
+// still set; harmless when there are no pages.
+void DestroyDiagramSettingsPages();
+
+// When no installed font answers to the default font name "宋体", Qt is
+// told to draw it with an installed Chinese font; the name itself stays
+// what the settings and the maps store.
+void InstallDefaultFontFallback();
+
+// font with the name and size a new topic gets (the graphics page's values,
+// its defaults without the page); colour and style stay as given.
+TCVFont DiagramNewTopicFont(TCVFont font = TCVFont());
+
+// The side panels whose start-up visibility the window page keeps.
+enum class TDiagramPanel { Explorer, Icon, Attr, Demo };
+// Whether the panel is docked and shown at start (true without the page).
+bool DiagramShowPanelAtStart(TDiagramPanel panel);
+// The panel's view command toggled it: kept for the next start (written
+// when the editor exits). Nothing without the page.
+void DiagramSetPanelShown(TDiagramPanel panel, bool shown);
+// Whether a map window's notes pane stays open when the window is first
+// shown (true without the page).
+bool DiagramExpandRemark();
