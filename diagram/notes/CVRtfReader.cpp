@@ -42,10 +42,54 @@ enum TWord {
     wCell, wRow, wTableWord, wField, wListWord,
 };
 
-const QHash<QByteArray, TWord> &Words()
+// The control words by name: a small open-addressed table (a word is
+// looked up for every control word of a note, and Qt's seeded string hash
+// costs more than the rest of reading it).
+class TWordTable
 {
-    static const QHash<QByteArray, TWord> words = [] {
-        QHash<QByteArray, TWord> w;
+public:
+    void insert(const char *name, TWord word)
+    {
+        const QByteArrayView key(name);
+        quint32 slot = Hash(key) & kMask;
+        while (m_slots[slot].Word != wUnknown)
+            slot = (slot + 1) & kMask;
+        m_slots[slot] = {key, word};
+    }
+
+    TWord value(QByteArrayView key) const
+    {
+        quint32 slot = Hash(key) & kMask;
+        while (m_slots[slot].Word != wUnknown) {
+            if (m_slots[slot].Name == key)
+                return m_slots[slot].Word;
+            slot = (slot + 1) & kMask;
+        }
+        return wUnknown;
+    }
+
+private:
+    static quint32 Hash(QByteArrayView key)
+    {
+        quint32 h = 2166136261u;
+        for (char c : key)
+            h = (h ^ uchar(c)) * 16777619u;
+        return h;
+    }
+
+    static constexpr quint32 kMask = 511;
+    struct TSlot
+    {
+        QByteArrayView Name;
+        TWord Word = wUnknown;
+    };
+    TSlot m_slots[kMask + 1];
+};
+
+const TWordTable &Words()
+{
+    static const TWordTable words = [] {
+        TWordTable w;
         w.insert("fonttbl", wFontTable);
         w.insert("colortbl", wColorTable);
         w.insert("pict", wPict);
@@ -234,6 +278,9 @@ public:
         : m_s(rtf), m_doc(doc), m_cursor(doc), m_literalBytes(literalBytes)
     {
         m_cursor.movePosition(QTextCursor::End);
+        // One edit block: the cursor does not lay out the text after each
+        // insertion.
+        m_cursor.beginEditBlock();
         m_stack.reserve(64);
         m_stack.push_back(TGroup());
     }
@@ -569,7 +616,7 @@ void TRtfParser::Destination(TWord word)
 
 void TRtfParser::ControlWord(QByteArrayView wordText, bool hasParam, int param)
 {
-    const TWord word = Words().value(QByteArray::fromRawData(wordText.data(), wordText.size()), wUnknown);
+    const TWord word = Words().value(wordText);
     TGroup &g = Top();
 
     if (word == wBin) {
@@ -732,6 +779,7 @@ void TRtfParser::ControlWord(QByteArrayView wordText, bool hasParam, int param)
 
 void TRtfParser::PlainChar(char16_t c)
 {
+    Top().First = false; // a destination word after text is none
     const TDest dest = Top().Dest;
     if (dest == dSkip || dest == dObject || dest == dResult)
         return;
@@ -939,6 +987,7 @@ void TRtfParser::Finish()
         // The last paragraph had no \par of its own.
         Paragraph(m_stack.size() > 1 ? Top().Para : m_endPara);
     }
+    m_cursor.endEditBlock();
 }
 
 void TRtfParser::PictureData(qsizetype &pos)

@@ -48,7 +48,8 @@ private:
     void Collect();
     void WriteTables();
     void WriteBlock(const QTextBlock &block);
-    void WriteFormat(const QTextCharFormat &format);
+    TRunProps Props(const QTextCharFormat &format);
+    void WriteFormat(const TRunProps &p);
     void WriteText(QStringView text);
     void WriteObject(const QTextImageFormat &format);
     void WriteUnicode(QStringView text);
@@ -61,6 +62,7 @@ private:
     QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colours;
     QHash<QRgb, int> m_colourIndex;
+    QHash<int, TRunProps> m_props; // by the document's format index
     TRunProps m_state;
     bool m_pendingSpace = false; // a control word wants its delimiter before text
 };
@@ -103,32 +105,51 @@ QRgb TWriter::Background(const QTextCharFormat &f, bool *given)
     return *given ? (f.background().color().rgb() & 0xFFFFFF) : 0;
 }
 
+TRunProps TWriter::Props(const QTextCharFormat &format)
+{
+    TRunProps p;
+    const QString family = Family(format);
+    const auto font = m_fontIndex.constFind(family);
+    if (font != m_fontIndex.constEnd()) {
+        p.Font = *font;
+    } else {
+        p.Font = int(m_fonts.size());
+        m_fontIndex.insert(family, p.Font);
+        m_fonts.append(family);
+    }
+    const auto colour = [this](QRgb rgb) {
+        const auto found = m_colourIndex.constFind(rgb);
+        if (found != m_colourIndex.constEnd())
+            return *found;
+        m_colours.append(rgb);
+        m_colourIndex.insert(rgb, int(m_colours.size()));
+        return int(m_colours.size());
+    };
+    bool given = false;
+    const QRgb fg = Foreground(format, &given);
+    p.Fg = given ? colour(fg) : 0;
+    const QRgb bg = Background(format, &given);
+    p.Bg = given ? colour(bg) : 0;
+    p.HalfPoints = HalfPoints(format);
+    p.Bold = format.fontWeight() >= QFont::DemiBold;
+    p.Italic = format.fontItalic();
+    p.Underline = format.fontUnderline();
+    p.Strike = format.fontStrikeOut();
+    return p;
+}
+
 void TWriter::Collect()
 {
-    const auto addColour = [this](QRgb rgb) {
-        if (!m_colourIndex.contains(rgb)) {
-            m_colourIndex.insert(rgb, int(m_colours.size()) + 1);
-            m_colours.append(rgb);
-        }
-    };
+    // Fonts and colours in the order of first use.
     for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat())
+            const int index = fragment.charFormatIndex();
+            if (m_props.contains(index))
                 continue;
-            const QString family = Family(format);
-            if (!m_fontIndex.contains(family)) {
-                m_fontIndex.insert(family, int(m_fonts.size()));
-                m_fonts.append(family);
-            }
-            bool given = false;
-            const QRgb fg = Foreground(format, &given);
-            if (given)
-                addColour(fg);
-            const QRgb bg = Background(format, &given);
-            if (given)
-                addColour(bg);
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat())
+                m_props.insert(index, Props(format));
         }
     }
     if (m_fonts.isEmpty()) {
@@ -175,21 +196,8 @@ void TWriter::WriteTables()
     }
 }
 
-void TWriter::WriteFormat(const QTextCharFormat &format)
+void TWriter::WriteFormat(const TRunProps &p)
 {
-    TRunProps p;
-    p.Font = m_fontIndex.value(Family(format));
-    p.HalfPoints = HalfPoints(format);
-    bool given = false;
-    const QRgb fg = Foreground(format, &given);
-    p.Fg = given ? m_colourIndex.value(fg) : 0;
-    const QRgb bg = Background(format, &given);
-    p.Bg = given ? m_colourIndex.value(bg) : 0;
-    p.Bold = format.fontWeight() >= QFont::DemiBold;
-    p.Italic = format.fontItalic();
-    p.Underline = format.fontUnderline();
-    p.Strike = format.fontStrikeOut();
-
     const int before = int(m_out.size());
     if (p.Font != m_state.Font)
         m_out += "\\f" + QByteArray::number(p.Font);
@@ -296,17 +304,17 @@ void TWriter::WriteBlock(const QTextBlock &block)
     m_pendingSpace = true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QTextCharFormat charFormat = fragment.charFormat();
         const QString text = fragment.text();
-        if (charFormat.isImageFormat()) {
-            const QTextImageFormat image = charFormat.toImageFormat();
+        const auto props = m_props.constFind(fragment.charFormatIndex());
+        if (props == m_props.constEnd()) {
+            const QTextImageFormat image = fragment.charFormat().toImageFormat();
             for (QChar c : text) {
                 if (c == QChar::ObjectReplacementCharacter)
                     WriteObject(image);
             }
             continue;
         }
-        WriteFormat(charFormat);
+        WriteFormat(*props);
         WriteText(text);
     }
     m_out += "\\par\r\n";
