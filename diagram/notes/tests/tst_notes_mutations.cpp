@@ -102,3 +102,28 @@ TEST(NotesMutations, NoCrashBoundedTimeStableWriteBack)
         ASSERT_EQ(TCVNotesCodec::ToRtf(&second), once) << round;
     }
 }
+
+// Inputs the fuzz target found, kept as they were found.
+TEST(NotesMutations, FoundCasesWriteBackStable)
+{
+    const QByteArray cases[] = {
+        // "\object" after text in its group is no object: the text is not
+        // swallowed into a kept group.
+        QByteArray::fromBase64("e1xydGYxIHh7/////1xvYmplY3Rcb2EgMBEwNX17XHJlc3VsdHtccEljdFx3bXJ0ZjEgeHtcb2JqZWN0XG9hIDCBgYFm"
+                               "MSB4e1xvYmplY3Rcb2EgMBEwNX17XHJlc3VsdHtccEljdFx3bXJ0ZjEgeHtcb2JKZZaLXG9hIDCBgYGBgYGBgYGBgYGBgYGB"
+                               "gYGBgYGBgYGBgYGBgYGBgYGBgYGBgYEwOTAwMDAwM319fXlccGFyfQ=="),
+    };
+    for (const QByteArray &input : cases) {
+        for (bool asBytes : {false, true}) {
+            QTextDocument first;
+            if (asBytes)
+                TCVNotesCodec::LoadRtf(input, &first);
+            else
+                TCVNotesCodec::Load(QString::fromUtf8(input), &first);
+            const QByteArray once = TCVNotesCodec::ToRtf(&first);
+            QTextDocument second;
+            TCVNotesCodec::Load(QString::fromLatin1(once), &second);
+            EXPECT_EQ(TCVNotesCodec::ToRtf(&second), once);
+        }
+    }
+}
