@@ -101,6 +101,12 @@ QByteArray EncodePng(const QImage &image)
 TCVNotesLoad TCVNotesCodec::Load(const QString &description, QTextDocument *doc)
 {
     TFreshHistory fresh(doc);
+    if (description.size() > kCVNotesMaxLength) {
+        TCVNotesLoad load;
+        load.Verdict = nvOverLimit;
+        load.Message = QStringLiteral("备注超过 %1 MB，无法读取").arg(kCVNotesMaxLength >> 20);
+        return load;
+    }
     if (!description.startsWith(QLatin1String("{\\rtf"))) {
         LoadPlainText(description, doc);
         return TCVNotesLoad();

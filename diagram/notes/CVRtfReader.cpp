@@ -896,7 +896,7 @@ void TRtfParser::DecodeBytes()
             break;
         }
     }
-    if (ascii && codePage != 10000)
+    if (ascii)
         m_text += QLatin1String(m_bytes);
     else
         m_text += TCVRtfCodePages::Codec(codePage)->toUnicode(m_bytes);
