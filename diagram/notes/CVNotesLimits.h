@@ -11,5 +11,9 @@ constexpr qsizetype kCVNotesMaxLength = qsizetype(64) * 1024 * 1024;
 constexpr int kCVNotesMaxDepth = 512;
 // Pixels a picture may have to be decoded (else a placeholder is shown).
 constexpr qint64 kCVNotesMaxPicturePixels = qint64(32) * 1024 * 1024;
+// Pixels all pictures of one note may have decoded together: a note full
+// of large pictures must not hold gigabytes of images (the rest are shown
+// as placeholders).
+constexpr qint64 kCVNotesMaxNotePixels = qint64(64) * 1024 * 1024;
 // The image reader's allocation limit in MB: 32 Mpixel of 32-bit pixels.
 constexpr int kCVNotesImageAllocationMB = 128 + 16;

@@ -35,7 +35,7 @@ QByteArray DibOfRecord(const QByteArray &wmf, qsizetype params, qsizetype end, i
 
 } // namespace
 
-QImage TCVNotesPictures::DecodeFile(const QByteArray &data, const char *format)
+QImage TCVNotesPictures::DecodeFile(const QByteArray &data, const char *format, qint64 maxPixels)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -44,7 +44,7 @@ QImage TCVNotesPictures::DecodeFile(const QByteArray &data, const char *format)
     reader.setDecideFormatFromContent(format == nullptr);
     reader.setAllocationLimit(kCVNotesImageAllocationMB);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kCVNotesMaxPicturePixels)
+    if (!size.isValid() || qint64(size.width()) * size.height() > qMin(maxPixels, kCVNotesMaxPicturePixels))
         return QImage();
     QImage image;
     if (!reader.read(&image))
@@ -52,7 +52,7 @@ QImage TCVNotesPictures::DecodeFile(const QByteArray &data, const char *format)
     return image;
 }
 
-QImage TCVNotesPictures::DecodeDib(const QByteArray &dib)
+QImage TCVNotesPictures::DecodeDib(const QByteArray &dib, qint64 maxPixels)
 {
     if (dib.size() < 40)
         return QImage();
@@ -71,7 +71,7 @@ QImage TCVNotesPictures::DecodeDib(const QByteArray &dib)
         return QImage();
     if (compression > 3)
         return QImage();
-    if (qint64(width) * qAbs(qint64(height)) > kCVNotesMaxPicturePixels)
+    if (qint64(width) * qAbs(qint64(height)) > qMin(maxPixels, kCVNotesMaxPicturePixels))
         return QImage();
     qint64 colors = colorsUsed;
     if (colors == 0 && bits <= 8)
@@ -88,10 +88,10 @@ QImage TCVNotesPictures::DecodeDib(const QByteArray &dib)
     PutU32(file, 2, quint32(14 + dib.size()));
     PutU32(file, 10, quint32(bitsOffset));
     file += dib;
-    return DecodeFile(file, "bmp");
+    return DecodeFile(file, "bmp", maxPixels);
 }
 
-QImage TCVNotesPictures::DecodeWmf(const QByteArray &wmf)
+QImage TCVNotesPictures::DecodeWmf(const QByteArray &wmf, qint64 maxPixels)
 {
     // Header: type, header size in words (9), version, size, objects,
     // largest record, unused.
@@ -138,18 +138,32 @@ QImage TCVNotesPictures::DecodeWmf(const QByteArray &wmf)
     }
     if (dibs != 1)
         return QImage();
-    return DecodeDib(dib);
+    return DecodeDib(dib, maxPixels);
 }
 
-QImage TCVNotesPictures::Decode(TCVPictureKind kind, const QByteArray &data)
+QImage TCVNotesPictures::Decode(TCVPictureKind kind, const QByteArray &data, qint64 maxPixels)
 {
     switch (kind) {
-    case pkPng: return DecodeFile(data, "png");
-    case pkJpeg: return DecodeFile(data, "jpeg");
-    case pkDib: return DecodeDib(data);
-    case pkWmf: return DecodeWmf(data);
+    case pkPng: return DecodeFile(data, "png", maxPixels);
+    case pkJpeg: return DecodeFile(data, "jpeg", maxPixels);
+    case pkDib: return DecodeDib(data, maxPixels);
+    case pkWmf: return DecodeWmf(data, maxPixels);
     default: return QImage();
     }
+}
+
+namespace {
+qint64 g_notePixelBudget = kCVNotesMaxNotePixels;
+}
+
+qint64 TCVNotesPictures::NotePixelBudget()
+{
+    return g_notePixelBudget;
+}
+
+void TCVNotesPictures::SetNotePixelBudget(qint64 pixels)
+{
+    g_notePixelBudget = pixels;
 }
 
 QImage TCVNotesPictures::Placeholder(QSize size)

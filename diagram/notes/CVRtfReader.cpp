@@ -313,7 +313,7 @@ private:
     void CommitFont();
     void CommitColour();
     void PictureData(qsizetype &pos);
-    QImage PictureImage(QSizeF *size) const;
+    QImage PictureImage(QSizeF *size);
     void InsertKept(const QImage &image, QSizeF size, qsizetype start, qsizetype end);
     QByteArray KeptGroup(qsizetype start, qsizetype end) const;
     void OverLimit(const QString &what);
@@ -353,6 +353,7 @@ private:
     bool m_blockHasContent = false;
 
     TPicture m_pict;
+    qint64 m_pixelsLeft = TCVNotesPictures::NotePixelBudget();
     bool m_inObject = false;
     QImage m_objectImage;
     QSizeF m_objectSize;
@@ -1016,9 +1017,10 @@ void TRtfParser::PictureData(qsizetype &pos)
     m_pict.Nibble = nibble;
 }
 
-QImage TRtfParser::PictureImage(QSizeF *size) const
+QImage TRtfParser::PictureImage(QSizeF *size)
 {
-    QImage image = TCVNotesPictures::Decode(m_pict.Kind, m_pict.Data);
+    QImage image = TCVNotesPictures::Decode(m_pict.Kind, m_pict.Data, m_pixelsLeft);
+    m_pixelsLeft -= qint64(image.width()) * image.height();
     // The size it is shown at: its goal size in twips, scaled, else its
     // pixels (for bitmaps) or the picture's own size.
     const auto twipsToPixels = [](int twips, int scale) {

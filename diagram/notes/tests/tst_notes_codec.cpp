@@ -4,6 +4,7 @@
 
 #include "CVNotesCodec.h"
 #include "CVNotesFormat.h"
+#include "CVNotesPictures.h"
 #include "NotesFixtures.h"
 #include "NotesTestSupport.h"
 
@@ -138,6 +139,23 @@ TEST(NotesReader, BrokenOrHugePicturesArePlaceholders)
         EXPECT_EQ(Shown(&doc, objects[0]).size(), QSize(64, 64)) << pict.left(40).constData();
         EXPECT_EQ(objects[0].property(kCVNotesGroupProperty).toByteArray(), pict);
     }
+}
+
+TEST(NotesReader, PicturesOfOneNoteShareAPixelBudget)
+{
+    // Three 12-pixel pictures with room for 30 pixels: the third is a
+    // placeholder (and still kept).
+    const qint64 saved = TCVNotesPictures::NotePixelBudget();
+    TCVNotesPictures::SetNotePixelBudget(30);
+    const QByteArray pict = "{\\pict\\pngblip " + HexLines(Png(TestImage())) + "}";
+    QTextDocument doc;
+    TCVNotesCodec::Load(QString::fromLatin1("{\\rtf1 " + pict + pict + pict + "}"), &doc);
+    TCVNotesPictures::SetNotePixelBudget(saved);
+    const QList<QTextImageFormat> objects = Objects(&doc);
+    ASSERT_EQ(objects.size(), 3);
+    EXPECT_TRUE(SamePixels(Shown(&doc, objects[1]), TestImage()));
+    EXPECT_EQ(Shown(&doc, objects[2]).size(), QSize(64, 64));
+    EXPECT_TRUE(TCVNotesCodec::ToRtf(&doc).contains(pict + pict + pict));
 }
 
 TEST(NotesReader, UnmodelledContentIsReadAndFlagged)
