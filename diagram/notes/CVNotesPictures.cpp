@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 quint16 U16(const QByteArray &b, qsizetype at)

@@ -249,6 +249,8 @@ struct TPicture
     int W = 0, H = 0, GoalW = 0, GoalH = 0, ScaleX = 100, ScaleY = 100;
 };
 
+const char kHexDigits[] = "0123456789abcdef";
+
 int HexValue(char16_t c)
 {
     if (c >= '0' && c <= '9')
@@ -490,7 +492,8 @@ void TRtfParser::Control()
         bool negative = false;
         bool hasParam = false;
         qint64 value = 0;
-        if (m_pos < n && m_s[m_pos] == u'-' && m_pos + 1 < n && m_s[m_pos + 1].isDigit()) {
+        if (m_pos + 1 < n && m_s[m_pos] == u'-' && m_s[m_pos + 1].unicode() >= '0'
+            && m_s[m_pos + 1].unicode() <= '9') {
             negative = true;
             ++m_pos;
         }
@@ -1082,11 +1085,10 @@ QByteArray TRtfParser::KeptGroup(qsizetype start, qsizetype end) const
                 ++p;
             length = qMin<qint64>(length, n - p);
             out += ' '; // ends a control word standing before the data
-            static const char hex[] = "0123456789abcdef";
             for (qsizetype k = 0; k < length; ++k) {
                 const uchar b = uchar(group[p + k].unicode() & 0xFF);
-                out += hex[b >> 4];
-                out += hex[b & 15];
+                out += kHexDigits[b >> 4];
+                out += kHexDigits[b & 15];
             }
             i = p + length - 1;
             continue;
@@ -1098,10 +1100,9 @@ QByteArray TRtfParser::KeptGroup(qsizetype start, qsizetype end) const
         } else if (c < 0x80) {
             out += char(c);
         } else if (m_literalBytes && c <= 0xFF) {
-            static const char hex[] = "0123456789abcdef";
             out += "\\'";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
         } else {
             out += "\\u" + QByteArray::number(qint16(c)) + '?';
         }
