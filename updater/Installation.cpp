@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString parentOf(const QString &relative)
@@ -72,9 +75,22 @@ bool CVInstallation::Stage(const QString &package, QString *reason)
         *reason = QStringLiteral("cannot make %1").arg(StagingDir());
         return false;
     }
-    const CVZipResult result = UnZipToFolder(package, StagingDir());
+    // One sync for the whole staging folder instead of one per file: the
+    // files must be on disk before the installed ones are moved aside.
+    CVZipLimits limits;
+    limits.syncEachFile = false;
+    const CVZipResult result = UnZipToFolder(package, StagingDir(), limits);
     if (!result.ok()) {
         *reason = result.message;
+        RemoveWorkFolders();
+        return false;
+    }
+    const int folder = ::open(QFile::encodeName(StagingDir()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::syncfs(folder) == 0;
+    if (folder >= 0)
+        ::close(folder);
+    if (!synced) {
+        *reason = QStringLiteral("cannot flush %1 to disk").arg(StagingDir());
         RemoveWorkFolders();
         return false;
     }

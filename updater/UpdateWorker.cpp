@@ -2,6 +2,7 @@
 
 #include "HttpGet.h"
 #include "PackageName.h"
+#include "Sha256.h"
 #include "ProgramEnder.h"
 #include "UpdateList.h"
 #include "UpdateStatus.h"
@@ -9,7 +10,6 @@
 
 #include "CVSite.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -188,7 +188,7 @@ int mTd::downloadAndInstall(const CVUpdateList &list)
                                                   + QStringLiteral("download-XXXXXX"));
     if (!m_download->open())
         return fail(QString::fromUtf8(kDownloadFailed), m_download->errorString());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    CVSha256 hash;
     CVHttpGetOptions options;
     options.redirects = CVRedirectRule::NoDowngrade;
     options.stallTimeoutMs = Timings.packageStallMs;
@@ -205,7 +205,7 @@ int mTd::downloadAndInstall(const CVUpdateList &list)
     if (!fetched.ok || !m_download->flush())
         return fail(QString::fromUtf8(kDownloadFailed), fetched.error);
     m_download->close();
-    if (hash.result() != expected)
+    if (hash.result().isEmpty() || hash.result() != expected)
         return fail(QString::fromUtf8(kChecksumMismatch), QString::fromLatin1(hash.result().toHex()));
 
     if (!pause(Timings.beforeInstallMs))
