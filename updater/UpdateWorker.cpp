@@ -109,6 +109,7 @@ int mTd::fail(const QString &reason, const QString &detail)
         qWarning("CVUpdate: %s: %s", qPrintable(reason), qPrintable(detail));
     removeTemporaryFiles();
     report(ucFailed, reason);
+    pause(Timings.failedMs);
     return 1;
 }
 

@@ -28,6 +28,7 @@ struct CVUpdateTimings
     int upToDateMs = 2000;        // "您的版本已经最新." stays this long
     int finishedMs = 1000;        // "更新完成." stays this long
     int endProgramWaitMs = 5000;  // the main program may take this long to end
+    int failedMs = 3000;          // "更新失败！" stays this long (a balloon's time)
 };
 
 class mTd : public QObject

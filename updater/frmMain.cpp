@@ -243,6 +243,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         Panel1->show();
         break;
     case ucFinished:
+        setCancelEnabled(false);
         lblInfo->setText(QStringLiteral("恭喜，您已经成功完成更新."));
         ShowBalloon(QStringLiteral("更新完成."));
         break;
@@ -271,6 +272,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
                              QString::fromUtf8(kBoxCaption), CVPrompt::MB_OK, CVPrompt::MB_ICONINFORMATION);
         break;
     case ucFailed:
+        setCancelEnabled(false); // nothing left to cancel: the updater ends with the failure
         lblInfo->setText(QStringLiteral("更新失败：") + str1);
         ShowBalloon(QStringLiteral("更新失败！"));
         break;

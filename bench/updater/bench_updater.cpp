@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <memory>
 
 #include <unistd.h>
 
@@ -113,9 +114,12 @@ void BM_StreamAndHashPackage(benchmark::State &state)
         file.flush();
         benchmark::DoNotOptimize(hash.result());
 
-        state.PauseTiming();
-        if (!result.ok || result.received != kPackageSize)
+        if (!result.ok || result.received != kPackageSize) {
             state.SkipWithError(qPrintable(result.error));
+            server.wait();
+            break;
+        }
+        state.PauseTiming();
         peakGrowthKiB = qMax(peakGrowthKiB, statusKiB("VmHWM:") - before);
         server.wait();
         state.ResumeTiming();
@@ -133,9 +137,11 @@ QString fileName(int i)
     return QStringLiteral("data/%1/file%2.bin").arg(i % 50, 2, 10, QLatin1Char('0')).arg(i);
 }
 
-const QString &bigPackage(const QString &dir)
+// Made once per run, in a folder that lives as long as the program.
+const QString &bigPackage()
 {
-    static const QString path = [&dir] {
+    static QTemporaryDir dir;
+    static const QString path = [] {
         QVector<QuaZipItem> items;
         items.reserve(kFiles);
         QRandomGenerator random(20261212);
@@ -146,7 +152,7 @@ const QString &bigPackage(const QString &dir)
                 *reinterpret_cast<quint32 *>(data.data() + j) = random.generate();
             items.append({fileName(i), data, true, 0644});
         }
-        const QString file = dir + QStringLiteral("/package.zip");
+        const QString file = dir.filePath(QStringLiteral("package.zip"));
         WriteQuaZip(file, items);
         return file;
     }();
@@ -155,12 +161,11 @@ const QString &bigPackage(const QString &dir)
 
 void BM_StageAndSwap5000Files(benchmark::State &state)
 {
-    QTemporaryDir work;
-    const QString package = bigPackage(work.path());
+    const QString package = bigPackage();
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir app;
-        const QString appDir = app.path() + QLatin1Char('/');
+        auto app = std::make_unique<QTemporaryDir>();
+        const QString appDir = app->path() + QLatin1Char('/');
         const QByteArray old(kFileSize, 'o');
         for (int i = 0; i < kFiles; ++i) {
             const QString path = appDir + fileName(i);
@@ -179,9 +184,12 @@ void BM_StageAndSwap5000Files(benchmark::State &state)
                         && installation.Swap(&why) == CVInstallation::SwapResult::Done;
         installation.RemoveWorkFolders();
 
-        state.PauseTiming();
-        if (!ok)
+        if (!ok) {
             state.SkipWithError(qPrintable(why));
+            break;
+        }
+        state.PauseTiming();
+        app.reset(); // removing the installation is not part of the update
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);

@@ -49,7 +49,7 @@ RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &serv
     RunResult result;
     TfrmMain form(installation.AppDir(), CVUpdater::ReadCurrentVersion(installation.AppDir()));
     mTd &worker = *form.Worker();
-    worker.Timings = CVUpdateTimings{0, 5000, 5000, 0, 0, 0, 2000};
+    worker.Timings = CVUpdateTimings{0, 5000, 5000, 0, 0, 0, 2000, 0};
     worker.ListUrl = server.Url(QStringLiteral("/update.xml"));
     worker.EndMainProgram = [](const QString &) { return false; };
     QObject::connect(&worker, &mTd::UpdateChange, &form,

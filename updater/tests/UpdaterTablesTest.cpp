@@ -7,7 +7,12 @@
 #include "UpdateStatus.h"
 #include "frmMain.h"
 
+#include "CVSite.h"
+#include "UrlRecorder.h"
+
+#include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -138,4 +143,19 @@ TEST(UpdaterWindow, ProgressTickWaitsForTheOfferThenShowsSpeedAndPercentOn64BitS
     form.Timer1Timer();
     EXPECT_EQ(form.Label2->text(), QStringLiteral("768.00 MB/s, 已下载 1536.00 MB, 完成 25%"));
     EXPECT_EQ(form.LastBytes, total / 4);
+}
+
+TEST(UpdaterWindow, HomePageEntryOpensTheSiteAndFailureLeavesNothingToCancel)
+{
+    UrlRecorder browser({"http", "https"});
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    form.W1->trigger();
+    EXPECT_EQ(browser.opened, QStringList({QUrl(CVSite::Url(CVSite::HomePath)).toString()}));
+
+    EXPECT_TRUE(form.C1->isEnabled());
+    form.DoUpdateChange(ucFailed, QStringLiteral("下载失败"), QString(), QString(), QString(), QString(), 0);
+    EXPECT_EQ(form.lblInfo->text(), QStringLiteral("更新失败：下载失败"));
+    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！"));
+    EXPECT_FALSE(form.C1->isEnabled());
+    EXPECT_FALSE(form.Button1->isEnabled());
 }
