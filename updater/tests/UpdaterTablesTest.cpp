@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -145,10 +146,16 @@ TEST(UpdaterWindow, ProgressTickWaitsForTheOfferThenShowsSpeedAndPercentOn64BitS
     EXPECT_EQ(form.LastBytes, total / 4);
 }
 
-TEST(UpdaterWindow, HomePageEntryOpensTheSiteAndFailureLeavesNothingToCancel)
+TEST(UpdaterWindow, CloseBoxHidesHomePageEntryOpensTheSiteFailureLeavesNothingToCancel)
 {
     UrlRecorder browser({"http", "https"});
     TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    QSignalSpy quit(&form, &TfrmMain::Quit);
+    form.show();
+    form.close(); // only hides: the updater keeps running in the tray
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(quit.count(), 0);
+
     form.W1->trigger();
     EXPECT_EQ(browser.opened, QStringList({QUrl(CVSite::Url(CVSite::HomePath)).toString()}));
 
