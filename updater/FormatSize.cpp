@@ -1,15 +1,21 @@
 #include "FormatSize.h"
 
+qint64 PercentOf(qint64 part, qint64 whole)
+{
+    const qint64 scaled = part * 100;
+    qint64 q = scaled / whole;
+    const qint64 r = scaled % whole;
+    if (r * 2 > whole || (r * 2 == whole && (q % 2) == 1))
+        ++q;
+    return q;
+}
+
 namespace {
 
-// 100 * remainder / unit rounded to the nearest integer, halves to even.
+// Two decimals of the remainder; a rounded 100 is shown as 99.
 qint64 hundredths(qint64 remainder, qint64 unit)
 {
-    const qint64 scaled = remainder * 100;
-    qint64 q = scaled / unit;
-    const qint64 r = scaled % unit;
-    if (r * 2 > unit || (r * 2 == unit && (q % 2) == 1))
-        ++q;
+    const qint64 q = PercentOf(remainder, unit);
     return q == 100 ? 99 : q;
 }
 

@@ -42,17 +42,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     return label;
 }
 
-// 100 * part / whole rounded to the nearest integer, halves to even.
-int percentOf(qint64 part, qint64 whole)
-{
-    const qint64 scaled = part * 100;
-    qint64 q = scaled / whole;
-    const qint64 r = scaled % whole;
-    if (r * 2 > whole || (r * 2 == whole && (q % 2) == 1))
-        ++q;
-    return int(q);
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const QString &appDir, const QString &currentVersion, QWidget *parent)
@@ -293,7 +282,7 @@ void TfrmMain::Timer1Timer()
     if (Panel1->isHidden())
         return;
     if (TotalBytes > 0) {
-        DownloadProgress = percentOf(DownloadedBytes, TotalBytes);
+        DownloadProgress = int(PercentOf(DownloadedBytes, TotalBytes));
         PBar->setValue(DownloadProgress);
     }
     const qint64 now = TickCount();
