@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-translations-l10n qt6-httpserver-dev
   libqt6opengl6-dev libgl-dev
-  libquazip1-qt6-dev libgumbo-dev zlib1g-dev
+  libquazip1-qt6-dev libgumbo-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth xdotool
 )

@@ -79,7 +79,7 @@ public:
     ~Staging() { rollback(); }
 
     CVZipResult ensureFolder(const QString &relativePath, const QString &entryName);
-    CVZipResult writeFile(CVZipArchive &archive, const PlannedEntry &planned, qint64 maxSize);
+    CVZipResult writeFile(CVZipArchive &archive, const PlannedEntry &planned, qint64 maxSize, bool sync);
     CVZipResult commit();
 
 private:
@@ -109,7 +109,7 @@ CVZipResult Staging::ensureFolder(const QString &relativePath, const QString &en
     return CVZipResult::success();
 }
 
-CVZipResult Staging::writeFile(CVZipArchive &archive, const PlannedEntry &planned, qint64 maxSize)
+CVZipResult Staging::writeFile(CVZipArchive &archive, const PlannedEntry &planned, qint64 maxSize, bool sync)
 {
     const QString entryName = planned.entry->displayName();
     const int slash = planned.relativePath.lastIndexOf(QLatin1Char('/'));
@@ -130,7 +130,7 @@ CVZipResult Staging::writeFile(CVZipArchive &archive, const PlannedEntry &planne
     if (!read)
         return read;
     if (!file.flush() || ::fchmod(file.handle(), fileMode(*planned.entry, finalPath)) != 0
-        || ::fsync(file.handle()) != 0)
+        || (sync && ::fsync(file.handle()) != 0))
         return writeFailed(entryName, QStringLiteral("无法写入文件“%1”：%2")
                                           .arg(file.fileName(), qt_error_string(errno)));
     file.close();
@@ -328,7 +328,7 @@ CVZipResult UnZipToFolder(const QString &zipFile, const QString &folder, const C
     for (const PlannedEntry &planned : planner.plan()) {
         CVZipResult r = planned.directory
                             ? staging.ensureFolder(planned.relativePath, planned.entry->displayName())
-                            : staging.writeFile(archive, planned, limits.maxEntrySize);
+                            : staging.writeFile(archive, planned, limits.maxEntrySize, limits.syncEachFile);
         if (!r)
             return r;
     }

@@ -13,4 +13,8 @@ struct CVZipLimits
     qint64 maxEntrySize = CVZipDefaultMaxEntrySize; // uncompressed bytes of one entry
     qint64 maxTotalSize = CVZipDefaultMaxTotalSize; // uncompressed bytes of all entries
     int maxEntries = CVZipDefaultMaxEntries;        // entries in the archive's directory
+    // Each unpacked file is flushed to disk before it is renamed into place.
+    // A caller unpacking thousands of files into a folder of its own may turn
+    // this off and sync the file system once (syncfs) when it needs them.
+    bool syncEachFile = true;
 };

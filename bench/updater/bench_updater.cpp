@@ -1,0 +1,199 @@
+// The updater's two heavy steps: a 200 MB package streamed from a server on
+// 127.0.0.1 into a file while its SHA-256 is computed (memory must stay flat),
+// and a package of 5,000 files / 100 MB staged and swapped over an
+// installation holding the same files.
+
+#include "HttpGet.h"
+#include "Installation.h"
+#include "QuaZipWriter.h"
+#include "Sha256.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kPackageSize = qint64(200) * 1000 * 1000;
+
+// Answers one GET with kPackageSize bytes, written from one buffer.
+class PackageServer : public QThread
+{
+public:
+    quint16 port() const { return m_port.load(); }
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        m_port = server.serverPort();
+        if (!server.waitForNewConnection(30000))
+            return;
+        QTcpSocket *socket = server.nextPendingConnection();
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(10000))
+            request += socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nConnection: close\r\nContent-Length: "
+                      + QByteArray::number(kPackageSize) + "\r\n\r\n");
+        QByteArray chunk(1024 * 1024, '\0');
+        for (int i = 0; i < chunk.size(); ++i)
+            chunk[i] = char(i * 7 + i / 251);
+        for (qint64 sent = 0; sent < kPackageSize;) {
+            const qint64 n = qMin<qint64>(chunk.size(), kPackageSize - sent);
+            socket->write(chunk.constData(), n);
+            sent += n;
+            while (socket->bytesToWrite() > 4 * 1024 * 1024)
+                socket->waitForBytesWritten(10000);
+        }
+        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
+        }
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->waitForDisconnected(10000);
+    }
+
+private:
+    std::atomic<quint16> m_port{0};
+};
+
+qint64 statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+void resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_StreamAndHashPackage(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    qint64 peakGrowthKiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PackageServer server;
+        server.start();
+        while (server.port() == 0)
+            QThread::msleep(1);
+        QNetworkAccessManager manager;
+        QTemporaryFile file(dir.filePath(QStringLiteral(".cvupdate-download-XXXXXX")));
+        file.open();
+        CVSha256 hash;
+        resetPeakRss();
+        const qint64 before = statusKiB("VmRSS:");
+        state.ResumeTiming();
+
+        CVHttpGetOptions options;
+        options.sink = [&](const QByteArray &piece) {
+            hash.addData(piece);
+            return file.write(piece) == piece.size();
+        };
+        const CVHttpGetResult result =
+            CVHttpGet(manager, QUrl(QStringLiteral("http://127.0.0.1:%1/p.zip").arg(server.port())), options);
+        file.flush();
+        benchmark::DoNotOptimize(hash.result());
+
+        if (!result.ok || result.received != kPackageSize) {
+            state.SkipWithError(qPrintable(result.error));
+            server.wait();
+            break;
+        }
+        state.PauseTiming();
+        peakGrowthKiB = qMax(peakGrowthKiB, statusKiB("VmHWM:") - before);
+        server.wait();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kPackageSize);
+    state.counters["peak_rss_growth_MiB"] = double(peakGrowthKiB) / 1024.0;
+}
+BENCHMARK(BM_StreamAndHashPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+constexpr int kFiles = 5000;
+constexpr int kFileSize = 20 * 1000; // 100 MB in all
+
+QString fileName(int i)
+{
+    return QStringLiteral("data/%1/file%2.bin").arg(i % 50, 2, 10, QLatin1Char('0')).arg(i);
+}
+
+// Made once per run, in a folder that lives as long as the program.
+const QString &bigPackage()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QVector<QuaZipItem> items;
+        items.reserve(kFiles);
+        QRandomGenerator random(20261212);
+        for (int i = 0; i < kFiles; ++i) {
+            QByteArray data(kFileSize, '\0');
+            // Half random, half repeated: compresses as program files do.
+            for (int j = 0; j < kFileSize / 2; j += 4)
+                *reinterpret_cast<quint32 *>(data.data() + j) = random.generate();
+            items.append({fileName(i), data, true, 0644});
+        }
+        const QString file = dir.filePath(QStringLiteral("package.zip"));
+        WriteQuaZip(file, items);
+        return file;
+    }();
+    return path;
+}
+
+void BM_StageAndSwap5000Files(benchmark::State &state)
+{
+    const QString package = bigPackage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<QTemporaryDir>();
+        const QString appDir = app->path() + QLatin1Char('/');
+        const QByteArray old(kFileSize, 'o');
+        for (int i = 0; i < kFiles; ++i) {
+            const QString path = appDir + fileName(i);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(old);
+        }
+        // The installation is on disk before the update starts, as it would be.
+        ::sync();
+        state.ResumeTiming();
+
+        CVInstallation installation(appDir);
+        QString why;
+        const bool ok = installation.Stage(package, &why) && installation.CheckTargets({}, &why)
+                        && installation.Swap(&why) == CVInstallation::SwapResult::Done;
+        installation.RemoveWorkFolders();
+
+        if (!ok) {
+            state.SkipWithError(qPrintable(why));
+            break;
+        }
+        state.PauseTiming();
+        app.reset(); // removing the installation is not part of the update
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
+}
+BENCHMARK(BM_StageAndSwap5000Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// One HTTP GET run to its end in the calling thread's event loop, its body
+// handed over piece by piece so that nothing large is held in memory.
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+
+class QNetworkAccessManager;
+
+enum class CVRedirectRule {
+    TrustedOnly, // every hop must be HTTPS, or plain HTTP to this machine
+    NoDowngrade, // http or https, never from https down to http
+};
+
+struct CVHttpGetOptions
+{
+    CVRedirectRule redirects = CVRedirectRule::NoDowngrade;
+    int timeoutMs = 0;         // the whole transfer; 0: none
+    int stallTimeoutMs = 0;    // no bytes for this long; 0: none
+    qint64 maxBytes = -1;      // body bytes; -1: no bound
+    // Takes each piece of the body; false stops the transfer.
+    std::function<bool(const QByteArray &)> sink;
+    // Bytes received so far and the announced total (0 when unknown).
+    std::function<void(qint64 received, qint64 total)> progress;
+    const std::atomic_bool *cancel = nullptr; // polled; set: the transfer stops
+};
+
+struct CVHttpGetResult
+{
+    bool ok = false;      // status 200, every announced byte received, nothing refused
+    bool cancelled = false;
+    int status = 0;
+    qint64 received = 0;
+    QString error;        // for the log
+};
+
+CVHttpGetResult CVHttpGet(QNetworkAccessManager &manager, const QUrl &url, const CVHttpGetOptions &options);

@@ -1,0 +1,72 @@
+#include "ProgramEnder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+QString programOf(qint64 pid)
+{
+    QString path = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QLatin1String deleted(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path;
+}
+
+QString canonicalProgram(const QString &program)
+{
+    const QFileInfo info(program);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+QList<qint64> ProcessesRunning(const QString &program)
+{
+    const QString wanted = canonicalProgram(program);
+    const qint64 self = getpid();
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (numeric && pid != self && programOf(pid) == wanted)
+            found << pid;
+    }
+    return found;
+}
+
+bool EndProcessesOf(const QString &program, int waitMs)
+{
+    const QString wanted = canonicalProgram(program);
+    QList<qint64> running = ProcessesRunning(program);
+    if (running.isEmpty())
+        return false;
+    for (qint64 pid : std::as_const(running))
+        ::kill(pid_t(pid), SIGTERM);
+
+    // A process counts as ended once its /proc entry no longer names the
+    // program (gone, a zombie without a program, or the number reused).
+    auto stillRunning = [&] {
+        QList<qint64> left;
+        for (qint64 pid : std::as_const(running))
+            if (programOf(pid) == wanted)
+                left << pid;
+        return left;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!(running = stillRunning()).isEmpty() && clock.elapsed() < waitMs)
+        QThread::msleep(20);
+    for (qint64 pid : std::as_const(running))
+        ::kill(pid_t(pid), SIGKILL);
+    return true;
+}

@@ -1,0 +1,47 @@
+#include "UpdateList.h"
+
+#include <QRegularExpression>
+
+bool CVUpdateList::Read(const QByteArray &data)
+{
+    m_document = QDomDocument();
+    m_error.clear();
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!m_document.setContent(data, &message, &line, &column)) {
+        m_document = QDomDocument();
+        m_error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        return false;
+    }
+    return true;
+}
+
+QString CVUpdateList::GetXMLNodeText(const QString &path) const
+{
+    const QStringList segments = path.split(QLatin1Char('\\'));
+    QDomElement element = m_document.documentElement();
+    for (int i = 1; i < segments.size() && !element.isNull(); ++i)
+        element = element.firstChildElement(segments.at(i));
+    return element.isNull() ? QString() : element.text();
+}
+
+QString CVUpdateList::Edition() const { return GetXMLNodeText(QStringLiteral("newedition\\Edition")); }
+QString CVUpdateList::Date() const { return GetXMLNodeText(QStringLiteral("newedition\\Date")); }
+QString CVUpdateList::Note() const { return GetXMLNodeText(QStringLiteral("newedition\\Note")); }
+QString CVUpdateList::DownURL() const { return GetXMLNodeText(QStringLiteral("newedition\\DownURL")); }
+
+QByteArray CVUpdateList::Sha256() const
+{
+    const QString text = GetXMLNodeText(QStringLiteral("newedition\\SHA256")).trimmed();
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    if (!hex.match(text).hasMatch())
+        return {};
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+QStringList CVUpdateList::NoteLines(const QString &note)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n\r|\n|\r"));
+    return note.split(breaks);
+}

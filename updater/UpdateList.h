@@ -1,0 +1,47 @@
+#pragma once
+// The update list the site publishes: an XML document whose document element
+// ("newedition"; its name is not looked at) holds the offered version and its
+// package:
+//
+//   <newedition>
+//     <Edition>1.2.0.0</Edition> <Date>2026-12-01</Date> <Note>...</Note>
+//     <DownURL>https://.../Corvanta-1.2.zip</DownURL>
+//     <SHA256>64 hexadecimal digits of the package</SHA256>
+//   </newedition>
+//
+// Older updaters look elements up by name and ignore SHA256, so one list
+// serves both.
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+#include <QStringList>
+
+class CVUpdateList
+{
+public:
+    // Reads the document (its encoding taken from the document itself).
+    // false when it is not XML; ErrorMessage() then says why.
+    bool Read(const QByteArray &data);
+    QString ErrorMessage() const { return m_error; }
+
+    // path split at "\": the first segment stands for the document element,
+    // whatever its name; each further one selects the first child element of
+    // that name. The text of the last element; "" when one is missing.
+    QString GetXMLNodeText(const QString &path) const;
+
+    QString Edition() const;
+    QString Date() const;
+    QString Note() const;
+    QString DownURL() const;
+    // The package's SHA-256 (32 bytes) when the list gives 64 hexadecimal
+    // digits (either case, blanks around ignored); empty otherwise.
+    QByteArray Sha256() const;
+
+    // The lines of a note, whatever its line breaks.
+    static QStringList NoteLines(const QString &note);
+
+private:
+    QDomDocument m_document;
+    QString m_error;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The worker's status reports to the window, in the order it sends them.
+
+#include <QtGlobal>
+
+enum TUpdateStatus : uint {
+    ucChecking = 0,      // fetching the update list
+    ucNetError = 1,      // the list could not be fetched
+    ucNoVersionInfo = 2, // the list names no version
+    ucNewVersion = 3,    // str1 Edition, str2 Date, str3 Note, str4 DownURL
+    ucFinished = 4,      // the update is installed
+    ucListLoaded = 5,    // str1 Edition; str2 why the list is not XML ("" when it is)
+    ucDownloadStart = 6, // str1 the package file name
+    ucInstalling = 7,    // returns once the user confirmed
+    ucFailed = 8,        // str1 why: the text after "更新失败："
+};

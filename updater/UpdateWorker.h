@@ -1,0 +1,86 @@
+#pragma once
+// The update worker: fetches the update list, offers its version, downloads
+// and verifies the package and installs it. It runs on a thread of its own;
+// each status report is a signal the window handles before the worker goes on
+// (a blocking queued connection), the download progress a queued signal.
+
+#include "Installation.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QTemporaryFile;
+class CVUpdateList;
+
+// Pauses and time limits (the tests shorten them).
+struct CVUpdateTimings
+{
+    int startDelayMs = 1000;      // before the check starts
+    int listTimeoutMs = 30000;    // the whole list transfer
+    int packageStallMs = 30000;   // the package sends nothing for this long
+    int beforeInstallMs = 1000;   // between the download and the installation
+    int upToDateMs = 2000;        // "您的版本已经最新." stays this long
+    int finishedMs = 1000;        // "更新完成." stays this long
+    int endProgramWaitMs = 5000;  // the main program may take this long to end
+    int failedMs = 3000;          // "更新失败！" stays this long (a balloon's time)
+};
+
+class mTd : public QObject
+{
+    Q_OBJECT
+public:
+    mTd(const QString &appDir, const QString &currentVersion, QObject *parent = nullptr);
+    ~mTd() override;
+
+    static constexpr qint64 MaxListSize = 1024 * 1024;
+
+    CVUpdateTimings Timings;
+    QString ListUrl; // the site's update list unless set
+    // Ends the running main program (program is its file); true when one was
+    // running and has been ended. Only then is it started again afterwards.
+    std::function<bool(const QString &program)> EndMainProgram;
+    // Renames during the swap; unset: rename(2).
+    CVInstallation::MoveFunction MoveFile;
+
+    // From any thread. Stops the work and removes what it wrote; false once
+    // the installation is confirmed (then it runs to its end or rollback).
+    bool Cancel();
+    bool IsCommitted() const;
+
+public slots:
+    // The whole run; ends with Finished.
+    void Execute();
+
+signals:
+    void UpdateChange(uint m, const QString &str1, const QString &str2, const QString &str3,
+                      const QString &str4, const QString &str5, qint64 s);
+    void DownProgress(qint64 total, qint64 received);
+    // The process should end with exitCode (1 after any failure).
+    void Finished(int exitCode);
+
+private:
+    int run();
+    int downloadAndInstall(const CVUpdateList &list);
+    int fail(const QString &reason, const QString &detail = QString());
+    int cancelled();
+    bool pause(int ms);
+    bool beginCommit();
+    void removeTemporaryFiles();
+    void report(uint m, const QString &str1 = QString(), const QString &str2 = QString(),
+                const QString &str3 = QString(), const QString &str4 = QString());
+
+    QString m_appDir;
+    QString m_currentVersion;
+    QNetworkAccessManager *m_manager = nullptr;
+    std::unique_ptr<QTemporaryFile> m_download;
+    std::unique_ptr<CVInstallation> m_installation;
+    std::atomic_bool m_cancel{false};
+    mutable QMutex m_commitLock;
+    bool m_committed = false;
+};

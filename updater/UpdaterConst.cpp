@@ -1,0 +1,40 @@
+#include "UpdaterConst.h"
+
+#include "CVVersionRecord.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace CVUpdater {
+
+QString AppDir()
+{
+    static const QString folder = [] {
+        QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+        // The kernel marks a program file replaced while running (an update).
+        const QLatin1String deleted(" (deleted)");
+        if (program.endsWith(deleted))
+            program.chop(deleted.size());
+        if (program.isEmpty())
+            program = QCoreApplication::applicationFilePath();
+        QString path = QFileInfo(program).absolutePath();
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        return path;
+    }();
+    return folder;
+}
+
+QString ReadCurrentVersion(const QString &appDir)
+{
+    return CVReadVersionRecord(appDir + QLatin1String(MainProgramName), QStringLiteral("FileVersion"));
+}
+
+QString CurrentVersion()
+{
+    static const QString version = ReadCurrentVersion(AppDir());
+    return version;
+}
+
+} // namespace CVUpdater

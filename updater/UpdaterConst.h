@@ -1,0 +1,24 @@
+#pragma once
+// Start-up values of the updater and the names it fixes in the program folder.
+
+#include <QString>
+
+namespace CVUpdater {
+
+// The main program's file in the program folder.
+inline constexpr char MainProgramName[] = "Corvanta";
+// Where the files an update replaced are kept until the next update succeeds.
+inline constexpr char BackupFolderName[] = "Old_Update";
+// Every working name the updater makes in the program folder starts with this
+// (hidden, and refused as a package entry or package file name).
+inline constexpr char WorkPrefix[] = ".cvupdate-";
+
+// The folder of the updater's own file, ending in "/".
+QString AppDir();
+// "FileVersion" of the main program's version record; "" when there is none.
+QString CurrentVersion();
+// The same for the main program of another folder (tests, a second look
+// after an update).
+QString ReadCurrentVersion(const QString &appDir);
+
+} // namespace CVUpdater

@@ -1,0 +1,372 @@
+#include "frmMain.h"
+
+#include "FormatSize.h"
+#include "UpdateList.h"
+#include "UpdateStatus.h"
+#include "UpdateWorker.h"
+
+#include "CVPrompt.h"
+#include "CVSite.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kCaption[] = "Corvanta 自动更新";
+const char kBoxCaption[] = "自动更新";
+const char kChecking[] = "正在检查更新，请稍候...";
+const int kBalloonMs = 3000;
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const char *colour = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    if (colour)
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    return label;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString &appDir, const QString &currentVersion, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_currentVersion(currentVersion)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/corvanta/corvanta-48.png")));
+    m_clock.start();
+    TickCount = [this] { return m_clock.elapsed() + 1; };
+    createControls();
+    createTray();
+
+    m_worker = new mTd(appDir, currentVersion);
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("mTd"));
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::started, m_worker, &mTd::Execute);
+    // Each report is handled here before the worker goes on.
+    connect(m_worker, &mTd::UpdateChange, this, &TfrmMain::DoUpdateChange, Qt::BlockingQueuedConnection);
+    connect(m_worker, &mTd::DownProgress, this, &TfrmMain::DoWM_DownProgres, Qt::QueuedConnection);
+    connect(m_worker, &mTd::Finished, this, &TfrmMain::ThreadTerminated, Qt::QueuedConnection);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    Timer1->start();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TfrmMain::~TfrmMain()
+{
+    m_closing = true;
+    m_worker->Cancel();
+    m_thread->quit();
+    // Reports still queued for this window return at once (m_closing).
+    while (!m_thread->wait(10))
+        QCoreApplication::processEvents();
+    delete m_worker;
+}
+
+void TfrmMain::createControls()
+{
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(128, 128);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/corvanta/corvanta-256.png"))
+                          .scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    lblInfo = makeLabel(this, "lblInfo", QString::fromUtf8(kChecking));
+    Label3 = makeLabel(this, "Label3", QStringLiteral("当前版本："), "green");
+    Label4 = makeLabel(this, "Label4", m_currentVersion.isEmpty() ? QStringLiteral("未知") : m_currentVersion, "navy");
+    Label5 = makeLabel(this, "Label5", QStringLiteral("最新版本："), "green");
+    Label6 = makeLabel(this, "Label6", QStringLiteral("检查中..."), "teal");
+    Label5->hide();
+    Label6->hide();
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Label2 = makeLabel(Panel1, "Label2", QString());
+    PBar = new QProgressBar(Panel1);
+    PBar->setObjectName(QStringLiteral("PBar"));
+    PBar->setRange(0, 100);
+    PBar->setValue(0);
+    Label7 = makeLabel(Panel1, "Label7", QStringLiteral("更新内容："));
+    ListBox1 = new QListWidget(Panel1);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFixedHeight(120);
+    Label8 = makeLabel(Panel1, "Label8", QStringLiteral("更新时间："));
+    Label9 = makeLabel(Panel1, "Label9", QString());
+    auto *panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(Label2);
+    panelLayout->addWidget(PBar);
+    panelLayout->addWidget(Label7);
+    panelLayout->addWidget(ListBox1);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(Label8);
+    dateRow->addWidget(Label9, 1);
+    panelLayout->addLayout(dateRow);
+    Panel1->hide();
+
+    Button1 = new QPushButton(QStringLiteral("取消(&C)"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+
+    auto *versions = new QGridLayout;
+    versions->addWidget(Label3, 0, 0);
+    versions->addWidget(Label4, 0, 1);
+    versions->addWidget(Label5, 1, 0);
+    versions->addWidget(Label6, 1, 1);
+    versions->setColumnStretch(1, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(lblInfo);
+    right->addLayout(versions);
+    right->addWidget(Panel1);
+    right->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(Image1, 0, Qt::AlignTop);
+    top->addLayout(right, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addLayout(buttons);
+    // The window keeps the size its contents need (a fixed single border).
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    lblInfo->setMinimumWidth(320);
+}
+
+void TfrmMain::createTray()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    W1 = PopupMenu1->addAction(QStringLiteral("访问Corvanta官方网站(&W)"));
+    W1->setObjectName(QStringLiteral("W1"));
+    C1 = PopupMenu1->addAction(QStringLiteral("取消更新(&C)"));
+    C1->setObjectName(QStringLiteral("C1"));
+    connect(W1, &QAction::triggered, this, &TfrmMain::W1Click);
+    connect(C1, &QAction::triggered, this, &TfrmMain::Button1Click);
+
+    tryIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/corvanta/corvanta-32.png")), this);
+    tryIcon->setObjectName(QStringLiteral("tryIcon"));
+    tryIcon->setToolTip(QString::fromUtf8(kCaption));
+    tryIcon->setContextMenu(PopupMenu1);
+    connect(tryIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            tryIconDblClick();
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        tryIcon->show();
+    else
+        show(); // nowhere else to say what is happening
+}
+
+void TfrmMain::Start()
+{
+    m_thread->start();
+}
+
+void TfrmMain::ShowBalloon(const QString &text)
+{
+    Balloons << text;
+    if (tryIcon->isVisible())
+        tryIcon->showMessage(QString::fromUtf8(kCaption), text, QSystemTrayIcon::Information, kBalloonMs);
+}
+
+void TfrmMain::setCancelEnabled(bool enabled)
+{
+    Button1->setEnabled(enabled);
+    C1->setEnabled(enabled);
+}
+
+void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, const QString &str3,
+                              const QString &str4, const QString &str5, qint64 s)
+{
+    Q_UNUSED(str5)
+    Q_UNUSED(s)
+    if (m_closing)
+        return;
+    switch (m) {
+    case ucChecking:
+        lblInfo->setText(QString::fromUtf8(kChecking));
+        ShowBalloon(QStringLiteral("正在检测更新..."));
+        break;
+    case ucNetError:
+        lblInfo->setText(QStringLiteral("访问网络出错."));
+        ShowBalloon(QStringLiteral("访问网络出错."));
+        break;
+    case ucNoVersionInfo:
+        lblInfo->setText(QStringLiteral("无法获取最新版本信息."));
+        ShowBalloon(QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
+        break;
+    case ucNewVersion:
+        Label6->setText(str1);
+        Label6->show();
+        Label5->show();
+        Label9->setText(str2);
+        ListBox1->addItems(CVUpdateList::NoteLines(str3));
+        Panel1->show();
+        break;
+    case ucFinished:
+        setCancelEnabled(false);
+        lblInfo->setText(QStringLiteral("恭喜，您已经成功完成更新."));
+        ShowBalloon(QStringLiteral("更新完成."));
+        break;
+    case ucListLoaded:
+        if (!str2.isEmpty()) {
+            // The list is not XML: its reader's message, as it stands.
+            CVPrompt::MessageBox(this, str2, QString::fromUtf8(kCaption));
+        } else if (!str1.isEmpty() && str1 == m_currentVersion) {
+            lblInfo->setText(QStringLiteral("您的版本已经最新."));
+            ShowBalloon(QStringLiteral("您的版本已经最新."));
+        }
+        break;
+    case ucDownloadStart:
+        PBar->setValue(0);
+        lblInfo->setText(QStringLiteral("正在开始下载文件 ") + str1 + QStringLiteral(" ..."));
+        break;
+    case ucInstalling:
+        // From here until the files are swapped (or put back) nothing may stop it.
+        setCancelEnabled(false);
+        PBar->hide();
+        Button1->hide();
+        lblInfo->setText(QStringLiteral("正在更新文件..."));
+        hide();
+        CVPrompt::MessageBox(this,
+                             QStringLiteral("更新包已经下载完成。\n\r请关闭任何已经打开的Corvanta文档后，再点击确定完成更新！"),
+                             QString::fromUtf8(kBoxCaption), CVPrompt::MB_OK, CVPrompt::MB_ICONINFORMATION);
+        break;
+    case ucFailed:
+        setCancelEnabled(false); // nothing left to cancel: the updater ends with the failure
+        lblInfo->setText(QStringLiteral("更新失败：") + str1);
+        ShowBalloon(QStringLiteral("更新失败！"));
+        break;
+    default:
+        break;
+    }
+    lblInfo->repaint();
+}
+
+void TfrmMain::DoWM_DownProgres(qint64 total, qint64 received)
+{
+    TotalBytes = total;
+    DownloadedBytes = received;
+}
+
+void TfrmMain::Timer1Timer()
+{
+    if (Panel1->isHidden())
+        return;
+    if (TotalBytes > 0) {
+        DownloadProgress = int(PercentOf(DownloadedBytes, TotalBytes));
+        PBar->setValue(DownloadProgress);
+    }
+    const qint64 now = TickCount();
+    if (LastTick == 0) {
+        LastTick = now;
+        LastBytes = 0;
+        ShowBalloon(QStringLiteral("正在下载更新文件包..."));
+    } else if (now - LastTick >= 1000) {
+        const qint64 elapsed = now - LastTick;
+        LastTick = now;
+        const qint64 delta = DownloadedBytes - LastBytes;
+        LastBytes = DownloadedBytes;
+        const qint64 speed = delta * 1000 / elapsed;
+        const QString done = FormatSize(DownloadedBytes);
+        const QString percent = QString::number(PBar->value());
+        Label2->setText(FormatSize(speed) + QStringLiteral("/s, 已下载 ") + done + QStringLiteral(", 完成 ")
+                        + percent + QStringLiteral("%"));
+        Label2->repaint();
+        tryIcon->setToolTip(QStringLiteral("Corvanta 正在下载更新\n\r") + FormatSize(speed)
+                            + QStringLiteral("/s, 已下载 ") + done + QStringLiteral("\n\r完成 ") + percent
+                            + QStringLiteral("%"));
+    }
+    PBar->repaint();
+}
+
+void TfrmMain::WMUserExists()
+{
+    qInfo("CVUpdate: a second start asked this updater to show itself");
+    ShowBalloon(QStringLiteral("Corvanta 自动更新 已运行！"));
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // The close box only hides: the updater keeps running in the tray.
+    event->ignore();
+    hide();
+}
+
+void TfrmMain::tryIconDblClick()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::W1Click()
+{
+    const QUrl home(CVSite::Url(CVSite::HomePath));
+    const QString scheme = home.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        QDesktopServices::openUrl(home);
+}
+
+void TfrmMain::Button1Click()
+{
+    if (m_worker->IsCommitted())
+        return;
+    if (CVPrompt::MessageBox(this, QStringLiteral("正在更新程序，您是要中止更新吗？"), QString::fromUtf8(kBoxCaption),
+                             CVPrompt::MB_YESNO, CVPrompt::MB_ICONQUESTION)
+        == CVPrompt::IDYES)
+        QuitUpdater();
+}
+
+void TfrmMain::QuitUpdater()
+{
+    if (m_quitting)
+        return;
+    // Refused once the installation is confirmed: the swap (or its rollback) finishes first.
+    if (!m_worker->Cancel())
+        return;
+    m_quitting = true;
+    hide();
+    // The worker removes what it wrote, then reports Finished.
+    if (!m_thread->isRunning())
+        ThreadTerminated(0);
+}
+
+void TfrmMain::ThreadTerminated(int exitCode)
+{
+    tryIcon->hide();
+    emit Quit(m_quitting ? 0 : exitCode);
+}

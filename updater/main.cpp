@@ -1,0 +1,28 @@
+// CVUpdate: checks the site for a newer Corvanta and installs it. The main
+// program starts it without arguments; it lives in the tray until it is done.
+
+#include "SingleInstance.h"
+#include "UpdaterConst.h"
+#include "frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("CVUpdate"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString version = CVUpdater::CurrentVersion();
+    CVSingleInstance instance(version);
+    if (!instance.Acquire()) {
+        instance.SendWakeUp();
+        return 0;
+    }
+
+    TfrmMain form(CVUpdater::AppDir(), version);
+    QObject::connect(&instance, &CVSingleInstance::WakeUp, &form, &TfrmMain::WMUserExists);
+    QObject::connect(&form, &TfrmMain::Quit, &app, [](int exitCode) { QCoreApplication::exit(exitCode); });
+    form.Start();
+    return app.exec();
+}

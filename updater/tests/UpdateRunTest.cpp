@@ -1,0 +1,370 @@
+// Whole updater runs against a server of the test's own: the window, the
+// worker on its thread and a temporary installation, compared file by file.
+
+#include "UpdateTestInstallation.h"
+#include "UpdateTestServer.h"
+#include "ZipFixture.h"
+
+#include "CVScriptedPrompt.h"
+#include "Installation.h"
+#include "ProgramEnder.h"
+#include "UpdateStatus.h"
+#include "UpdateWorker.h"
+#include "UpdaterConst.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <signal.h>
+
+namespace {
+
+struct RunResult
+{
+    int exitCode = -1;
+    QList<uint> reports;
+    QString info;       // lblInfo at the end
+    QStringList balloons;
+    QStringList messages; // message boxes asked
+};
+
+// Runs the updater over installation with the list at /update.xml of server.
+// prepare may set up the worker and window before the worker starts.
+RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &server,
+                    const std::function<void(TfrmMain &, mTd &)> &prepare = {}, int timeoutMs = 15000)
+{
+    CVScriptedPrompt prompt;
+    prompt.messageAnswers << CVPrompt::IDOK;
+    RunResult result;
+    TfrmMain form(installation.AppDir(), CVUpdater::ReadCurrentVersion(installation.AppDir()));
+    mTd &worker = *form.Worker();
+    worker.Timings = CVUpdateTimings{0, 5000, 5000, 0, 0, 0, 2000, 0};
+    worker.ListUrl = server.Url(QStringLiteral("/update.xml"));
+    worker.EndMainProgram = [](const QString &) { return false; };
+    QObject::connect(&worker, &mTd::UpdateChange, &form,
+                     [&result](uint m) { result.reports << m; }, Qt::BlockingQueuedConnection);
+    if (prepare)
+        prepare(form, worker);
+    QSignalSpy quit(&form, &TfrmMain::Quit);
+    form.Start();
+    if (quit.wait(timeoutMs))
+        result.exitCode = quit.first().first().toInt();
+    result.info = form.lblInfo->text();
+    result.balloons = form.Balloons;
+    result.messages = prompt.messages();
+    return result;
+}
+
+QString Failure(const char *reason)
+{
+    return QStringLiteral("更新失败：") + QString::fromUtf8(reason);
+}
+
+} // namespace
+
+class UpdateRunTest : public ::testing::Test
+{
+protected:
+    UpdateTestInstallation installation;
+    UpdateTestServer server;
+
+    void Offer(const QByteArray &package, const QString &sha256 = QStringLiteral("right"),
+               const QString &edition = QStringLiteral("2.0.0.0"))
+    {
+        server.SetBody(QStringLiteral("/dl/Corvanta-2.0.zip"), package);
+        const QString hash = sha256 == QLatin1String("right") ? Sha256Hex(package) : sha256;
+        server.SetBody(QStringLiteral("/update.xml"),
+                       UpdateListXml(edition, server.Url(QStringLiteral("/dl/Corvanta-2.0.zip")), hash));
+    }
+};
+
+TEST_F(UpdateRunTest, GoodPackageReplacesAddsAndKeepsTheOldFiles)
+{
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const QByteArray package = installation.GoodPackage();
+    Offer(package);
+    const RunResult run = RunUpdate(installation, server);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.reports, QList<uint>({ucChecking, ucListLoaded, ucNewVersion, ucDownloadStart, ucInstalling, ucFinished}));
+    EXPECT_EQ(run.info, QStringLiteral("恭喜，您已经成功完成更新."));
+    EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("更新包已经下载完成。")));
+    EXPECT_EQ(CVUpdater::ReadCurrentVersion(installation.AppDir()), QStringLiteral("2.0.0.0"));
+
+    FolderSnapshot expected;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (it.key() == QLatin1String("Corvanta") || it.key() == QLatin1String("CVPlugin.ini"))
+            expected.insert(QStringLiteral("Old_Update/") + it.key(), it.value());
+        else
+            expected.insert(it.key(), it.value());
+    }
+    expected.insert(QStringLiteral("Old_Update/"), QByteArray());
+    expected.insert(QStringLiteral("templates/new.cvt"), "644:template 2");
+    expected.insert(QStringLiteral("CVPlugin.ini"), "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
+    // The new program keeps the old one's permissions: it can still be run.
+    expected.insert(QStringLiteral("Corvanta"), "755:" + StandInWithVersion("2.0.0.0"));
+    expected.insert(QStringLiteral("Corvanta-2.0.zip"), "644:" + package);
+    EXPECT_EQ(Snapshot(installation.AppDir()), expected);
+
+    // A later update gives up the earlier backup only once it has succeeded.
+    const QByteArray third = ZipBytes({{QStringLiteral("CVPlugin.ini"), "third", true, 0644}});
+    Offer(third, QStringLiteral("right"), QStringLiteral("3.0.0.0"));
+    ASSERT_EQ(RunUpdate(installation, server).exitCode, 0);
+    EXPECT_EQ(Snapshot(installation.Path(QStringLiteral("Old_Update"))),
+              FolderSnapshot({{QStringLiteral("CVPlugin.ini"), "644:[CVEngine]\nName=libCVEngine.so\n; 2\n"}}));
+}
+
+TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
+{
+    const QByteArray good = installation.GoodPackage();
+    QByteArray corrupt = good;
+    corrupt[corrupt.size() / 3] = char(corrupt.at(corrupt.size() / 3) ^ 0x55);
+    const QByteArray slip = BuildZip({RawFile("templates/ok.cvt", "x"), RawFile("../escaped.txt", "x")});
+    const QByteArray absolute = BuildZip({RawFile("/tmp/cvupdate-absolute.txt", "x")});
+    const QByteArray intoBackup = BuildZip({RawFile("Old_Update/Corvanta", "x")});
+    const QByteArray intoStaging = BuildZip({RawFile(".cvupdate-staging/x", "x")});
+    const QByteArray fileOverFolder = BuildZip({RawFile("templates", "a file where a folder is")});
+    const QByteArray folderOverFile = BuildZip({RawFile("libCVEngine.so/x", "a folder where a file is")});
+    const QString current = StandInVersion();
+    const QString pkg = QStringLiteral("/dl/Corvanta-2.0.zip");
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> serve;
+        int exitCode;
+        QString info;
+        uint lastReport;
+        int listTimeoutMs = 5000;
+    };
+    auto offer = [this](const QByteArray &package, const QString &hash = QStringLiteral("right")) {
+        return [this, package, hash] { Offer(package, hash); };
+    };
+    auto list = [this](const QByteArray &xml, int status = 200) {
+        return [this, xml, status] { server.SetBody(QStringLiteral("/update.xml"), xml, status); };
+    };
+    const QString offered = server.Url(pkg);
+    const Case cases[] = {
+        {"corrupt zip with its right hash", offer(corrupt), 1, Failure("解压失败"), ucFailed},
+        {"hash mismatch", offer(good, QString(64, QLatin1Char('0'))), 1, Failure("安装包校验失败"), ucFailed},
+        {"hash of another case is the same hash", offer(good, Sha256Hex(good).toUpper()), 0,
+         QStringLiteral("恭喜，您已经成功完成更新."), ucFinished},
+        {"no hash", offer(good, QString()), 1, Failure("更新列表没有提供安装包的校验值"), ucFailed},
+        {"zip slip", offer(slip), 1, Failure("解压失败"), ucFailed},
+        {"absolute path", offer(absolute), 1, Failure("解压失败"), ucFailed},
+        {"entry in the backup folder", offer(intoBackup), 1, Failure("安装包中的文件与程序文件夹冲突"), ucFailed},
+        {"entry in the staging folder", offer(intoStaging), 1, Failure("安装包中的文件与程序文件夹冲突"), ucFailed},
+        {"file over a folder", offer(fileOverFolder), 1, Failure("安装包中的文件与程序文件夹冲突"), ucFailed},
+        {"folder over a file", offer(folderOverFile), 1, Failure("安装包中的文件与程序文件夹冲突"), ucFailed},
+        {"truncated package",
+         [&] {
+             Offer(good);
+             TestRoute route;
+             route.body = good;
+             route.behaviour = TestRoute::Truncate;
+             server.Set(pkg, route);
+         },
+         1, Failure("下载失败"), ucFailed},
+        {"package 404", [&] { Offer(good); server.SetBody(pkg, "gone", 404); }, 1, Failure("下载失败"), ucFailed},
+        {"package 500", [&] { Offer(good); server.SetBody(pkg, "", 500); }, 1, Failure("下载失败"), ucFailed},
+        {"redirect to a file: address",
+         [&] {
+             Offer(good);
+             TestRoute route;
+             route.status = 302;
+             route.location = "file:///etc/passwd";
+             server.Set(pkg, route);
+         },
+         1, Failure("下载失败"), ucFailed},
+        {"package address not http", list(UpdateListXml("2.0.0.0", "file:///tmp/p.zip", Sha256Hex(good))), 1,
+         Failure("安装包地址无效"), ucFailed},
+        {"package address ending in /", list(UpdateListXml("2.0.0.0", server.Url("/dl/"), Sha256Hex(good))), 1,
+         Failure("安装包文件名无效"), ucFailed},
+        {"package named like the program", list(UpdateListXml("2.0.0.0", server.Url("/dl/Corvanta"), Sha256Hex(good))),
+         1, Failure("安装包文件名无效"), ucFailed},
+        {"list 404", list("", 404), 1, QStringLiteral("访问网络出错."), ucNetError},
+        {"list 500", list("<update/>", 500), 1, QStringLiteral("访问网络出错."), ucNetError},
+        {"list over 1 MiB", list(UpdateListXml("2.0.0.0", offered, Sha256Hex(good), QString(1100 * 1024, QLatin1Char('x')))),
+         1, QStringLiteral("访问网络出错."), ucNetError},
+        {"stalled list",
+         [&] {
+             TestRoute route;
+             route.behaviour = TestRoute::Stall;
+             server.Set(QStringLiteral("/update.xml"), route);
+         },
+         1, QStringLiteral("访问网络出错."), ucNetError, 300},
+        {"not XML", list("<update><newedition>"), 1, QStringLiteral("正在检查更新，请稍候..."), ucListLoaded},
+        {"no Edition", list(UpdateListXml(QString(), offered, Sha256Hex(good))), 1,
+         QStringLiteral("无法获取最新版本信息."), ucNoVersionInfo},
+        {"Edition equal", list(UpdateListXml(current, offered, Sha256Hex(good))), 0,
+         QStringLiteral("您的版本已经最新."), ucListLoaded},
+        {"no package address", list(UpdateListXml("2.0.0.0", QString(), Sha256Hex(good))), 0,
+         QStringLiteral("正在检查更新，请稍候..."), ucNewVersion},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTestInstallation fresh;
+        server.Requests.clear();
+        c.serve();
+        const FolderSnapshot before = Snapshot(fresh.AppDir());
+        const RunResult run = RunUpdate(fresh, server, [&c](TfrmMain &, mTd &worker) {
+            worker.Timings.listTimeoutMs = c.listTimeoutMs;
+        });
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.info, c.info);
+        ASSERT_FALSE(run.reports.isEmpty());
+        EXPECT_EQ(run.reports.last(), c.lastReport);
+        if (c.exitCode != 0 || c.lastReport != ucFinished)
+            EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        if (c.lastReport == ucFailed)
+            EXPECT_TRUE(run.balloons.contains(QStringLiteral("更新失败！")));
+        if (QLatin1String(c.name) == QLatin1String("Edition equal"))
+            EXPECT_EQ(server.Requests, QStringList({QStringLiteral("/update.xml")}));
+        if (QLatin1String(c.name) == QLatin1String("not XML")) {
+            ASSERT_EQ(run.messages.size(), 1);
+            EXPECT_FALSE(run.messages.first().isEmpty());
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cvupdate-absolute.txt")));
+}
+
+TEST_F(UpdateRunTest, EditionDifferingOnlyInLetterCaseIsOffered)
+{
+    installation.Write(QStringLiteral("Corvanta"), StandInWithVersion("1.0.0.b"));
+    server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(QStringLiteral("1.0.0.B"), QString(), QString()));
+    const RunResult run = RunUpdate(installation, server);
+    EXPECT_EQ(run.reports.last(), uint(ucNewVersion));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
+{
+    Offer(installation.GoodPackage());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    // Plain HTTP to another machine: nothing is asked for at all.
+    const RunResult run = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) {
+        worker.ListUrl = QStringLiteral("http://192.0.2.1/update.xml");
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.reports.last(), uint(ucNetError));
+
+    // Nor may a redirect lead the list away from this machine over plain HTTP.
+    TestRoute away;
+    away.status = 302;
+    away.location = "http://192.0.2.1/update.xml";
+    server.Set(QStringLiteral("/moved.xml"), away);
+    const RunResult redirected = RunUpdate(installation, server, [this](TfrmMain &, mTd &worker) {
+        worker.ListUrl = server.Url(QStringLiteral("/moved.xml"));
+    });
+    EXPECT_EQ(redirected.exitCode, 1);
+    EXPECT_EQ(redirected.reports.last(), uint(ucNetError));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+}
+
+TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletely)
+{
+    Offer(installation.GoodPackage());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    // The good package makes five moves: two files into the backup, three into place.
+    for (int failing = 1; failing <= 5; ++failing) {
+        SCOPED_TRACE(failing);
+        int moves = 0;
+        const RunResult run = RunUpdate(installation, server, [&](TfrmMain &, mTd &worker) {
+            worker.MoveFile = [&moves, failing](const QString &from, const QString &to) {
+                return ++moves != failing && CVInstallation::RenamePath(from, to);
+            };
+        });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
+        EXPECT_EQ(Snapshot(installation.AppDir()), before);
+    }
+}
+
+TEST_F(UpdateRunTest, CancelDuringTheDownloadRemovesWhatWasWritten)
+{
+    Offer(installation.GoodPackage());
+    TestRoute slow;
+    slow.body = QByteArray(64 * 1024, 'z');
+    slow.behaviour = TestRoute::Trickle;
+    server.Set(QStringLiteral("/dl/Corvanta-2.0.zip"), slow);
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    qint64 receivedBeforeCancel = 0;
+    const RunResult run = RunUpdate(installation, server, [&](TfrmMain &form, mTd &worker) {
+        QObject::connect(&worker, &mTd::DownProgress, &form, [&](qint64, qint64 received) {
+            if (received > 0 && receivedBeforeCancel == 0) {
+                // Part of the package is written now; cancel removes it.
+                receivedBeforeCancel = received;
+                form.QuitUpdater();
+            }
+        }, Qt::QueuedConnection);
+    });
+    EXPECT_EQ(receivedBeforeCancel, 4096);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.reports.last(), uint(ucDownloadStart));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+}
+
+TEST_F(UpdateRunTest, CancelIsRefusedFromTheConfirmationUntilTheSwapIsDone)
+{
+    Offer(installation.GoodPackage());
+    bool cancelEnabled = true;
+    bool buttonVisible = true;
+    const RunResult run = RunUpdate(installation, server, [&](TfrmMain &form, mTd &worker) {
+        worker.MoveFile = [&](const QString &from, const QString &to) {
+            // Both cancel entries, used in the middle of the swap, do nothing.
+            QMetaObject::invokeMethod(&form, [&] {
+                cancelEnabled = form.C1->isEnabled();
+                buttonVisible = form.Button1->isVisible();
+                form.C1->trigger();
+                form.QuitUpdater();
+            }, Qt::BlockingQueuedConnection);
+            return CVInstallation::RenamePath(from, to);
+        };
+    });
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_FALSE(buttonVisible);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.reports.last(), uint(ucFinished));
+    EXPECT_EQ(run.messages.size(), 1); // only the confirmation: no "中止更新" question
+    EXPECT_EQ(CVUpdater::ReadCurrentVersion(installation.AppDir()), QStringLiteral("2.0.0.0"));
+}
+
+TEST_F(UpdateRunTest, RunningMainProgramIsEndedAndStartedAgainOnlyWhenTheUpdateGoesAhead)
+{
+    const QString program = installation.Path(QStringLiteral("Corvanta"));
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    qint64 pid = 0;
+    ASSERT_TRUE(QProcess::startDetached(program, {}, installation.AppDir(), &pid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(program).contains(pid); }, 5000));
+    auto useRealEnder = [](TfrmMain &, mTd &worker) {
+        worker.Timings.endProgramWaitMs = 2000;
+        worker.EndMainProgram = [&worker](const QString &p) { return EndProcessesOf(p, worker.Timings.endProgramWaitMs); };
+    };
+
+    // A refused package ends nothing and starts nothing.
+    Offer(installation.GoodPackage(), QString(64, QLatin1Char('0')));
+    EXPECT_EQ(RunUpdate(installation, server, useRealEnder).exitCode, 1);
+    EXPECT_EQ(ProcessesRunning(program), QList<qint64>({pid}));
+
+    Offer(installation.GoodPackage());
+    EXPECT_EQ(RunUpdate(installation, server, useRealEnder).exitCode, 0);
+    QList<qint64> now;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        now = ProcessesRunning(program);
+        return now.size() == 1 && now.first() != pid;
+    }, 5000));
+    for (qint64 started : now)
+        ::kill(pid_t(started), SIGKILL);
+    ::kill(pid_t(pid), SIGKILL);
+}

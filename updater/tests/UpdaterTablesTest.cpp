@@ -1,0 +1,168 @@
+// The updater's small rules: sizes for the progress line, the package's file
+// name, the update list reader and the progress tick.
+
+#include "FormatSize.h"
+#include "PackageName.h"
+#include "UpdateList.h"
+#include "UpdateStatus.h"
+#include "frmMain.h"
+
+#include "CVSite.h"
+#include "UrlRecorder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+TEST(UpdaterFormatSize, Table)
+{
+    const struct { qint64 size; const char *text; } cases[] = {
+        {-5, "-5 Bytes"},
+        {0, "0 Bytes"},
+        {1024, "1024 Bytes"},
+        {1025, "1.00 KB"},
+        {1536, "1.50 KB"},
+        {2047, "1.99 KB"},          // 99.9 rounds to 100, shown as 99
+        {1024 + 128, "1.12 KB"},    // 12.5 rounds to the even 12
+        {1024 + 384, "1.38 KB"},    // 37.5 rounds to the even 38
+        {1048576, "1024.00 KB"},
+        {1048577, "1.00 MB"},
+        {1572864, "1.50 MB"},
+        {qint64(5) * 1024 * 1024 * 1024 + 1, "5120.00 MB"}, // past 4 GiB
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatSize(c.size).toStdString(), c.text) << c.size;
+}
+
+TEST(UpdaterPackageName, Table)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QLatin1Char('/');
+    QDir().mkdir(appDir + QStringLiteral("templates"));
+    QFile program(appDir + QStringLiteral("tool"));
+    program.open(QIODevice::WriteOnly);
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFile::ExeOwner);
+    QFile old(appDir + QStringLiteral("update.zip"));
+    old.open(QIODevice::WriteOnly);
+    old.write("an older package");
+    old.close();
+
+    const struct { const char *url; const char *name; } cases[] = {
+        {"https://host/dl/Corvanta-2.0.zip", "Corvanta-2.0.zip"},
+        {"https://host/dl/Corvanta-2.0.zip?token=1#x", "Corvanta-2.0.zip"},
+        {"https://host/dl/%E6%9B%B4%E6%96%B0.zip", "更新.zip"},
+        {"https://host/update.zip", "update.zip"}, // an earlier package is replaced
+        {"https://host/dl/", ""},
+        {"https://host", ""},
+        {"https://host/dl/..", ""},
+        {"https://host/dl/.hidden.zip", ""},
+        {"https://host/dl/Old_Update", ""},
+        {"https://host/dl/old_CVUpdate", ""},
+        {"https://host/dl/Corvanta", ""},
+        {"https://host/dl/CVUpdate", ""},
+        {"https://host/dl/libCVEngine.so", ""},
+        {"https://host/dl/libQt6Core.so.6", ""},
+        {"https://host/dl/templates", ""}, // a folder of the installation
+        {"https://host/dl/tool", ""},      // a program of the installation
+        {"https://host/dl/a%5Cb.zip", ""},
+        {"https://host/dl/a%0Ab.zip", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PackageFileName(QUrl(QString::fromUtf8(c.url)), appDir).toStdString(), c.name) << c.url;
+}
+
+TEST(UpdaterUpdateList, ReadsTheFourTextsAndTheChecksumWhateverTheDocumentElementIsCalled)
+{
+    CVUpdateList list;
+    const QString hash(64, QLatin1Char('a'));
+    ASSERT_TRUE(list.Read(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>"
+                                         "<anything><Edition>2.0</Edition><Date>2026-12-01</Date>"
+                                         "<Note>一\r\n二</Note><DownURL>https://h/p.zip</DownURL>"
+                                         "<SHA256> %1 </SHA256></anything>")
+                              .arg(hash.toUpper())
+                              .toLocal8Bit()
+                              .replace("GBK", "UTF-8")));
+    EXPECT_EQ(list.Edition(), QStringLiteral("2.0"));
+    EXPECT_EQ(list.Date(), QStringLiteral("2026-12-01"));
+    EXPECT_EQ(CVUpdateList::NoteLines(list.Note()), QStringList({QStringLiteral("一"), QStringLiteral("二")}));
+    EXPECT_EQ(list.DownURL(), QStringLiteral("https://h/p.zip"));
+    EXPECT_EQ(list.Sha256(), QByteArray(32, char(0xAA)));
+    EXPECT_EQ(list.GetXMLNodeText(QStringLiteral("newedition\\Missing")), QString());
+    EXPECT_EQ(list.GetXMLNodeText(QStringLiteral("x\\Edition")), QStringLiteral("2.0"));
+    EXPECT_EQ(list.GetXMLNodeText(QStringLiteral("newedition\\Edition\\Deeper")), QString());
+
+    // The checksum must be exactly 64 hexadecimal digits.
+    for (const char *bad : {"abc", "zz", ""}) {
+        ASSERT_TRUE(list.Read(QByteArray("<newedition><SHA256>") + bad + "</SHA256></newedition>"));
+        EXPECT_TRUE(list.Sha256().isEmpty()) << bad;
+    }
+    ASSERT_TRUE(list.Read(QByteArray("<newedition><SHA256>") + QByteArray(63, 'a') + "g</SHA256></newedition>"));
+    EXPECT_TRUE(list.Sha256().isEmpty());
+
+    EXPECT_FALSE(list.Read("not xml at all"));
+    EXPECT_FALSE(list.ErrorMessage().isEmpty());
+    EXPECT_TRUE(list.Edition().isEmpty());
+}
+
+TEST(UpdaterWindow, ProgressTickWaitsForTheOfferThenShowsSpeedAndPercentOn64BitSizes)
+{
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    qint64 now = 5000;
+    form.TickCount = [&now] { return now; };
+
+    form.DoWM_DownProgres(1000, 500);
+    form.Timer1Timer(); // nothing offered yet: nothing changes
+    EXPECT_EQ(form.LastTick, 0);
+    EXPECT_EQ(form.PBar->value(), 0);
+
+    form.DoUpdateChange(ucNewVersion, QStringLiteral("2.0.0.0"), QStringLiteral("2026-12-01"),
+                        QStringLiteral("a\nb"), QStringLiteral("https://h/p.zip"), QString(), 0);
+    const qint64 total = qint64(6) * 1024 * 1024 * 1024; // 6 GiB: past any 32-bit value
+    form.DoWM_DownProgres(total, total / 8);
+    form.Timer1Timer(); // the first tick only starts the clock
+    EXPECT_EQ(form.LastTick, 5000);
+    EXPECT_EQ(form.PBar->value(), 12); // 12.5 rounds to the even neighbour
+    EXPECT_TRUE(form.Balloons.contains(QStringLiteral("正在下载更新文件包...")));
+
+    now += 500; // under a second: no speed yet
+    form.DoWM_DownProgres(total, total / 4);
+    form.Timer1Timer();
+    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_EQ(form.PBar->value(), 25);
+
+    now += 1500; // two seconds after the start, 1.5 GiB received
+    form.Timer1Timer();
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("768.00 MB/s, 已下载 1536.00 MB, 完成 25%"));
+    EXPECT_EQ(form.LastBytes, total / 4);
+}
+
+TEST(UpdaterWindow, CloseBoxHidesHomePageEntryOpensTheSiteFailureLeavesNothingToCancel)
+{
+    UrlRecorder browser({"http", "https"});
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    QSignalSpy quit(&form, &TfrmMain::Quit);
+    form.show();
+    form.close(); // only hides: the updater keeps running in the tray
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(quit.count(), 0);
+
+    form.W1->trigger();
+    EXPECT_EQ(browser.opened, QStringList({QUrl(CVSite::Url(CVSite::HomePath)).toString()}));
+
+    EXPECT_TRUE(form.C1->isEnabled());
+    form.DoUpdateChange(ucFailed, QStringLiteral("下载失败"), QString(), QString(), QString(), QString(), 0);
+    EXPECT_EQ(form.lblInfo->text(), QStringLiteral("更新失败：下载失败"));
+    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！"));
+    EXPECT_FALSE(form.C1->isEnabled());
+    EXPECT_FALSE(form.Button1->isEnabled());
+}

@@ -1,0 +1,48 @@
+// The real window under X: offering a version with its notes and the download
+// progress; the screenshot goes into the test output folder.
+
+#include "UpdateStatus.h"
+#include "frmMain.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(UpdaterWindowOnScreen, OffersAVersionWithNotesAndProgress)
+{
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    qint64 now = 1;
+    form.TickCount = [&now] { return now; };
+    form.show();
+    form.DoUpdateChange(ucNewVersion, QStringLiteral("2.0.0.0"), QStringLiteral("2026-12-01"),
+                        QStringLiteral("修正了若干问题\n新增模板\n更快的打开速度"),
+                        QStringLiteral("https://www.corvanta.example/dl/Corvanta-2.0.zip"), QString(), 0);
+    form.DoUpdateChange(ucDownloadStart, QStringLiteral("Corvanta-2.0.zip"), QString(), QString(), QString(),
+                        QString(), 0);
+    form.DoWM_DownProgres(20 * 1024 * 1024, 0);
+    form.Timer1Timer();
+    now += 1000;
+    form.DoWM_DownProgres(20 * 1024 * 1024, 7 * 1024 * 1024);
+    form.Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(200);
+
+    EXPECT_TRUE(form.Panel1->isVisible());
+    EXPECT_TRUE(form.Label6->isVisible());
+    EXPECT_EQ(form.Label4->text(), QStringLiteral("1.0.0.0"));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("2.0.0.0"));
+    EXPECT_EQ(form.ListBox1->count(), 3);
+    EXPECT_EQ(form.PBar->value(), 35);
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("7.00 MB/s, 已下载 7.00 MB, 完成 35%"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Corvanta 自动更新"));
+
+    const QString folder = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QStringLiteral(CV_TEST_OUTPUT_DIR));
+    QDir().mkpath(folder);
+    const QImage shot = form.grab().toImage();
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/updater_window.png")));
+    EXPECT_GT(shot.width(), 300);
+}
