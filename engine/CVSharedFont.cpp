@@ -2,8 +2,9 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 
-static size_t qHash(const TCVFont &f, size_t seed = 0)
+size_t qHash(const TCVFont &f, size_t seed)
 {
     return qHashMulti(seed, f.Name, f.Size, f.Color, f.Bold, f.Italic, f.Underline, f.StrikeOut);
 }
@@ -27,8 +28,43 @@ TCache &Cache()
 
 } // namespace
 
-TCVSharedFont::TCVSharedFont(const TCVFont &font) : m_font(font.ToQFont()), m_metrics(m_font)
+TCVSharedFont::TCVSharedFont(const TCVFont &font)
+    : m_value(font), m_font(font.ToQFont()), m_metrics(m_font), m_thread(QThread::currentThread())
 {
+}
+
+const QFont &TCVSharedFont::Font() const
+{
+    return m_thread == QThread::currentThread() ? m_font : InThisThread().m_font;
+}
+
+const QFontMetrics &TCVSharedFont::Metrics() const
+{
+    return m_thread == QThread::currentThread() ? m_metrics : InThisThread().m_metrics;
+}
+
+namespace {
+thread_local TCVThreadFonts *t_threadFonts = nullptr;
+}
+
+const TCVSharedFont &TCVSharedFont::InThisThread() const
+{
+    if (!t_threadFonts)
+        return *this; // a thread without fonts of its own shares them
+    std::shared_ptr<const TCVSharedFont> &slot = t_threadFonts->m_fonts[m_value];
+    if (!slot)
+        slot = std::make_shared<const TCVSharedFont>(m_value);
+    return *slot;
+}
+
+TCVThreadFonts::TCVThreadFonts() : m_outer(t_threadFonts)
+{
+    t_threadFonts = this;
+}
+
+TCVThreadFonts::~TCVThreadFonts()
+{
+    t_threadFonts = m_outer;
 }
 
 std::shared_ptr<const TCVSharedFont> TCVSharedFont::Get(const TCVFont &font)

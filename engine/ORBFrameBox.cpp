@@ -426,7 +426,13 @@ void TORBFrameBox::keyPressEvent(QKeyEvent *event)
     }
     if (!event->text().isEmpty() && OnKeyPress) {
         QChar key = event->text().at(0);
+        // The handler may close the sheet and its view.
+        const QPointer<TORBFrameBox> self(this);
         OnKeyPress(this, key);
+        if (!self) {
+            event->accept();
+            return;
+        }
         if (key.isNull()) {
             event->accept();
             return;

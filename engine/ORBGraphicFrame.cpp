@@ -4,6 +4,7 @@
 #include "CVKeyState.h"
 #include "CVNodeRef.h"
 #include "CVPrompt.h"
+#include "CVSheetRef.h"
 #include "CVSheetListener.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeLinkLine.h"
@@ -244,10 +245,13 @@ void TORBGraphicFrame::SetSelNode(TORBGraphicNode *value)
         return;
     }
     const TCVNodeRef next(value);
+    const TCVSheetRef self(this);
     if (TORBGraphicNode *old = m_selNode) {
         // Listeners (the notes pane) write back what belongs to the old topic.
         if (OnNodeDeactivate)
             OnNodeDeactivate(old);
+        if (!self.Alive())
+            return; // the handler closed the sheet
         if (m_selNode == old)
             SelRemove(old);
         if (value && !next.IsOn(this))
@@ -268,10 +272,14 @@ void TORBGraphicFrame::DoNodeClick(TORBGraphicNode *Sender)
     if (!Sender)
         return;
     const TCVNodeRef sender(Sender);
+    // A handler may close the sheet.
+    const TCVSheetRef self(this);
     if (m_selNode && m_selNode != Sender) {
         TORBGraphicNode *old = m_selNode;
         if (OnNodeDeactivate)
             OnNodeDeactivate(old);
+        if (!self.Alive())
+            return;
         if (m_selNode == old)
             old->SetIsFocus(false);
         HideEdit();
@@ -287,6 +295,8 @@ void TORBGraphicFrame::DoNodeClick(TORBGraphicNode *Sender)
         SelAdd(Sender);
         if (OnNodeClick)
             OnNodeClick(Sender);
+        if (!self.Alive())
+            return;
     } else if (IsCtrl()) {
         SelRemove(Sender);
         Sender->SetIsFocus(false);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -257,6 +258,7 @@ public:
     QList<TORBGraphicNode *> AllNodes() const { return m_nodes.Snapshot(); }
 
 private:
+    friend class TCVSheetRef;
     friend class TCVGraphic;
     friend class TORBGraphicNode;
 
@@ -309,6 +311,8 @@ private:
     int m_horzRange = 0;
     int m_vertRange = 0;
     bool m_destroying = false;
+    // Lives exactly as long as the sheet (TCVSheetRef watches it).
+    std::shared_ptr<const char> m_life = std::make_shared<const char>('\0');
 
     mutable TCVSpatialIndex m_nodeIndex{256};
     mutable TCVSpatialIndex m_lineIndex{512};

@@ -315,13 +315,30 @@ void TORBGraphicNode::RefreshLineGeometry(bool childLinesToo)
     m_inLines.ForEach([](TORBNodeLinkLine *line) { line->AdjustPosition(); });
     if (!childLinesToo)
         return;
-    for (TORBGraphicNode *c = m_firstChild; c; c = c->m_nextSibling)
-        if (c->m_nodeLine)
-            c->m_nodeLine->Refresh();
+    if (!m_childrenFollow)
+        for (TORBGraphicNode *c = m_firstChild; c; c = c->m_nextSibling)
+            if (c->m_nodeLine)
+                c->m_nodeLine->Refresh();
     m_detached.ForEach([](TORBGraphicNode *c) {
         if (c->m_nodeLine)
             c->m_nodeLine->Refresh();
     });
+}
+
+void TORBGraphicNode::SetBoundsBeforeChildren(int left, int top, int width, int height)
+{
+    const QRect old = BoundsRect();
+    m_childrenFollow = true;
+    try {
+        SetBounds(left, top, width, height);
+    } catch (...) {
+        m_childrenFollow = false;
+        throw;
+    }
+    m_childrenFollow = false;
+    // Kept in place (at the coordinate bound): the parent moved all the same.
+    if (BoundsRect() == old && m_nodeLine)
+        m_nodeLine->Refresh();
 }
 
 void TORBGraphicNode::BoundsChanged(const QRect &)

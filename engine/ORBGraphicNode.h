@@ -160,6 +160,10 @@ public:
     // Places the top-left corner at (X, Y), sheet coordinates; a target X of
     // 0 or less is refused. Shift exactly ssAlt leaves the subtree in place.
     void Move(TShiftState Shift, int X, int Y);
+    // SetBounds for a topic whose every child is moved next as part of the
+    // same subtree move: the children's connector lines are left to their
+    // own moves, so each line is measured once.
+    void SetBoundsBeforeChildren(int left, int top, int width, int height);
 
     // --- navigation among siblings ------------------------------------------
     int GetNodeIndex() const;
@@ -277,6 +281,8 @@ private:
     bool m_isDbClick = false;
     bool m_isDragMoving = false;
     bool m_deleting = false;
+    // Inside SetBoundsBeforeChildren.
+    bool m_childrenFollow = false;
     // The sheet whose list of central topics holds this topic (AddNode may
     // come before the topic is placed on that sheet).
     TORBGraphicFrame *m_rootFrame = nullptr;

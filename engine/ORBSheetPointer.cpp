@@ -1,5 +1,6 @@
 #include "ORBSheetPointer.h"
 
+#include "CVSheetRef.h"
 #include "ORBFrameBox.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
@@ -8,6 +9,24 @@
 TORBSheetPointer::TORBSheetPointer(TORBFrameBox *box) : m_box(box)
 {
 }
+
+namespace {
+
+// Taken before the handlers run: a handler may close the sheet or the
+// document window, freeing the view (and this pointer code with it) or the
+// sheet; then nothing more is read.
+class TStanding
+{
+public:
+    TStanding(TORBFrameBox *box, const TORBGraphicFrame *frame) : m_view(box), m_sheet(frame) {}
+    bool Gone() const { return !m_view || !m_sheet.Alive(); }
+
+private:
+    QPointer<TORBFrameBox> m_view;
+    TCVSheetRef m_sheet;
+};
+
+} // namespace
 
 TORBGraphicFrame *TORBSheetPointer::Frame() const
 {
@@ -67,11 +86,14 @@ void TORBSheetPointer::Press(TMouseButton button, TShiftState shift, const QPoin
         node = NodeUnder(sp);
         background = !node;
     }
+    const TStanding standing(m_box, frame);
     const bool captures = button == mbLeft && m_capture == CaptureNone;
     if (captures) {
         // The pointer is over what it presses (a press without a move first
         // comes from a synthetic event).
         UpdateHover(node);
+        if (standing.Gone())
+            return;
         m_capture = node ? CaptureTopic : CaptureBackground;
         m_captureNode = TCVNodeRef(node);
         m_clicked = !doubleClick;
@@ -80,11 +102,15 @@ void TORBSheetPointer::Press(TMouseButton button, TShiftState shift, const QPoin
         const TCVNodeRef pressed(node);
         if (doubleClick && button == mbLeft)
             node->DblClick();
+        if (standing.Gone())
+            return;
         if (pressed.IsOn(frame))
             node->MouseDown(button, shift, sp.x() - node->Left(), sp.y() - node->Top());
     } else if (background) {
         frame->OnFormMouseDown(button, shift, sp.x(), sp.y());
     }
+    if (standing.Gone())
+        return;
     // The shape the press point shows is kept for the whole capture.
     UpdateCursor(captures);
 }
@@ -95,9 +121,12 @@ void TORBSheetPointer::Move(TShiftState shift, const QPoint &pos, const QPoint &
     if (!frame)
         return;
     const QPoint sp = m_box->ClientToSheet(pos);
+    const TStanding standing(m_box, frame);
     if (m_capture == CaptureTopic) {
         if (TORBGraphicNode *node = CaptureNode()) {
             node->MouseMove(shift, sp.x() - node->Left(), sp.y() - node->Top());
+            if (standing.Gone())
+                return;
             if (frame->DragGhostNode())
                 NodeDragObject->Move(globalPos);
         }
@@ -106,9 +135,13 @@ void TORBSheetPointer::Move(TShiftState shift, const QPoint &pos, const QPoint &
     } else if (TORBGraphicNode *node = NodeUnder(sp)) {
         node->MouseMove(shift, sp.x() - node->Left(), sp.y() - node->Top());
     }
+    if (standing.Gone())
+        return;
     // The topic under the pointer now (the class library looks after each
     // message is handled).
     UpdateHover(NodeUnder(m_box->ClientToSheet(pos)));
+    if (standing.Gone())
+        return;
     UpdateCursor();
 }
 
@@ -136,6 +169,7 @@ void TORBSheetPointer::Release(TMouseButton button, TShiftState shift, const QPo
         return;
     }
     const QPoint sp = m_box->ClientToSheet(pos);
+    const TStanding standing(m_box, frame);
     TORBGraphicNode *node = nullptr;
     bool background = false;
     const bool clicked = button == mbLeft && m_clicked;
@@ -158,31 +192,47 @@ void TORBSheetPointer::Release(TMouseButton button, TShiftState shift, const QPo
         const QPoint local(sp.x() - node->Left(), sp.y() - node->Top());
         if (clicked && QRect(0, 0, node->Width(), node->Height()).contains(local))
             node->Click();
+        if (standing.Gone())
+            return;
         if (released.IsOn(frame))
             node->MouseUp(button, shift, local.x(), local.y());
     } else if (background) {
         if (clicked && InsideBackground(sp)) {
             frame->RequestFocus();
+            if (standing.Gone())
+                return;
             frame->OnFormClick();
+            if (standing.Gone())
+                return;
         }
         frame->OnFormMouseUp(button, shift, sp.x(), sp.y());
+        if (standing.Gone())
+            return;
         if (button == mbLeft)
             EndPan();
     }
+    if (standing.Gone())
+        return;
     if (button == mbLeft && Frame() == frame) {
         // A target that was hidden while highlighted is no drop target and
         // keeps no highlight.
         if (frame->DragDestNode())
             frame->ClearDragTarget();
     }
+    if (standing.Gone())
+        return;
     UpdateHover(NodeUnder(m_box->ClientToSheet(pos)));
+    if (standing.Gone())
+        return;
     UpdateCursor();
 }
 
 void TORBSheetPointer::Leave()
 {
+    const QPointer<TORBFrameBox> view(m_box);
     UpdateHover(nullptr);
-    UpdateCursor();
+    if (view)
+        UpdateCursor();
 }
 
 void TORBSheetPointer::Cancel()
@@ -238,8 +288,11 @@ void TORBSheetPointer::UpdateHover(TORBGraphicNode *under)
     // While captured, only the captured topic hears about it.
     TORBGraphicNode *captured = m_capture == CaptureNone ? nullptr : CaptureNode();
     const bool free = m_capture == CaptureNone;
+    const QPointer<TORBFrameBox> view(m_box);
     if (old && (free || old == captured))
         old->MouseLeave();
+    if (!view)
+        return;
     if (under && HoverNode() == under && (free || under == captured))
         under->MouseEnter();
 }

@@ -87,6 +87,15 @@ public:
     static void SetTextMeasure(TTextMeasure measure);
     // Measured once per text and font: layout and every repaint ask again.
     QSize TextExtent(const QString &text) const;
+    // Hands over the extent of text in the topic's current font, measured
+    // elsewhere (a map reader measures its topics in worker threads), so
+    // the next layout of that text need not shape it again.
+    void SeedTextExtent(const QString &text, const QSize &extent) const
+    {
+        m_measuredText = text;
+        m_measuredFont = Font();
+        m_measuredSize = extent;
+    }
 
 protected:
     // Stores a text without running the layout (constructors).

@@ -105,7 +105,11 @@ void TORBNodeBase::ResizeChildNode(TORBGraphicNode *Node, const QPoint &OldPos, 
             const QPoint before(c->Left(), c->Top());
             // Right-side children of a central topic follow its right edge.
             const int left = central && !c->IsLeft() ? c->Left() + dx + growth : c->Left() + dx;
-            c->SetBounds(left, c->Top() + dy, c->Width(), c->Height());
+            // Without SideOnly every child of c moves next, its line with it.
+            if (SideOnly)
+                c->SetBounds(left, c->Top() + dy, c->Width(), c->Height());
+            else
+                c->SetBoundsBeforeChildren(left, c->Top() + dy, c->Width(), c->Height());
             TORBNodeInfo &info = c->NodeInfo();
             info.First_X = before.x();
             info.First_Y = before.y();

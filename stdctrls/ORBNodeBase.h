@@ -34,6 +34,9 @@ public:
     // Position and side recorded at the start of the last move or resize step.
     QPoint MovePoint() const { return m_move; }
     bool TempLeft() const { return m_tempLeft; }
+    // Records the start of a move as DoMoving does, for a builder that
+    // applies the move itself later (TCVImportTreeBuilder).
+    void NoteMoveStart() { SetMoveState(QPoint(Left(), Top()), IsLeft()); }
 
     // Keeps same-side sibling subtrees apart just before this topic is
     // expanded or collapsed. The argument is not used.

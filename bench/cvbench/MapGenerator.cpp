@@ -1,6 +1,6 @@
 #include "MapGenerator.h"
 
-#include "CVImportBuilder.h"
+#include "CVImportTreeBuilder.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
 #include "ORBNodeLinkLineList.h"
@@ -79,9 +79,12 @@ void TMapGenerator::Fill(const std::function<TORBGraphicFrame *(const QString &)
 
             const std::vector<std::vector<int>> kids = TreeShape(share, rng);
             std::vector<int> depth(kids.size(), 0);
-            std::vector<TORBGraphicNode *> nodes(kids.size(), nullptr);
+            // The builder's record of each shape node (the central topic is record 0).
+            std::vector<int> records(kids.size(), 0);
             std::vector<bool> left(kids.size(), false);
-            nodes[0] = main;
+            // Folded topics shift their sibling subtrees; the builder applies
+            // those shifts once at the end, so building stays linear.
+            TCVImportTreeBuilder builder(frame, main, rules);
             // Depth first, so each subtree is complete before its next sibling is placed.
             std::vector<std::pair<int, size_t>> stack{{0, 0}};
             while (!stack.empty()) {
@@ -110,11 +113,11 @@ void TMapGenerator::Fill(const std::function<TORBGraphicFrame *(const QString &)
                     t.Link = QStringLiteral("https://example.org/item/%1").arg(serial);
                     t.LinkType = nlURL;
                 }
-                TORBChildNode *node = TCVImportBuilder::AddChildNode(frame, nodes[size_t(index)], t, rules);
-                nodes[size_t(child)] = node;
-                made[size_t(s)].push_back(node);
+                records[size_t(child)] = builder.Add(records[size_t(index)], t);
+                made[size_t(s)].push_back(builder.Topic(records[size_t(child)]));
                 stack.push_back({child, 0});
             }
+            builder.Finish();
         }
     }
 

@@ -2,6 +2,7 @@
 // navigation, deep chains, hit tests and image export on big sheets.
 
 #include "BenchNode.h"
+#include "CVRefList.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -125,6 +126,30 @@ static void BM_DeepChain100k(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DeepChain100k)->Unit(benchmark::kMillisecond);
+
+static void BM_RefListRemovalsInterleavedWithReads(benchmark::State &state)
+{
+    // A list of 2 x N entries; N removals at random places, each followed
+    // by a read by position and a position look-up.
+    const int n = int(state.range(0));
+    std::vector<int> items(size_t(2 * n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TCVRefList<int> list;
+        for (int &it : items)
+            list.Add(&it);
+        QRandomGenerator rng(7);
+        state.ResumeTiming();
+        qint64 sum = 0;
+        for (int i = 0; i < n; ++i) {
+            list.Remove(list.At(int(rng.bounded(list.Count()))));
+            int *read = list.At(int(rng.bounded(list.Count())));
+            sum += list.IndexOf(read);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RefListRemovalsInterleavedWithReads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 static void BM_HitTest100k(benchmark::State &state)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -65,4 +67,47 @@ TEST(RefList, KeepsOrderThroughAddsRemovalsAndTakes)
     ExpectSame(list, {});
     EXPECT_EQ(list.At(0), nullptr);
     EXPECT_EQ(list.IndexOf(&items[0]), -1);
+}
+
+TEST(RefList, PositionsStayRightThroughRemovalsInterleavedWithReads)
+{
+    // Random removals, appends and takes, each followed by reads by
+    // position: the live-count tree must agree with a plain vector at every
+    // step, across squeezes and with the hashed look-up on and off.
+    std::vector<Item> items(3000);
+    for (int trial = 0; trial < 3; ++trial) {
+        std::mt19937 rng(unsigned(trial + 1));
+        TCVRefList<Item> list;
+        std::vector<Item *> want;
+        const size_t start = trial == 2 ? 10 : items.size();
+        for (size_t i = 0; i < start; ++i) {
+            list.Add(&items[i]);
+            want.push_back(&items[i]);
+        }
+        for (int step = 0; step < 4000; ++step) {
+            const unsigned op = rng() % 10;
+            if (op < 5 && !want.empty()) {
+                const size_t at = rng() % want.size();
+                ASSERT_EQ(list.At(int(at)), want[at]);
+                EXPECT_TRUE(list.Remove(want[at]));
+                want.erase(want.begin() + qsizetype(at));
+            } else if (op < 8) {
+                Item *it = &items[rng() % items.size()];
+                const bool listed = std::find(want.begin(), want.end(), it) != want.end();
+                EXPECT_EQ(list.Add(it), !listed);
+                if (!listed)
+                    want.push_back(it);
+            } else if (!want.empty()) {
+                EXPECT_EQ(list.TakeFirst(), want.front());
+                want.erase(want.begin());
+            }
+            ASSERT_EQ(list.Count(), int(want.size()));
+            if (!want.empty()) {
+                const size_t at = rng() % want.size();
+                ASSERT_EQ(list.At(int(at)), want[at]) << "step " << step;
+                ASSERT_EQ(list.IndexOf(want[at]), int(at)) << "step " << step;
+            }
+        }
+        ExpectSame(list, want);
+    }
 }

@@ -190,17 +190,24 @@ void TCVImportTreeBuilder::ShiftSiblings(int Index, bool Collapsing)
             if (s == n || t->IsLeft() != side)
                 continue;
             const int top = RelTop(s);
-            const int shift = top < middle ? aboveShift : top > middle ? -belowShift : 0;
-            // A move to a left edge of 0 or less is refused.
-            if (shift == 0 || t->Left() <= 0)
+            // The engine moves every sibling but one at the middle.
+            if (top == middle)
                 continue;
-            if ((t->Left() + t->Width() <= parent->Left()) != t->IsLeft()) {
-                // The move puts it on the other side: the engine mirrors its
-                // subtree; its stored places move with it.
+            const int shift = top < middle ? aboveShift : -belowShift;
+            // A move to a left edge of 0 or less is refused after it began.
+            const bool moves = t->Left() > 0;
+            if (moves && (t->Left() + t->Width() <= parent->Left()) != t->IsLeft()) {
+                // The move puts it on the other side, even a move by nothing:
+                // the engine takes the side from the place and mirrors the
+                // subtree of a topic that moved; its stored places move with it.
                 t->Move(0, t->Left(), t->Top() + shift);
-            } else {
-                sibling.Pending += shift;
+                continue;
             }
+            // A later resize of the topic reads the side its last move began with.
+            if (auto *node = dynamic_cast<TORBNodeBase *>(t))
+                node->NoteMoveStart();
+            if (moves)
+                sibling.Pending += shift;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ORBFrameManager.h"
 
 #include "CVError.h"
+#include "CVSharedFont.h"
 #include "CVLinkFixup.h"
 #include "CVMapBuilder.h"
 #include "CVMapRecords.h"
@@ -9,6 +10,7 @@
 #include "CVXmlWriter.h"
 #include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
+#include "ORBEngineRes.h"
 #include "ORBGraphicNode.h"
 
 #include <QBuffer>
@@ -16,6 +18,12 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 TORBFrameManager::TORBFrameManager() = default;
 
@@ -97,6 +105,47 @@ QByteArray PreviewOf(TORBGraphicFrame *frame)
 
 } // namespace
 
+namespace {
+
+// Runs work in a thread of its own; Take waits for its result and hands
+// on what the work raised.
+class TSaveJob
+{
+public:
+    explicit TSaveJob(std::function<QByteArray()> work)
+        : m_thread([this, work = std::move(work)] {
+              // The previews paint text: fonts of this thread's own.
+              TCVThreadFonts fonts;
+              try {
+                  m_result = work();
+              } catch (...) {
+                  m_error = std::current_exception();
+              }
+          })
+    {
+    }
+    ~TSaveJob()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    QByteArray Take()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return std::move(m_result);
+    }
+
+private:
+    QByteArray m_result;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
+} // namespace
+
 void TORBFrameManager::DoSave()
 {
     TCVParsedMapCache::Clear();
@@ -104,6 +153,23 @@ void TORBFrameManager::DoSave()
     if (FileName.isEmpty() || !file.open(QIODevice::WriteOnly))
         throw CVError(QStringLiteral("无法保存文件 [ %1 ]：%2").arg(FileName, file.errorString()));
 
+    // Topics keep sheet coordinates whatever a view's scrolling.
+    FScrollX = 0;
+    FScrollY = 0;
+    // Painting the previews is most of a save: they are painted in threads
+    // of their own (a few at a time) while this thread writes the topics of
+    // the sheets before them. The drawing only reads the sheets.
+    EngineResources();
+    constexpr int kPreviewThreads = 3;
+    std::vector<std::unique_ptr<TSaveJob>> previews(static_cast<size_t>(Count()));
+    auto startPreview = [&](int i) {
+        if (i < Count()) {
+            TORBGraphicFrame *frame = GetItem(i);
+            previews[size_t(i)] = std::make_unique<TSaveJob>([frame] { return PreviewOf(frame); });
+        }
+    };
+    for (int i = 0; i < kPreviewThreads; ++i)
+        startPreview(i);
     TCVXmlWriter xml(&file);
     xml.WriteStartDocument();
     xml.WriteStartElement("doc");
@@ -115,16 +181,15 @@ void TORBFrameManager::DoSave()
     xml.WriteTextElement("remark", FRemark);
     xml.WriteEndElement();
     for (int i = 0; i < Count(); ++i) {
-        TORBGraphicFrame *frame = GetItem(i);
         xml.WriteStartElement("sheet");
         xml.WriteAttribute("caption", GetItemText(i));
-        // Topics keep sheet coordinates whatever a view's scrolling.
-        FScrollX = 0;
-        FScrollY = 0;
         xml.WriteStartElement("image");
-        xml.WriteCDATA(QByteArrayView(PreviewOf(frame)));
+        xml.WriteCDATA(QByteArrayView(previews[size_t(i)]->Take()));
+        previews[size_t(i)].reset();
+        startPreview(i + kPreviewThreads);
         xml.WriteEndElement();
         TCVMapWriter topics(xml, FScrollX, FScrollY);
+        TORBGraphicFrame *frame = GetItem(i);
         for (int k = 0; k < frame->Count(); ++k) {
             xml.WriteStartElement("items");
             topics.WriteTopic(frame->GetItem(k));

@@ -2,6 +2,7 @@
 
 #include "CVError.h"
 #include "CVImportBuilder.h"
+#include "CVImportTreeBuilder.h"
 #include "CVValueConvert.h"
 #include "FormatsTestSupport.h"
 #include "ORBNodeLine.h"
@@ -9,6 +10,9 @@
 #include <QDomDocument>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
 
 TEST(ImportBuilder, CentralTopicAndFirstChildrenLandWhereTheRulesSay)
 {
@@ -139,4 +143,78 @@ TEST(FrameManager, ScrollRangesAndSheetRequests)
     TORBFrameManager bare;
     EXPECT_EQ(bare.InitFrame(QStringLiteral("x"), frame), frame);
     EXPECT_THROW(bare.InitFrame(QStringLiteral("x"), nullptr), CVError);
+}
+
+namespace {
+
+// Every topic of the sheet, depth first: text, place, side, expansion, visibility.
+QStringList SheetLayout(TORBGraphicNode *central)
+{
+    QStringList out;
+    std::vector<TORBGraphicNode *> stack{central};
+    while (!stack.empty()) {
+        TORBGraphicNode *n = stack.back();
+        stack.pop_back();
+        out << QStringLiteral("%1 (%2,%3 %4x%5) left=%6 exp=%7 vis=%8")
+                       .arg(n->Text()).arg(n->Left()).arg(n->Top()).arg(n->Width())
+                       .arg(n->Height()).arg(n->IsLeft()).arg(n->Expanded()).arg(n->Visible());
+        for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
+            stack.push_back(c);
+    }
+    return out;
+}
+
+// A tree built depth first as the map generator builds one: both sides,
+// one topic in five folded, texts of very different widths (a wide topic
+// below a narrow one reaches past its parent's left edge, and the engine
+// then moves it to the other side), left branches deep enough to pass the
+// sheet's left edge; links added afterwards.
+QStringList BuildTree(bool defer, unsigned seed)
+{
+    TestHost host;
+    TORBGraphicFrame *frame = host.NewSheet(QStringLiteral("s"));
+    TORBMainNode *main = TCVImportBuilder::NewMainNode(frame, QStringLiteral("中心"));
+    TCVImportTreeBuilder builder(frame, main, TCVImportRules(), defer);
+    std::mt19937 rng(seed);
+    int made = 0;
+    std::vector<std::pair<int, int>> stack{{0, 12}}; // record, children still wanted
+    std::vector<int> depth{0};
+    std::vector<bool> left{false};
+    while (!stack.empty() && made < 1500) {
+        auto &[parent, wanted] = stack.back();
+        if (wanted == 0) {
+            stack.pop_back();
+            continue;
+        }
+        --wanted;
+        TCVImportTopic t;
+        t.Text = QStringLiteral("t%1 ").arg(made++) + QString(int(rng() % 24), QLatin1Char('w'));
+        t.IsLeft = parent == 0 ? rng() % 2 == 0 : bool(left[size_t(parent)]);
+        if (rng() % 5 == 0)
+            t.Expand = QStringLiteral("false");
+        const int record = builder.Add(parent, t);
+        depth.push_back(depth[size_t(parent)] + 1);
+        left.push_back(t.IsLeft);
+        stack.push_back({record, depth.back() < 9 ? int(rng() % 5) : 0});
+    }
+    builder.Finish();
+    // A link added afterwards widens the topic; the subtree follows by the
+    // side the topic's last move began with.
+    for (int i = 1; i < builder.Count(); i += 3)
+        builder.Topic(i)->SetLink(QStringLiteral("https://example.org/%1").arg(i));
+    return SheetLayout(main);
+}
+
+} // namespace
+
+TEST(ImportTreeBuilder, DeferredShiftsEndWhereTheEnginesShiftsDo)
+{
+    // Seeds 26, 31, 52 and 56 make wide topics cross their parent's left edge.
+    for (unsigned seed : {1u, 2u, 3u, 26u, 31u, 52u, 56u}) {
+        const QStringList deferred = BuildTree(true, seed);
+        const QStringList immediate = BuildTree(false, seed);
+        ASSERT_EQ(deferred.size(), immediate.size());
+        for (qsizetype i = 0; i < deferred.size(); ++i)
+            ASSERT_EQ(deferred[i], immediate[i]) << "seed " << seed << " topic " << i;
+    }
 }

@@ -305,3 +305,58 @@ TEST(MapReader, UnknownLinkKindAndPenStyleAreKeptForSaving)
     EXPECT_TRUE(xml.contains("<linktype>7</linktype>"));
     EXPECT_TRUE(xml.contains("<linestyle>12</linestyle>"));
 }
+
+TEST(MapReader, TextsMeasuredAheadOnALargeMapGiveTheWidthsOfTheTopicsOwnLayout)
+{
+    // Real fonts: a large map's texts are measured in worker threads before
+    // the topics are made; every topic must come out as when each topic
+    // measures its own text as it is made.
+    TORBChildNode::SetTextMeasure({});
+    struct TRestore
+    {
+        ~TRestore()
+        {
+            TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+                return QSize(kCharWidth * int(text.size()), kTextHeight);
+            });
+        }
+    } restore;
+
+    TempFolder dir;
+    const QString file = dir.File(QStringLiteral("large.cv"));
+    {
+        TestHost first;
+        TORBGraphicFrame *sheet = first.NewSheet(QStringLiteral("一"));
+        TORBMainNode *main = MakeMain(sheet, QStringLiteral("中心"), 1450, 1467);
+        const QStringList words = {QStringLiteral("计划"), QStringLiteral("Review fi"),
+                                   QStringLiteral("Q3 目标 AV"), QStringLiteral("ﬁnal WAVE"),
+                                   QStringLiteral("用户反馈")};
+        TORBGraphicNode *parent = main;
+        for (int i = 0; i < 2500; ++i) {
+            TORBChildNode *t = MakeTopic(parent, words[i % words.size()] + QString::number(i), 1600, 100 + i);
+            if (i % 7 == 0) {
+                TCVFont font = t->Font();
+                font.Size = 9 + i % 11;
+                font.Bold = i % 2 == 0;
+                t->SetFont(font);
+            }
+            if (i % 50 == 0)
+                parent = i % 100 == 0 ? static_cast<TORBGraphicNode *>(t) : main;
+        }
+        first.Manager().FileName = file;
+        first.Manager().Save();
+    }
+    // Measured ahead in worker threads, and measured by each topic as it is made.
+    TestHost ahead;
+    ahead.Manager().FileName = file;
+    ahead.Manager().Open();
+    TORBChildNode::SetTextMeasure([](const TORBChildNode &topic, const QString &text) {
+        return QSize(topic.TextWidth(text), topic.TextHeight(text));
+    });
+    TestHost asMade;
+    asMade.Manager().FileName = file;
+    asMade.Manager().Open();
+    const QStringList want = DescribeSheet(asMade.Sheet(0));
+    EXPECT_EQ(want.size(), 2501);
+    EXPECT_EQ(DescribeSheet(ahead.Sheet(0)), want);
+}

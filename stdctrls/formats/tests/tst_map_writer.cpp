@@ -1,11 +1,14 @@
 // The writer's layout of the own map format on a small fixture map.
 
 #include "CVError.h"
+#include "CVMapWriter.h"
+#include "CVXmlWriter.h"
 #include "FormatsTestSupport.h"
 #include "ORBNodeLinkLine.h"
 #include "ORBNodeLinkLineList.h"
 #include "ORBScrollBox.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QImage>
 
@@ -176,4 +179,75 @@ TEST(MapWriter, SaveFailsClearlyOnAnUnwritablePath)
     EXPECT_THROW(map.host.Manager().Save(), CVError);
     map.host.Manager().FileName.clear();
     EXPECT_THROW(map.host.Manager().Save(), CVError);
+}
+
+TEST(MapWriter, PreviewsPaintedInWorkerThreadsGiveTheBytesOfAPlainSequentialSave)
+{
+    // Five sheets (more than the preview threads at a time), each a tree
+    // with texts, notes, icons and link lines, in two fonts.
+    TestHost host;
+    host.Manager().SetVersion(QStringLiteral("1.0.0"));
+    host.Manager().SetRemark(QStringLiteral("备注"));
+    for (int s = 0; s < 5; ++s) {
+        TORBGraphicFrame *sheet = host.NewSheet(QStringLiteral("画布%1").arg(s + 1));
+        TORBMainNode *main = MakeMain(sheet, QStringLiteral("中心 %1").arg(s), 1450, 1467);
+        TORBGraphicNode *parent = main;
+        TORBChildNode *previous = nullptr;
+        for (int i = 0; i < 60 + 40 * s; ++i) {
+            TORBChildNode *t = MakeTopic(parent, QStringLiteral("主题 Topic %1").arg(i), 1600 + 150 * (i % 4), 1300 + 25 * i);
+            if (i % 3 == 0) {
+                TCVFont font = t->Font();
+                font.Bold = true;
+                font.Size = 14;
+                t->SetFont(font);
+            }
+            if (i % 5 == 0)
+                t->SetDescription(QStringLiteral("备注 %1").arg(i));
+            if (i % 7 == 0)
+                t->InsertIcon(i % 5);
+            if (previous && i % 4 == 0)
+                previous->LinkLine()->Add(t);
+            previous = t;
+            if (i % 10 == 9)
+                parent = t;
+        }
+    }
+    TempFolder dir;
+    host.Manager().FileName = dir.File(QStringLiteral("m.cv"));
+    host.Manager().Save();
+
+    // The same file written in one thread, piece by piece, as saving did
+    // before the previews moved to worker threads.
+    QByteArray want;
+    QBuffer buffer(&want);
+    buffer.open(QIODevice::WriteOnly);
+    TCVXmlWriter xml(&buffer);
+    xml.WriteStartDocument();
+    xml.WriteStartElement("doc");
+    xml.WriteAttribute("name", QStringLiteral("corvanta"));
+    xml.WriteStartElement("fileinfo");
+    xml.WriteTextElement("ver", QStringLiteral("1.0.0"));
+    xml.WriteTextElement("remark", QStringLiteral("备注"));
+    xml.WriteEndElement();
+    for (int s = 0; s < host.Manager().Count(); ++s) {
+        TORBGraphicFrame *sheet = host.Sheet(s);
+        xml.WriteStartElement("sheet");
+        xml.WriteAttribute("caption", host.Manager().GetItemText(s));
+        xml.WriteStartElement("image");
+        xml.WriteCDATA(QByteArrayView(TORBFrameManager::ImageToHex(
+                sheet->ExportPreview(TORBFrameManager::kPreviewMaxPixels))));
+        xml.WriteEndElement();
+        TCVMapWriter topics(xml, 0, 0);
+        for (int k = 0; k < sheet->Count(); ++k) {
+            xml.WriteStartElement("items");
+            topics.WriteTopic(sheet->GetItem(k));
+            xml.WriteEndElement();
+        }
+        xml.WriteEndElement();
+    }
+    xml.WriteEndDocument();
+
+    const QByteArray saved = ReadBytes(host.Manager().FileName);
+    ASSERT_EQ(saved.size(), want.size());
+    EXPECT_TRUE(saved == want) << "the save differs from the sequential writer's bytes";
 }
