@@ -121,6 +121,10 @@ void TDMUI::DockSidePanelsAtStart()
         }
         row.action->setChecked(shown);
     }
+    // The attribute rows want more room than the palette's first lines.
+    if (frmAttrTools && frmAttrTools->isVisible() && frmAttrIcon && frmAttrIcon->isVisible())
+        if (auto *main = qobject_cast<QMainWindow *>(frmAttrTools->parentWidget()))
+            main->resizeDocks({frmAttrTools}, {330}, Qt::Vertical);
 }
 
 void TDMUI::actExplorerViewExecute()
