@@ -13,8 +13,10 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTimer>
 #include <QTreeView>
 
 TfrmExplorer *frmExplorer = nullptr;
@@ -103,6 +105,17 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
     connect(tvList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { tvListChange(current); });
     connect(lvList, &QListView::doubleClicked, this, &TfrmExplorer::lvListDblClick);
+    // The tree is read and sorted in the background: keep the chosen folder
+    // in view as rows arrive, until the user takes over.
+    auto keepInView = [this] {
+        if (FScrollPending)
+            tvList->scrollTo(tvList->currentIndex(), QAbstractItemView::PositionAtCenter);
+    };
+    connect(FolderModel, &QFileSystemModel::directoryLoaded, this, keepInView);
+    connect(FolderModel, &QAbstractItemModel::layoutChanged, this, keepInView);
+    connect(tvList, &QTreeView::pressed, this, [this] { FScrollPending = false; });
+    connect(tvList->verticalScrollBar(), &QScrollBar::sliderPressed, this,
+            [this] { FScrollPending = false; });
 
     // Until a folder is stored, the user's home folder.
     SetFolder(QDir::homePath());
@@ -135,6 +148,8 @@ bool TfrmExplorer::SetFolder(const QString &folder)
         return false;
     tvList->setCurrentIndex(index);
     tvList->scrollTo(index);
+    // The tree is read in the background: show the folder once it is there.
+    FScrollPending = true;
     // The list follows even when the tree's current folder was this already.
     tvListChange(index);
     return true;
@@ -169,6 +184,10 @@ void TfrmExplorer::showEvent(QShowEvent *event)
     const QString stored = CVIniFile(SettingsFileName()).ReadString(kSection, kKey);
     if (!SetFolder(stored) && tvList->currentIndex().isValid())
         tvListChange(tvList->currentIndex());
+    // A hidden tree does not scroll: show the folder once laid out.
+    QTimer::singleShot(0, this, [this] {
+        tvList->scrollTo(tvList->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 void TfrmExplorer::WritePath() const

@@ -53,6 +53,7 @@ private:
 
     QString FPath;
     bool FRecorded = false;
+    bool FScrollPending = false;
 };
 
 extern TfrmExplorer *frmExplorer;
