@@ -54,8 +54,17 @@ void TCVColorBox::SetColor(TColor color)
 {
     m_color = color;
     int row = findData(QVariant::fromValue<uint>(color));
-    if (row < 0)
-        row = AddColor(color, OwnName(color));
+    if (row < 0) {
+        // One entry of its own, reused: topics of many colours do not grow the list.
+        if (m_ownRow < 0) {
+            m_ownRow = AddColor(color, OwnName(color));
+        } else {
+            setItemIcon(m_ownRow, Swatch(color));
+            setItemText(m_ownRow, OwnName(color));
+            setItemData(m_ownRow, QVariant::fromValue<uint>(color));
+        }
+        row = m_ownRow;
+    }
     setCurrentIndex(row);
 }
 

@@ -2,7 +2,7 @@
 
 #include "CVError.h"
 #include "CVIniFile.h"
-#include "CVMapFileFilter.h"
+#include "CVMapFolderModel.h"
 #include "CVPrompt.h"
 #include "ORBDiagramUI.h"
 #include "ORBFuncUtils.h"
@@ -66,11 +66,7 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
     FolderModel = new QFileSystemModel(this);
     FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     FolderModel->setRootPath(QStringLiteral("/"));
-    FileModel = new QFileSystemModel(this);
-    FileModel->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs);
-    FileModel->setReadOnly(false); // names are edited in place
-    FileFilter = new TCVMapFileFilter(this);
-    FileFilter->setSourceModel(FileModel);
+    FileModel = new TCVMapFolderModel(this); // names are edited in place
 
     Splitter1 = new TGripSplitter(Qt::Vertical, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -89,12 +85,11 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
 
     lvList = new QListView(Splitter1);
     lvList->setObjectName(QStringLiteral("lvList"));
-    lvList->setModel(FileFilter);
+    lvList->setModel(FileModel);
     lvList->setUniformItemSizes(true);
     lvList->setLayoutMode(QListView::Batched);
     lvList->setBatchSize(200);
     lvList->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    FileFilter->setSortCaseSensitivity(Qt::CaseInsensitive);
 
     Splitter1->addWidget(tvList);
     Splitter1->addWidget(lvList);
@@ -157,7 +152,7 @@ bool TfrmExplorer::SetFolder(const QString &folder)
 
 QString TfrmExplorer::ListFolder() const
 {
-    return FileFilter->Folder();
+    return FileModel->Folder();
 }
 
 void TfrmExplorer::tvListChange(const QModelIndex &current)
@@ -165,11 +160,7 @@ void TfrmExplorer::tvListChange(const QModelIndex &current)
     if (!current.isValid())
         return;
     const QString path = QDir::cleanPath(FolderModel->filePath(current));
-    if (path != FileFilter->Folder()) {
-        FileModel->setRootPath(path);
-        FileFilter->SetFolder(path);
-        lvList->setRootIndex(FileFilter->mapFromSource(FileModel->index(path)));
-    }
+    FileModel->SetFolder(path);
     if (isVisible()) {
         FPath = path;
         FRecorded = true;
@@ -206,7 +197,7 @@ void TfrmExplorer::OpenItem(const QModelIndex &index)
 {
     if (!index.isValid() || !DMUI)
         return;
-    const QString path = FileModel->filePath(FileFilter->mapToSource(index));
+    const QString path = FileModel->FilePath(index);
     if (!QFileInfo(path).isFile())
         return;
     try {

@@ -11,7 +11,7 @@ class QFileSystemModel;
 class QListView;
 class QSplitter;
 class QTreeView;
-class TCVMapFileFilter;
+class TCVMapFolderModel;
 
 class TfrmExplorer : public TORBSidePanel
 {
@@ -41,8 +41,7 @@ public:
     QSplitter *Splitter1;
     QListView *lvList;
     QFileSystemModel *FolderModel;
-    QFileSystemModel *FileModel;
-    TCVMapFileFilter *FileFilter;
+    TCVMapFolderModel *FileModel;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -8,7 +8,7 @@
 #include "CVColorBox.h"
 #include "CVOwnership.h"
 #include "CVIniFile.h"
-#include "CVMapFileFilter.h"
+#include "CVMapFolderModel.h"
 #include "CVRemarkEdit.h"
 #include "CVSampleItems.h"
 #include "DiagramSettings.h"
@@ -258,6 +258,13 @@ TEST_F(PanelsTest, AClickFillsThePanelAndWritesNothing)
     topic->DoClick();
     EXPECT_EQ(frmAttrTools->cbbLineColor->Color(), TColor(0x123456));
     EXPECT_EQ(topic->Pen().Color, TColor(0x123456));
+    // Another such colour takes the same entry: the list does not grow.
+    const int rows = frmAttrTools->cbbLineColor->count();
+    topic->SetPenColor(0x654321);
+    central->DoClick();
+    topic->DoClick();
+    EXPECT_EQ(frmAttrTools->cbbLineColor->Color(), TColor(0x654321));
+    EXPECT_EQ(frmAttrTools->cbbLineColor->count(), rows);
 }
 
 TEST_F(PanelsTest, VersionAndRemarkAreStoredOnEnterOnly)
@@ -454,7 +461,7 @@ TEST(ExplorerFilter, ListsMapsInAnyCaseAndFoldersNamedLikeMaps)
     } cases[] = {{"a.cv", true}, {"B.CV", true}, {"x.cvx", false}, {"m.cv", true},
                  {"other", false}, {"notes.Cv", true}, {"cv", false}};
     for (const auto &c : cases)
-        EXPECT_EQ(TCVMapFileFilter::IsMapName(QString::fromLatin1(c.name)), c.listed) << c.name;
+        EXPECT_EQ(TCVMapFolderModel::IsMapName(QString::fromLatin1(c.name)), c.listed) << c.name;
 }
 
 TEST_F(PanelsTest, ExplorerListsMapsOpensThemAndShowsWhyOneFails)
@@ -498,6 +505,18 @@ TEST_F(PanelsTest, ExplorerListsMapsOpensThemAndShowsWhyOneFails)
     // A folder named like a map opens nothing.
     e->OpenItem(itemOf(QStringLiteral("m.cv")));
     EXPECT_EQ(Windows().size(), before + 1);
+
+    // Names are edited in place; a name taken or leaving the folder is refused.
+    QAbstractItemModel *model = e->lvList->model();
+    EXPECT_FALSE(model->setData(itemOf(QStringLiteral("B.CV")), QStringLiteral("a.cv")));
+    EXPECT_FALSE(model->setData(itemOf(QStringLiteral("B.CV")), QStringLiteral("../b.cv")));
+    EXPECT_TRUE(model->setData(itemOf(QStringLiteral("B.CV")), QStringLiteral("c.cv")));
+    EXPECT_TRUE(QFile::exists(maps + QStringLiteral("/c.cv")));
+    EXPECT_FALSE(QFile::exists(maps + QStringLiteral("/B.CV")));
+    // The list follows the folder: a new map appears.
+    folder.WriteFile(QStringLiteral("maps/new.cv"), "");
+    WaitForRows(listed, 4);
+    EXPECT_TRUE(itemOf(QStringLiteral("new.cv")).isValid());
 }
 
 // Opening a map that is open already only selects its page; enable when
