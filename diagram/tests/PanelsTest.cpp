@@ -39,6 +39,8 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -475,6 +477,19 @@ TEST_F(PanelsTest, ExplorerListsMapsOpensThemAndShowsWhyOneFails)
     folder.WriteFile(QStringLiteral("maps/x.cvx"), "");
 
     TfrmExplorer *e = frmExplorer;
+    // The 3-px splitter's grip: two dotted rows of 26 dots, 2 px apart.
+    ASSERT_EQ(e->Splitter1->handleWidth(), 3);
+    QSplitterHandle *handle = e->Splitter1->handle(1);
+    const QImage grip = handle->grab().toImage();
+    const QColor dot = handle->palette().color(QPalette::Dark);
+    int dots[3] = {0, 0, 0};
+    for (int y = 0; y < 3 && y < grip.height(); ++y)
+        for (int x = 0; x < grip.width(); ++x)
+            dots[y] += grip.pixelColor(x, y) == dot;
+    EXPECT_EQ(dots[0], 26);
+    EXPECT_EQ(dots[1], 0);
+    EXPECT_EQ(dots[2], 26);
+
     ASSERT_TRUE(e->SetFolder(maps));
     EXPECT_EQ(e->Path(), QDir::cleanPath(maps));
     auto listed = [e] { return e->lvList->model()->rowCount(e->lvList->rootIndex()); };
