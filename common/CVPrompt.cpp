@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -114,6 +118,44 @@ public:
         return ok;
     }
 
+    bool GetFontWithColor(QWidget *parent, QFont &font, TColor &color) override
+    {
+        // Qt's font dialog has no colour: it sits in a dialog of ours with
+        // a colour button beside its own buttons.
+        QDialog dialog(parent);
+        dialog.setWindowTitle(QStringLiteral("字体"));
+        auto *fonts = new QFontDialog(font, &dialog);
+        fonts->setWindowFlags(Qt::Widget);
+        fonts->setOptions(QFontDialog::NoButtons);
+        TColor chosenColor = color;
+        auto *colorButton = new QPushButton(QStringLiteral("颜色(&C)..."), &dialog);
+        auto showColor = [colorButton, &chosenColor] {
+            QPixmap swatch(16, 16);
+            swatch.fill(TColorToQColor(chosenColor));
+            colorButton->setIcon(QIcon(swatch));
+        };
+        showColor();
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+            const QColor c = QColorDialog::getColor(TColorToQColor(chosenColor), &dialog);
+            if (c.isValid()) {
+                chosenColor = QColorToTColor(c);
+                showColor();
+            }
+        });
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->addButton(colorButton, QDialogButtonBox::ActionRole);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(fonts);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        font = fonts->currentFont();
+        color = chosenColor;
+        return true;
+    }
+
     bool GetText(QWidget *parent, const QString &caption, const QString &prompt,
                  QString &text) override
     {
@@ -179,6 +221,11 @@ bool ICVPromptHandler::GetFont(QWidget *, QFont &)
     return false;
 }
 
+bool ICVPromptHandler::GetFontWithColor(QWidget *parent, QFont &font, TColor &)
+{
+    return GetFont(parent, font);
+}
+
 bool ICVPromptHandler::GetText(QWidget *, const QString &, const QString &, QString &)
 {
     return false;
@@ -237,6 +284,11 @@ bool GetColor(QWidget *parent, TColor &color)
 bool GetFont(QWidget *parent, QFont &font)
 {
     return activeHandler().GetFont(parent, font);
+}
+
+bool GetFont(QWidget *parent, QFont &font, TColor &color)
+{
+    return activeHandler().GetFontWithColor(parent, font, color);
 }
 
 bool GetText(QWidget *parent, const QString &caption, const QString &prompt, QString &text)

@@ -36,6 +36,9 @@ QString GetExistingDirectory(QWidget *parent, const QString &caption, const QStr
 // true and the chosen value when confirmed; the argument is the start value.
 bool GetColor(QWidget *parent, TColor &color);
 bool GetFont(QWidget *parent, QFont &font);
+// The font dialog with a colour choice: the font and its colour, both
+// start values and, when confirmed, both answers.
+bool GetFont(QWidget *parent, QFont &font, TColor &color);
 // A one-line text box: true and the typed text when confirmed; false and
 // text unchanged when cancelled. text is also the box's start value.
 bool GetText(QWidget *parent, const QString &caption, const QString &prompt, QString &text);
@@ -67,6 +70,8 @@ public:
     virtual QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     virtual bool GetColor(QWidget *parent, TColor &color);
     virtual bool GetFont(QWidget *parent, QFont &font);
+    // Without an override the colour stays as given.
+    virtual bool GetFontWithColor(QWidget *parent, QFont &font, TColor &color);
     virtual bool GetText(QWidget *parent, const QString &caption, const QString &prompt,
                          QString &text);
     virtual int Exec(QDialog *dialog);

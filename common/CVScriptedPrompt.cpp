@@ -84,6 +84,15 @@ bool CVScriptedPrompt::GetFont(QWidget *, QFont &font)
     return true;
 }
 
+bool CVScriptedPrompt::GetFontWithColor(QWidget *parent, QFont &font, TColor &color)
+{
+    if (!GetFont(parent, font))
+        return false;
+    if (!fontColorAnswers.isEmpty())
+        color = fontColorAnswers.dequeue();
+    return true;
+}
+
 bool CVScriptedPrompt::GetText(QWidget *, const QString &caption, const QString &prompt,
                                QString &text)
 {

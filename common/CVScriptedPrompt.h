@@ -34,6 +34,8 @@ public:
     QQueue<QString> fileAnswers;   // open, save and folder dialogs
     QQueue<TColor> colorAnswers;
     QQueue<QFont> fontAnswers;
+    // The colour chosen with a font (the font's colour stays when empty).
+    QQueue<TColor> fontColorAnswers;
     // Text boxes: an answer confirms that text; a null QString cancels.
     QQueue<QString> textAnswers;
     // Runs instead of a dialog's modal loop (fill its fields, then answer).
@@ -52,6 +54,7 @@ public:
     QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     bool GetColor(QWidget *parent, TColor &color) override;
     bool GetFont(QWidget *parent, QFont &font) override;
+    bool GetFontWithColor(QWidget *parent, QFont &font, TColor &color) override;
     bool GetText(QWidget *parent, const QString &caption, const QString &prompt,
                  QString &text) override;
     int Exec(QDialog *dialog) override;

@@ -1,5 +1,5 @@
-// Hyperlinks, link lines, icons, image export, the side-panel toggles and
-// the hidden attribute command.
+// Hyperlinks, link lines, icons and image export (the side-panel toggles
+// and the attribute command are in DiagramPanelCommands.cpp).
 #include "ORBDiagramUI.h"
 
 #include <QAction>
@@ -12,11 +12,6 @@ void TDMUI::SetLinkLine(int) {}
 void TDMUI::actClearIconExecute() {}
 void TDMUI::actRemoveLastIconExecute() {}
 void TDMUI::actExportBmpExecute() {}
-void TDMUI::actExplorerViewExecute() {}
-void TDMUI::actAttrViewExecute() {}
-void TDMUI::actIconViewExecute() {}
-void TDMUI::actDemoViewExecute() {}
-void TDMUI::actNodeAttributesExecute() {}
 
 void TDMUI::mnuEditClick()
 {

@@ -1,6 +1,7 @@
 // What the document window does when its sheets report topic events: the
 // central topics of a new map, the enabling of the topic controls, the
 // modified state and the key that adds a topic.
+#include "FAttrTools.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
@@ -38,7 +39,8 @@ void TfrmDiagram::InitMainNode()
         if (!wasChanged)
             SetIsChanged(false);
     }
-    // The attribute panel's version and remark fields come with the panel.
+    if (frmAttrTools)
+        frmAttrTools->LoadWindow(this);
 }
 
 void TfrmDiagram::SettleLayout()
@@ -93,7 +95,8 @@ void TfrmDiagram::EnabledControls(bool Value)
         for (QAction *a : {DMUI->actAddNode, DMUI->actAddChild, DMUI->actDeleteNode,
                            DMUI->actSetMainNode, DMUI->actClearIcon, DMUI->actRemoveLastIcon})
             a->setEnabled(Value);
-    // The attribute panel's controls follow with the panel.
+    if (frmAttrTools)
+        frmAttrTools->EnabledControls(Value);
 }
 
 void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
@@ -103,7 +106,9 @@ void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
         return;
     DMUI->CheckPaste();
     DMUI->actSetMainNode->setEnabled(!TORBNodeBase::IsMainNodeClass(Sender));
-    // Loading the attribute panel and the notes comes with those parts.
+    if (frmAttrTools)
+        frmAttrTools->LoadNode(Sender); // writes nothing back
+    // Loading the notes comes with the notes editor.
 }
 
 void TfrmDiagram::OnNodeDeactivate(TORBGraphicNode *Sender)

@@ -1,6 +1,10 @@
 #include "ORBDiagramUI.h"
 
+#include "CVCategoryButtons.h"
 #include "CVFileAssociation.h"
+#include "FAttrIcon.h"
+#include "FAttrTools.h"
+#include "ORBAttrListBox.h"
 #include "FDiagram.h"
 #include "ORBDiagramUIForm.h"
 #include "ORBGraphicFrame.h"
@@ -66,7 +70,8 @@ void TDMUI::DataModuleCreate()
     }
     frmUIRes = new TfrmUIRes(this, FIntfApp->GetMainForm(), FIntfApp->GetTabSet());
     FIntfApp->SetToolbar(frmUIRes->tbDiagram);
-    // Settings pages and side panels register here when they are built.
+    // Settings pages register here when they are built.
+    CreateSidePanels();
     MoveMenusToHost();
     if (QTabWidget *tabs = FIntfApp->GetTabSet())
         connect(tabs, &QTabWidget::currentChanged, this, &TDMUI::HostPageChanged);
@@ -79,8 +84,9 @@ void TDMUI::DataModuleDestroy()
     qApp->removeEventFilter(this);
     if (FIntfApp && FIntfApp->GetToolbar() == (frmUIRes ? frmUIRes->tbDiagram : nullptr))
         FIntfApp->SetToolbar(nullptr);
-    // The toolbar, the add-document button and the docks leave the main
-    // window now, while this module's code is loaded.
+    // The side panels, the toolbar, the add-document button and the docks
+    // leave the main window now, while this module's code is loaded.
+    DestroySidePanels();
     delete frmUIRes;
     frmUIRes = nullptr;
     if (FListening && ORBSDIManager)
@@ -135,7 +141,7 @@ void TDMUI::SetRefreshDesktopCaches(bool refresh)
 
 void TDMUI::OnSoftStart()
 {
-    // Side panels chosen in the settings dock here once they are built.
+    DockSidePanelsAtStart();
     // The association is written at every start, whatever the settings say.
     CVFileAssociation association;
     association.SetRefreshDesktopCaches(refreshDesktopCaches);
@@ -169,7 +175,10 @@ void TDMUI::FocusCurrentSheet(QWidget *form)
 
 void TDMUI::EnabledControl(bool Value)
 {
-    // The attribute panel's list and the icon palette follow with the panels.
+    if (frmAttrTools)
+        frmAttrTools->lbAttr->setEnabled(Value);
+    if (frmAttrIcon)
+        frmAttrIcon->cbTools->setEnabled(Value);
     for (QAction *a : {actSetTop, actDeleteNode, actAddChild, actSave, actSaveAs, actClose,
                        actCloseAll, actModifyText, actAddMainNode, actSetParentNode, actExpanded,
                        actAddNode, actNodeAttributes, actExportBmp, actCutNode, actCopyNode,

@@ -11,7 +11,8 @@
 //   DiagramCommandTable.cpp    the actions and the menus they move into
 //   DiagramFileCommands.cpp    new, open, import, save, close (document life)
 //   DiagramEditCommands.cpp    topic editing
-//   DiagramFormatCommands.cpp  links, link lines, icons, export, panels
+//   DiagramFormatCommands.cpp  links, link lines, icons, export
+//   DiagramPanelCommands.cpp   side panels and the node attribute dialog
 //   DiagramNotesCommands.cpp   notes formatting and saving
 #include "CVOpenFileType.h"
 #include "ORBClipboardNode.h"
@@ -26,6 +27,7 @@ class QAction;
 class QMenu;
 class QWidget;
 class TfrmDiagram;
+class TfrmNodeAttributes;
 class TfrmUIRes;
 class TORBGraphicFrame;
 class TORBGraphicNode;
@@ -111,6 +113,9 @@ public:
     // In table order.
     QList<QAction *> Actions() const { return FActions; }
 
+    // The node attribute dialog, made by its command on first use.
+    TfrmNodeAttributes *NodeAttributesDialog() const { return frmNodeAttributes; }
+
     // The menus whose items move into the host (they stay here when the host
     // lacks a menu of the name).
     QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr;
@@ -145,7 +150,8 @@ public slots:
     void actPasteNodeExecute();
     void actViewMainNodeExecute();
 
-    // Links, link lines, icons, export, panels (DiagramFormatCommands.cpp).
+    // Links, link lines, icons, export (DiagramFormatCommands.cpp); the
+    // panel toggles and the attribute dialog (DiagramPanelCommands.cpp).
     void actAddLinkExecute();
     void actRemoveLinkExecute();
     void actOpenLinkExecute();
@@ -183,6 +189,9 @@ protected:
 private:
     void DataModuleCreate();
     void DataModuleDestroy();
+    void CreateSidePanels();           // DiagramPanelCommands.cpp
+    void DestroySidePanels();          // DiagramPanelCommands.cpp
+    void DockSidePanelsAtStart();      // DiagramPanelCommands.cpp
     void CreateActions();              // DiagramCommandTable.cpp
     void CreateMenus();                // DiagramCommandTable.cpp
     void ConnectHandlers();            // DiagramCommandTable.cpp
@@ -195,6 +204,7 @@ private:
     TCVImageList FIconImages;
     QPointer<TfrmDiagram> FCurWindow;
     TfrmUIRes *frmUIRes = nullptr;
+    TfrmNodeAttributes *frmNodeAttributes = nullptr;
     QList<QAction *> FActions;
     QMenu *MainMenu = nullptr; // never shown; holds the four menus
     bool FListening = false;

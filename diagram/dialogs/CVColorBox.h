@@ -28,4 +28,5 @@ private:
     int AddColor(TColor color, const QString &name);
 
     TColor m_color = CVColors::clBlack;
+    int m_ownRow = -1; // the entry of a colour that is not listed
 };

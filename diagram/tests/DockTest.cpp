@@ -34,6 +34,10 @@ TEST_F(DockTest, SideAreasOpenAt200PixelsAndCloseWithTheirLastPanel)
     main->setWindowState(Qt::WindowNoState);
     main->resize(1400, 900);
     Spin();
+    // The editor's own panels step aside.
+    for (QDockWidget *own : main->findChildren<QDockWidget *>())
+        own->close();
+    Spin();
     TfrmUIRes *res = DMUI->UIRes();
     QDockWidget *explorer = Panel(QStringLiteral("资源管理器"));
     QDockWidget *samples = Panel(QStringLiteral("样例库"));

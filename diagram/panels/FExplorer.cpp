@@ -1,0 +1,210 @@
+#include "FExplorer.h"
+
+#include "CVError.h"
+#include "CVIniFile.h"
+#include "CVMapFolderModel.h"
+#include "CVPrompt.h"
+#include "ORBDiagramUI.h"
+#include "ORBFuncUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTimer>
+#include <QTreeView>
+
+TfrmExplorer *frmExplorer = nullptr;
+
+namespace {
+
+const QString kSection = QStringLiteral("Normal");
+const QString kKey = QStringLiteral("ExplorerPath");
+
+// The splitter's grip: two dotted rows, 26 dots each, 2 px apart, 50 px
+// wide in the middle of the handle.
+class TGripHandle : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Dark));
+        for (int i = 0; i <= 100; i += 4) {
+            const int x = (width() - i + 50) / 2;
+            p.drawPoint(x, 0);
+            p.drawPoint(x, 2);
+        }
+    }
+};
+
+class TGripSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TGripHandle(orientation(), this); }
+};
+
+} // namespace
+
+TfrmExplorer::TfrmExplorer(QWidget *parent)
+    : TORBSidePanel(QStringLiteral("资源管理器"), parent)
+{
+    setObjectName(QStringLiteral("frmExplorer"));
+    resize(362, 570);
+
+    FolderModel = new QFileSystemModel(this);
+    FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    FolderModel->setRootPath(QStringLiteral("/"));
+    FileModel = new TCVMapFolderModel(this); // names are edited in place
+
+    Splitter1 = new TGripSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+
+    tvList = new QTreeView(Splitter1);
+    tvList->setObjectName(QStringLiteral("tvList"));
+    tvList->setModel(FolderModel);
+    tvList->setRootIndex(FolderModel->index(QStringLiteral("/")));
+    for (int column = 1; column < FolderModel->columnCount(); ++column)
+        tvList->hideColumn(column);
+    tvList->setHeaderHidden(true);
+    tvList->setRootIsDecorated(true);
+    tvList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    lvList = new QListView(Splitter1);
+    lvList->setObjectName(QStringLiteral("lvList"));
+    lvList->setModel(FileModel);
+    lvList->setUniformItemSizes(true);
+    lvList->setLayoutMode(QListView::Batched);
+    lvList->setBatchSize(200);
+    lvList->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+
+    Splitter1->addWidget(tvList);
+    Splitter1->addWidget(lvList);
+    Splitter1->setSizes({137, 430});
+    Splitter1->setStretchFactor(1, 1);
+    setWidget(Splitter1);
+
+    connect(tvList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { tvListChange(current); });
+    connect(lvList, &QListView::doubleClicked, this, &TfrmExplorer::lvListDblClick);
+    // The tree is read and sorted in the background: keep the chosen folder
+    // in view as rows arrive, until the user takes over.
+    auto keepInView = [this] {
+        if (FScrollPending)
+            tvList->scrollTo(tvList->currentIndex(), QAbstractItemView::PositionAtCenter);
+    };
+    connect(FolderModel, &QFileSystemModel::directoryLoaded, this, keepInView);
+    connect(FolderModel, &QAbstractItemModel::layoutChanged, this, keepInView);
+    connect(tvList, &QTreeView::pressed, this, [this] { FScrollPending = false; });
+    connect(tvList->verticalScrollBar(), &QScrollBar::sliderPressed, this,
+            [this] { FScrollPending = false; });
+
+    // Until a folder is stored, the user's home folder.
+    SetFolder(QDir::homePath());
+    FRecorded = false;
+}
+
+TfrmExplorer::~TfrmExplorer()
+{
+    if (frmExplorer == this)
+        frmExplorer = nullptr;
+    try {
+        WritePath();
+    } catch (...) {
+        // A read-only installation: the folder is simply not remembered.
+    }
+}
+
+QString TfrmExplorer::SettingsFileName()
+{
+    return AppPath() + QStringLiteral("Corvanta.ini");
+}
+
+bool TfrmExplorer::SetFolder(const QString &folder)
+{
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return false;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    const QModelIndex index = FolderModel->index(clean);
+    if (!index.isValid())
+        return false;
+    tvList->setCurrentIndex(index);
+    tvList->scrollTo(index);
+    // The tree is read in the background: show the folder once it is there.
+    FScrollPending = true;
+    // The list follows even when the tree's current folder was this already.
+    tvListChange(index);
+    return true;
+}
+
+QString TfrmExplorer::ListFolder() const
+{
+    return FileModel->Folder();
+}
+
+void TfrmExplorer::tvListChange(const QModelIndex &current)
+{
+    if (!current.isValid())
+        return;
+    const QString path = QDir::cleanPath(FolderModel->filePath(current));
+    FileModel->SetFolder(path);
+    if (isVisible()) {
+        FPath = path;
+        FRecorded = true;
+    }
+}
+
+void TfrmExplorer::showEvent(QShowEvent *event)
+{
+    TORBSidePanel::showEvent(event);
+    // The stored folder, read again at every show; an unreadable file or a
+    // folder that is gone leaves the tree where it is.
+    const QString stored = CVIniFile(SettingsFileName()).ReadString(kSection, kKey);
+    if (!SetFolder(stored) && tvList->currentIndex().isValid())
+        tvListChange(tvList->currentIndex());
+    // A hidden tree does not scroll: show the folder once laid out.
+    QTimer::singleShot(0, this, [this] {
+        tvList->scrollTo(tvList->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+}
+
+void TfrmExplorer::WritePath() const
+{
+    if (!FRecorded)
+        return; // a run that never showed a folder keeps the stored one
+    CVIniFile(SettingsFileName()).WriteString(kSection, kKey, FPath);
+}
+
+void TfrmExplorer::lvListDblClick(const QModelIndex &index)
+{
+    OpenItem(index);
+}
+
+void TfrmExplorer::OpenItem(const QModelIndex &index)
+{
+    if (!index.isValid() || !DMUI)
+        return;
+    const QString path = FileModel->FilePath(index);
+    if (!QFileInfo(path).isFile())
+        return;
+    try {
+        DMUI->OpenDocFile(path, oftCorvanta, false);
+    } catch (const CVError &e) {
+        CVPrompt::ShowException(e.message());
+    } catch (const std::exception &e) {
+        CVPrompt::ShowException(QString::fromLocal8Bit(e.what()));
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// "资源管理器": the computer's folders in a tree above a list of the chosen
+// folder's maps; a double click opens a map (a failure shows its message).
+// The folder last browsed is kept as ExplorerPath in [Normal] of
+// "Corvanta.ini" in the program folder: read each time the panel is shown,
+// written at exit only when this run recorded a folder.
+
+#include "ORBSidePanel.h"
+
+class QFileSystemModel;
+class QListView;
+class QSplitter;
+class QTreeView;
+class TCVMapFolderModel;
+
+class TfrmExplorer : public TORBSidePanel
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmExplorer(QWidget *parent = nullptr);
+    ~TfrmExplorer() override;
+
+    // "Corvanta.ini" in the program folder.
+    static QString SettingsFileName();
+
+    // The folder shown in the tree, as recorded for ExplorerPath.
+    QString Path() const { return FPath; }
+    bool Recorded() const { return FRecorded; }
+    // Moves the tree (and the list) to folder; false when it does not exist.
+    bool SetFolder(const QString &folder);
+    // The folder the list shows.
+    QString ListFolder() const;
+    // Writes ExplorerPath when this run recorded a folder; a failure throws
+    // CVError.
+    void WritePath() const;
+    // Opens the map at the list's index (a double click).
+    void OpenItem(const QModelIndex &index);
+
+    QTreeView *tvList;
+    QSplitter *Splitter1;
+    QListView *lvList;
+    QFileSystemModel *FolderModel;
+    TCVMapFolderModel *FileModel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void tvListChange(const QModelIndex &current);
+    void lvListDblClick(const QModelIndex &index);
+
+    QString FPath;
+    bool FRecorded = false;
+    bool FScrollPending = false;
+};
+
+extern TfrmExplorer *frmExplorer;

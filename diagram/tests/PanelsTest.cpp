@@ -1,0 +1,630 @@
+// The side panels in the editor: the attribute panel writing only the
+// user's choices, the icon palette, the explorer and the sample library,
+// the view commands with their ticks and flags, and the hidden attribute
+// command.
+#include "DiagramTestSupport.h"
+
+#include "CVCategoryButtons.h"
+#include "CVColorBox.h"
+#include "CVOwnership.h"
+#include "CVIniFile.h"
+#include "CVMapFolderModel.h"
+#include "CVRemarkEdit.h"
+#include "CVSampleItems.h"
+#include "DiagramSettings.h"
+#include "FAttrIcon.h"
+#include "FAttrTools.h"
+#include "FDemo.h"
+#include "FDiagram.h"
+#include "FExplorer.h"
+#include "FNodeAttributes.h"
+#include "ORBAttrListBox.h"
+#include "ORBChildNode.h"
+#include "ORBDiagramUI.h"
+#include "ORBDiagramUIForm.h"
+#include "ORBFrameManager.h"
+#include "ORBFuncUtils.h"
+#include "ORBGraphicFrame.h"
+#include "ORBMainNode.h"
+#include "ORBNodeLine.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPainter>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// The user picks an item, as a click in the list's popup does.
+void Pick(QComboBox *box, int item)
+{
+    box->setCurrentIndex(item);
+    emit box->activated(item);
+}
+
+void PickColor(TCVColorBox *box, TColor color)
+{
+    Pick(box, box->findData(QVariant::fromValue<uint>(color)));
+}
+
+// Waits until the file model has read the folder shown by view.
+void WaitForRows(const std::function<int()> &rows, int expected)
+{
+    QElapsedTimer t;
+    t.start();
+    while (rows() < expected && t.elapsed() < 3000)
+        Spin(10);
+}
+
+QStringList Names(const QAbstractItemModel *model, const QModelIndex &root)
+{
+    QStringList names;
+    for (int r = 0; r < model->rowCount(root); ++r)
+        names << model->index(r, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+class PanelsTest : public EditorTest
+{
+protected:
+    // A map with a central topic and one topic under it, the topic selected.
+    void OpenMap()
+    {
+        CreateMain();
+        ASSERT_EQ(Windows().size(), 1);
+        map = Windows().first();
+        central = static_cast<TORBMainNode *>(map->CurrentFrame()->GetItem(0));
+        topic = new TORBChildNode;
+        topic->SetText(QStringLiteral("子"));
+        central->AddChild(topic);
+        topic->DoClick();
+        map->SetIsChanged(false);
+    }
+
+    TfrmDiagram *map = nullptr;
+    TORBMainNode *central = nullptr;
+    TORBChildNode *topic = nullptr;
+};
+
+} // namespace
+
+TEST_F(PanelsTest, StartDocksExplorerOverSamplesAndIconsOverAttributes)
+{
+    CreateMain();
+    for (QDockWidget *panel : std::initializer_list<QDockWidget *>{frmExplorer, frmDemo, frmAttrIcon,
+                                                                  frmAttrTools})
+        EXPECT_TRUE(panel->isVisible()) << panel->windowTitle().toStdString();
+    TfrmUIRes *res = DMUI->UIRes();
+    EXPECT_EQ(res->VisibleDocks(TfrmUIRes::pnlLeft), QList<QDockWidget *>({frmExplorer, frmDemo}));
+    EXPECT_EQ(res->VisibleDocks(TfrmUIRes::pnlRight), QList<QDockWidget *>({frmAttrIcon, frmAttrTools}));
+    EXPECT_LT(frmExplorer->geometry().bottom(), frmDemo->geometry().top());
+    EXPECT_LT(frmAttrIcon->geometry().bottom(), frmAttrTools->geometry().top());
+    for (QAction *a : {DMUI->actExplorerView, DMUI->actDemoView, DMUI->actIconView, DMUI->actAttrView})
+        EXPECT_TRUE(a->isChecked());
+    // The shipped palette fills the icon panel and the sheets' image list.
+    EXPECT_GE(frmAttrIcon->cbTools->CategoryCount(), 2);
+    EXPECT_GE(DMUI->ilPwoer().Count(), 70);
+    // A map is open: the panels' controls work.
+    EXPECT_TRUE(frmAttrTools->lbAttr->isEnabled());
+    EXPECT_TRUE(frmAttrIcon->cbTools->isEnabled());
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join('|').toStdString();
+
+    // The ten rows in their order.
+    const QStringList captions = {"字体", "线条类型", "线条宽度", "线条样式", "线条颜色",
+                                  "背景颜色", "图形样式", "-", "版本号", "备注"};
+    ASSERT_EQ(frmAttrTools->lbAttr->RowCount(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(frmAttrTools->lbAttr->Row(i).Caption, captions[i]);
+    EXPECT_EQ(frmAttrTools->lbAttr->MeasureItem(7), 15);
+
+    // The last map closed: nothing to edit.
+    delete Windows().first();
+    EXPECT_FALSE(frmAttrTools->lbAttr->isEnabled());
+    EXPECT_FALSE(frmAttrIcon->cbTools->isEnabled());
+}
+
+TEST_F(PanelsTest, BrokenPaletteListWarnsOnceAndStartGoesOn)
+{
+    // The installation's palette replaced by a list that is not XML.
+    QFile::remove(folder.File(QStringLiteral("DiagramRes")));
+    folder.WriteFile(QStringLiteral("DiagramRes/Config.xml"), "<groups><group><caption>A");
+    CreateMain();
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages().first().contains(QStringLiteral("Config.xml")));
+    // The toolbar, the docks and the first map are there all the same.
+    EXPECT_TRUE(DMUI->UIRes()->tbDiagram->isVisible());
+    EXPECT_TRUE(frmAttrIcon->isVisible());
+    EXPECT_EQ(frmAttrIcon->cbTools->CategoryCount(), 0);
+    EXPECT_EQ(Windows().size(), 1);
+}
+
+TEST_F(PanelsTest, AttributeControlsWriteTheSelectedTopic)
+{
+    OpenMap();
+    TfrmAttrTools *p = frmAttrTools;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> choose;
+        std::function<bool()> written;
+    };
+    const Case cases[] = {
+        {"width 10", [&] { Pick(p->cbbLineWidth, 9); }, [&] { return topic->Pen().Width == 10; }},
+        {"fourth style", [&] { Pick(p->cbbLineStyle, 3); },
+         [&] { return topic->Pen().Style == psDashDot; }},
+        {"line colour", [&] { PickColor(p->cbbLineColor, CVColors::clRed); },
+         [&] { return topic->Pen().Color == CVColors::clRed; }},
+        {"back colour", [&] { PickColor(p->cbbBackColor, CVColors::clYellow); },
+         [&] { return topic->Brush().Color == CVColors::clYellow; }},
+        {"straight line", [&] { Pick(p->cbbLineType, 0); },
+         [&] { return topic->NodeLine()->LineType() == nltStraight; }},
+    };
+    for (const Case &c : cases) {
+        map->SetIsChanged(false);
+        c.choose();
+        EXPECT_TRUE(c.written()) << c.what;
+        EXPECT_TRUE(map->IsChanged()) << c.what;
+        EXPECT_TRUE(map->windowTitle().endsWith('*')) << c.what;
+    }
+
+    // The shape list: only a central topic takes it.
+    const TORBMainNodeShape before = central->Shape();
+    Pick(p->cbbNodeStyle, 0);
+    EXPECT_EQ(central->Shape(), before);
+    central->DoClick();
+    EXPECT_TRUE(p->cbbNodeStyle->isEnabled());
+    Pick(p->cbbNodeStyle, 2);
+    EXPECT_EQ(central->Shape(), mnsRoundRect);
+    Pick(p->cbbNodeStyle, 0);
+    EXPECT_EQ(central->Shape(), mnsEllipse);
+    topic->DoClick();
+    EXPECT_FALSE(p->cbbNodeStyle->isEnabled());
+
+    // Font: confirmed with a colour, then cancelled.
+    QFont chosen(QStringLiteral("Serif"));
+    chosen.setPointSize(15);
+    chosen.setBold(true);
+    prompt.fontAnswers.enqueue(chosen);
+    prompt.fontColorAnswers.enqueue(CVColors::clBlue);
+    QTest::mouseClick(p->btnFontAttr, Qt::LeftButton);
+    EXPECT_EQ(topic->Font().Size, 15);
+    EXPECT_TRUE(topic->Font().Bold);
+    EXPECT_EQ(topic->Font().Color, CVColors::clBlue);
+    const TCVFont kept = topic->Font();
+    QTest::mouseClick(p->btnFontAttr, Qt::LeftButton); // no answer: cancelled
+    EXPECT_EQ(topic->Font(), kept);
+
+    // Of several selected topics only the sheet's own selected one changes.
+    auto *other = new TORBChildNode;
+    central->AddChild(other);
+    const TCVPen otherPen = other->Pen();
+    TORBGraphicFrame *sheet = map->CurrentFrame();
+    sheet->SelAdd(other);
+    sheet->SetSelNode(topic);
+    ASSERT_EQ(sheet->SelCount(), 2);
+    Pick(p->cbbLineWidth, 6);
+    EXPECT_EQ(topic->Pen().Width, 7);
+    EXPECT_EQ(other->Pen(), otherPen);
+
+    // Without a selected topic nothing changes.
+    sheet->SelClear();
+    sheet->SetSelNode(nullptr);
+    Pick(p->cbbLineWidth, 1);
+    EXPECT_EQ(topic->Pen().Width, 7);
+}
+
+TEST_F(PanelsTest, AClickFillsThePanelAndWritesNothing)
+{
+    OpenMap();
+    TCVPen pen;
+    pen.Width = 4;
+    pen.Style = psDot;
+    pen.Color = CVColors::clGreen;
+    topic->SetPen(pen);
+    topic->SetBrushColor(CVColors::clAqua);
+    topic->NodeLine()->SetLineType(nltStraight);
+    central->DoClick();
+    map->SetIsChanged(false);
+    QSignalSpy widthChosen(frmAttrTools->cbbLineWidth, &QComboBox::activated);
+
+    topic->DoClick();
+    EXPECT_EQ(frmAttrTools->cbbLineWidth->currentIndex(), 3);
+    EXPECT_EQ(frmAttrTools->cbbLineStyle->currentIndex(), int(psDot));
+    EXPECT_EQ(frmAttrTools->cbbLineColor->Color(), CVColors::clGreen);
+    EXPECT_EQ(frmAttrTools->cbbBackColor->Color(), CVColors::clAqua);
+    EXPECT_EQ(frmAttrTools->cbbLineType->currentIndex(), int(nltStraight));
+    EXPECT_EQ(widthChosen.count(), 0);
+    EXPECT_FALSE(map->IsChanged());
+    EXPECT_EQ(topic->Pen(), pen);
+
+    // A colour no list holds shows as an entry of its own.
+    topic->SetPenColor(0x123456);
+    central->DoClick();
+    topic->DoClick();
+    EXPECT_EQ(frmAttrTools->cbbLineColor->Color(), TColor(0x123456));
+    EXPECT_EQ(topic->Pen().Color, TColor(0x123456));
+    // Another such colour takes the same entry: the list does not grow.
+    const int rows = frmAttrTools->cbbLineColor->count();
+    topic->SetPenColor(0x654321);
+    central->DoClick();
+    topic->DoClick();
+    EXPECT_EQ(frmAttrTools->cbbLineColor->Color(), TColor(0x654321));
+    EXPECT_EQ(frmAttrTools->cbbLineColor->count(), rows);
+}
+
+TEST_F(PanelsTest, VersionAndRemarkAreStoredOnEnterOnly)
+{
+    OpenMap();
+    QLineEdit *version = frmAttrTools->edtVersion;
+    version->setText(QStringLiteral("1.2"));
+    version->clearFocus();
+    EXPECT_EQ(map->Version(), QString());
+    EXPECT_FALSE(map->IsChanged());
+    QTest::keyClick(version, Qt::Key_Return);
+    EXPECT_EQ(map->Version(), QStringLiteral("1.2"));
+    EXPECT_TRUE(map->IsChanged());
+    map->SetIsChanged(false);
+    QTest::keyClick(version, Qt::Key_Return); // the same text again
+    EXPECT_FALSE(map->IsChanged());
+
+    TCVRemarkEdit *remark = frmAttrTools->edtRemark;
+    remark->setFocus();
+    QTest::keyClicks(remark, QStringLiteral("draft"));
+    EXPECT_EQ(map->Remark(), QString());
+    QTest::keyClick(remark, Qt::Key_Return);
+    EXPECT_EQ(map->Remark(), QStringLiteral("draft"));
+    EXPECT_EQ(remark->Text(), QStringLiteral("draft")); // Enter is no line break
+    EXPECT_TRUE(map->IsChanged());
+
+    // An activation shows the window's values.
+    version->setText(QStringLiteral("other"));
+    map->InitMainNode();
+    EXPECT_EQ(version->text(), QStringLiteral("1.2"));
+}
+
+TEST(RemarkEdit, TakesAtMost200CharactersAndNoLineBreaks)
+{
+    TCVRemarkEdit edit;
+    edit.SetMaxLength(200);
+    QTest::keyClicks(&edit, QString(210, QLatin1Char('a')));
+    EXPECT_EQ(edit.Text().size(), 200);
+
+    edit.clear();
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo\r\n") + QString(300, QLatin1Char('b')));
+    edit.paste();
+    EXPECT_EQ(edit.Text().size(), 200);
+    EXPECT_TRUE(edit.Text().startsWith(QStringLiteral("one two ")));
+    EXPECT_FALSE(edit.Text().contains('\n'));
+
+    // A longer remark from a file is shown whole; typing adds nothing to it.
+    const QString stored(260, QLatin1Char('c'));
+    edit.SetText(stored);
+    EXPECT_EQ(edit.Text(), stored);
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&edit, QStringLiteral("d"));
+    EXPECT_EQ(edit.Text(), stored);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text().size(), 259);
+}
+
+TEST_F(PanelsTest, PanelListsDrawSelectedOnLightBlueAndDisabledInGrey)
+{
+    CreateMain();
+    const QColor lightBlue(166, 202, 240);
+    const QColor highlight = TColorToQColor(CVColors::clHighlight);
+    const QColor grey = TColorToQColor(CVColors::clGrayText);
+    for (TCVSampleComboBox *box : {frmAttrTools->cbbLineWidth, frmAttrTools->cbbLineStyle}) {
+        QImage image(120, 20, QImage::Format_ARGB32);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Selected | QStyle::State_Enabled;
+        for (bool enabled : {true, false}) {
+            option.state.setFlag(QStyle::State_Enabled, enabled);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            box->itemDelegate()->paint(&painter, option, box->model()->index(0, 0));
+            painter.end();
+            EXPECT_EQ(image.pixelColor(60, 2), lightBlue) << box->objectName().toStdString();
+            EXPECT_EQ(image.pixelColor(60, 10), enabled ? highlight : grey)
+                << box->objectName().toStdString() << enabled;
+        }
+        option.state = QStyle::State_Enabled;
+        QPainter painter(&image);
+        box->itemDelegate()->paint(&painter, option, box->model()->index(0, 0));
+        painter.end();
+        EXPECT_EQ(image.pixelColor(60, 2), QColor(Qt::white));
+    }
+}
+
+TEST_F(PanelsTest, PaletteButtonAddsItsIconOnce)
+{
+    OpenMap();
+    TCVCategoryButtons *tools = frmAttrIcon->cbTools;
+    ASSERT_GE(tools->ButtonCount(0), 1);
+    QToolButton *first = tools->Button(0, 0);
+    EXPECT_FALSE(first->toolTip().isEmpty());
+    EXPECT_EQ(first->iconSize(), QSize(16, 16));
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(topic->Images(), QList<int>({0}));
+    EXPECT_TRUE(map->IsChanged());
+    // The second category's first button is the position after the first's last.
+    QTest::mouseClick(tools->Button(1, 0), Qt::LeftButton);
+    EXPECT_EQ(topic->Images(), QList<int>({0, tools->ButtonCount(0)}));
+    // A header collapses its category; the keyboard reaches the buttons.
+    tools->SetCollapsed(0, true);
+    EXPECT_TRUE(tools->IsCollapsed(0));
+    EXPECT_NE(first->focusPolicy() & Qt::TabFocus, 0);
+    // Nothing selected: nothing happens.
+    map->CurrentFrame()->SelClear();
+    map->CurrentFrame()->SetSelNode(nullptr);
+    QTest::mouseClick(tools->Button(1, 1), Qt::LeftButton);
+    EXPECT_EQ(topic->Images().size(), 2);
+}
+
+TEST_F(PanelsTest, ViewCommandsTogglePanelsAndFlagsCloseButtonsOnlyTheTick)
+{
+    CreateMain();
+    CreateDiagramSettingsPages(main);
+    struct Row
+    {
+        QAction *action;
+        QDockWidget *panel;
+        TDiagramPanel flag;
+    };
+    const Row rows[] = {
+        {DMUI->actExplorerView, frmExplorer, TDiagramPanel::Explorer},
+        {DMUI->actDemoView, frmDemo, TDiagramPanel::Demo},
+        {DMUI->actIconView, frmAttrIcon, TDiagramPanel::Icon},
+        {DMUI->actAttrView, frmAttrTools, TDiagramPanel::Attr},
+    };
+    for (const Row &r : rows) {
+        const std::string name = r.panel->windowTitle().toStdString();
+        r.action->trigger();
+        EXPECT_FALSE(r.panel->isVisible()) << name;
+        EXPECT_FALSE(r.action->isChecked()) << name;
+        EXPECT_FALSE(DiagramShowPanelAtStart(r.flag)) << name;
+        r.action->trigger();
+        Spin();
+        EXPECT_TRUE(r.panel->isVisible()) << name;
+        EXPECT_TRUE(r.action->isChecked()) << name;
+        EXPECT_TRUE(DiagramShowPanelAtStart(r.flag)) << name;
+        // The close button: the tick goes, the flag stays.
+        r.panel->close();
+        EXPECT_FALSE(r.panel->isVisible()) << name;
+        EXPECT_FALSE(r.action->isChecked()) << name;
+        EXPECT_TRUE(DiagramShowPanelAtStart(r.flag)) << name;
+    }
+    // Every panel of a side closed: showing one opens the side again.
+    DMUI->actIconView->trigger();
+    Spin();
+    EXPECT_EQ(DMUI->UIRes()->VisibleDocks(TfrmUIRes::pnlRight), QList<QDockWidget *>({frmAttrIcon}));
+    DestroyDiagramSettingsPages();
+}
+
+TEST_F(PanelsTest, AttributeCommandOpensItsDialogOnTheSelectedTopic)
+{
+    OpenMap();
+    EXPECT_FALSE(DMUI->actNodeAttributes->isVisible());
+    EXPECT_EQ(DMUI->NodeAttributesDialog(), nullptr);
+    int width = 0;
+    const int topicWidth = topic->Pen().Width;
+    prompt.dialogAnswers.enqueue([&](QDialog *d) {
+        auto *list = d->findChild<QComboBox *>(QStringLiteral("cbbLineWidth"));
+        width = list->currentIndex() + 1;
+        list->setCurrentIndex(5);
+        emit list->activated(5);
+        d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        return d->result();
+    });
+    DMUI->actNodeAttributesExecute();
+    TfrmNodeAttributes *dialog = DMUI->NodeAttributesDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), main);
+    EXPECT_EQ(width, topicWidth); // loaded from the topic first
+    EXPECT_EQ(topic->Pen().Width, 6);
+    EXPECT_TRUE(map->IsChanged());
+    // Kept for the next use; Cancel leaves the topic.
+    prompt.dialogAnswers.enqueue([](QDialog *) { return int(QDialog::Rejected); });
+    DMUI->actNodeAttributesExecute();
+    EXPECT_EQ(DMUI->NodeAttributesDialog(), dialog);
+    EXPECT_EQ(topic->Pen().Width, 6);
+    // Without a selected topic: the tip, no dialog.
+    map->CurrentFrame()->SelClear();
+    map->CurrentFrame()->SetSelNode(nullptr);
+    const int asked = prompt.requests.size();
+    DMUI->actNodeAttributesExecute();
+    EXPECT_EQ(prompt.requests.size(), asked);
+}
+
+TEST(ExplorerFilter, ListsMapsInAnyCaseAndFoldersNamedLikeMaps)
+{
+    const struct
+    {
+        const char *name;
+        bool listed;
+    } cases[] = {{"a.cv", true}, {"B.CV", true}, {"x.cvx", false}, {"m.cv", true},
+                 {"other", false}, {"notes.Cv", true}, {"cv", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TCVMapFolderModel::IsMapName(QString::fromLatin1(c.name)), c.listed) << c.name;
+}
+
+TEST_F(PanelsTest, ExplorerListsMapsOpensThemAndShowsWhyOneFails)
+{
+    CreateMain();
+    const QString maps = folder.File(QStringLiteral("maps"));
+    QDir().mkpath(maps + QStringLiteral("/m.cv"));
+    QDir().mkpath(maps + QStringLiteral("/other"));
+    QFile::copy(AppPath() + QStringLiteral("demo/入门指南.cv"), maps + QStringLiteral("/a.cv"));
+    folder.WriteFile(QStringLiteral("maps/B.CV"), "not a map");
+    folder.WriteFile(QStringLiteral("maps/x.cvx"), "");
+
+    TfrmExplorer *e = frmExplorer;
+    // The 3-px splitter's grip: two dotted rows of 26 dots, 2 px apart.
+    ASSERT_EQ(e->Splitter1->handleWidth(), 3);
+    QSplitterHandle *handle = e->Splitter1->handle(1);
+    const QImage grip = handle->grab().toImage();
+    const QColor dot = handle->palette().color(QPalette::Dark);
+    int dots[3] = {0, 0, 0};
+    for (int y = 0; y < 3 && y < grip.height(); ++y)
+        for (int x = 0; x < grip.width(); ++x)
+            dots[y] += grip.pixelColor(x, y) == dot;
+    EXPECT_EQ(dots[0], 26);
+    EXPECT_EQ(dots[1], 0);
+    EXPECT_EQ(dots[2], 26);
+
+    ASSERT_TRUE(e->SetFolder(maps));
+    EXPECT_EQ(e->Path(), QDir::cleanPath(maps));
+    auto listed = [e] { return e->lvList->model()->rowCount(e->lvList->rootIndex()); };
+    WaitForRows(listed, 3);
+    Spin(50);
+    EXPECT_EQ(Names(e->lvList->model(), e->lvList->rootIndex()),
+              QStringList({"B.CV", "a.cv", "m.cv"}));
+
+    auto itemOf = [e](const QString &name) {
+        const QAbstractItemModel *m = e->lvList->model();
+        for (int r = 0; r < m->rowCount(e->lvList->rootIndex()); ++r) {
+            const QModelIndex i = m->index(r, 0, e->lvList->rootIndex());
+            if (i.data().toString() == name)
+                return i;
+        }
+        return QModelIndex();
+    };
+    const int before = Windows().size();
+    e->OpenItem(itemOf(QStringLiteral("a.cv")));
+    ASSERT_EQ(Windows().size(), before + 1);
+    EXPECT_EQ(Windows().last()->FrameManager->FileName, maps + QStringLiteral("/a.cv"));
+
+    // A damaged map: its open-failure message, no window.
+    e->OpenItem(itemOf(QStringLiteral("B.CV")));
+    EXPECT_EQ(Windows().size(), before + 1);
+    ASSERT_EQ(prompt.exceptions().size(), 1);
+    EXPECT_FALSE(prompt.exceptions().first().isEmpty());
+    // A folder named like a map opens nothing.
+    e->OpenItem(itemOf(QStringLiteral("m.cv")));
+    EXPECT_EQ(Windows().size(), before + 1);
+
+    // Names are edited in place; a name taken or leaving the folder is refused.
+    QAbstractItemModel *model = e->lvList->model();
+    EXPECT_FALSE(model->setData(itemOf(QStringLiteral("B.CV")), QStringLiteral("a.cv")));
+    EXPECT_FALSE(model->setData(itemOf(QStringLiteral("B.CV")), QStringLiteral("../b.cv")));
+    EXPECT_TRUE(model->setData(itemOf(QStringLiteral("B.CV")), QStringLiteral("c.cv")));
+    EXPECT_TRUE(QFile::exists(maps + QStringLiteral("/c.cv")));
+    EXPECT_FALSE(QFile::exists(maps + QStringLiteral("/B.CV")));
+    // The list follows the folder: a new map appears.
+    folder.WriteFile(QStringLiteral("maps/new.cv"), "");
+    WaitForRows(listed, 4);
+    EXPECT_TRUE(itemOf(QStringLiteral("new.cv")).isValid());
+}
+
+// Opening a map that is open already only selects its page; enable when
+// the document life cycle's OpenDocFile is merged.
+TEST_F(PanelsTest, DISABLED_ExplorerOpensOneWindowPerPath)
+{
+    CreateMain();
+    const QString map = folder.File(QStringLiteral("one.cv"));
+    QFile::copy(AppPath() + QStringLiteral("demo/入门指南.cv"), map);
+    ASSERT_TRUE(frmExplorer->SetFolder(folder.Path()));
+    auto listed = [] { return frmExplorer->lvList->model()->rowCount(frmExplorer->lvList->rootIndex()); };
+    WaitForRows(listed, 1);
+    const QModelIndex item = frmExplorer->lvList->model()->index(0, 0, frmExplorer->lvList->rootIndex());
+    const int before = Windows().size();
+    frmExplorer->OpenItem(item);
+    frmExplorer->OpenItem(item);
+    EXPECT_EQ(Windows().size(), before + 1);
+}
+
+TEST_F(PanelsTest, ExplorerFolderIsWrittenAtExitOnlyWhenRecorded)
+{
+    const QString ini = folder.File(QStringLiteral("Corvanta.ini"));
+    const QString sub = folder.File(QStringLiteral("browsed"));
+    QDir().mkpath(sub);
+    {
+        CreateMain();
+        ASSERT_TRUE(frmExplorer->isVisible());
+        ASSERT_TRUE(frmExplorer->SetFolder(sub + QStringLiteral("/./")));
+        CVOwnership::DestroyAll();
+        Spin();
+    }
+    EXPECT_EQ(CVIniFile(ini).ReadString("Normal", "ExplorerPath"), QDir::cleanPath(sub));
+
+    // The next run starts there.
+    CreateMain();
+    EXPECT_EQ(frmExplorer->ListFolder(), QDir::cleanPath(sub));
+    CVOwnership::DestroyAll();
+    Spin();
+
+    // A run that never shows the explorer keeps the stored folder.
+    {
+        TfrmExplorer hidden;
+        EXPECT_FALSE(hidden.Recorded());
+    }
+    EXPECT_EQ(CVIniFile(ini).ReadString("Normal", "ExplorerPath"), QDir::cleanPath(sub));
+
+    // A stored folder that is gone leaves the tree where it was.
+    CVIniFile(ini).WriteString("Normal", "ExplorerPath", folder.File("gone"));
+    {
+        TfrmExplorer shown;
+        const QString start = shown.ListFolder();
+        shown.show();
+        EXPECT_EQ(shown.ListFolder(), start);
+    }
+}
+
+TEST_F(PanelsTest, ExplorerWriteFailureAtExitIsDropped)
+{
+    // "Corvanta.ini" cannot be written: a folder stands in its place.
+    QFile::remove(folder.File(QStringLiteral("Corvanta.ini")));
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Corvanta.ini"))));
+    auto *e = new TfrmExplorer;
+    e->show();
+    ASSERT_TRUE(e->Recorded());
+    EXPECT_THROW(e->WritePath(), std::exception);
+    EXPECT_NO_THROW(delete e);
+}
+
+TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesEachTime)
+{
+    CreateMain();
+    TfrmDemo *d = frmDemo;
+    auto rows = [d] { return d->stv->model()->rowCount(d->stv->rootIndex()); };
+    WaitForRows(rows, 3);
+    EXPECT_EQ(Names(d->stv->model(), d->stv->rootIndex()),
+              QStringList({"入门指南.cv", "读书笔记.cv", "项目计划.cv"}));
+    const QModelIndex sample = d->Model->index(TfrmDemo::DemoFolder() + QStringLiteral("入门指南.cv"));
+    const int before = Windows().size();
+    d->OpenItem(sample);
+    d->OpenItem(sample);
+    ASSERT_EQ(Windows().size(), before + 2);
+    for (TfrmDiagram *w : Windows().mid(before)) {
+        EXPECT_TRUE(w->FrameManager->FileName.isEmpty());
+        EXPECT_FALSE(w->IsChanged());
+        EXPECT_GT(w->FrameManager->Count(), 0);
+    }
+    EXPECT_TRUE(prompt.exceptions().isEmpty());
+}
+
+TEST_F(PanelsTest, MissingSampleFolderLeavesAnEmptyTree)
+{
+    QFile::remove(folder.File(QStringLiteral("demo")));
+    TfrmDemo d;
+    EXPECT_EQ(d.stv->model(), nullptr);
+    d.OpenItem(QModelIndex()); // nothing to open, nothing happens
+}
