@@ -1,4 +1,4 @@
-// Hyperlinks, link lines, icons, image export, the side-panel toggles and
+// Hyperlinks, link lines, icons, the side-panel toggles and
 // the hidden attribute command.
 #include "ORBDiagramUI.h"
 
@@ -11,7 +11,6 @@ void TDMUI::actAddLinkLineExecute() {}
 void TDMUI::SetLinkLine(int) {}
 void TDMUI::actClearIconExecute() {}
 void TDMUI::actRemoveLastIconExecute() {}
-void TDMUI::actExportBmpExecute() {}
 void TDMUI::actExplorerViewExecute() {}
 void TDMUI::actAttrViewExecute() {}
 void TDMUI::actIconViewExecute() {}

@@ -2,6 +2,8 @@
 
 #include "CVFileAssociation.h"
 #include "FDiagram.h"
+#include "FImportFile.h"
+#include "FImportFolder.h"
 #include "ORBDiagramUIForm.h"
 #include "ORBGraphicFrame.h"
 #include "ORBInplaceEdit.h"
@@ -77,6 +79,8 @@ void TDMUI::DataModuleCreate()
 void TDMUI::DataModuleDestroy()
 {
     qApp->removeEventFilter(this);
+    delete FImportFileDlg.data();
+    delete FImportFolderDlg.data();
     if (FIntfApp && FIntfApp->GetToolbar() == (frmUIRes ? frmUIRes->tbDiagram : nullptr))
         FIntfApp->SetToolbar(nullptr);
     // The toolbar, the add-document button and the docks leave the main
