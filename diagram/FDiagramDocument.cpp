@@ -97,6 +97,7 @@ void TfrmDiagram::NewSheetByFileName(const QString &Name, const QString &FileNam
 
     const int previous = tsDoc->currentIndex();
     const int index = tsDoc->count();
+    const bool wasChanged = IsChanged(); // the reader's topics report changes
     TORBGraphicFrame *frame = nullptr;
     try {
         // The tab first: its change finds no sheet yet and only places the
@@ -117,6 +118,7 @@ void TfrmDiagram::NewSheetByFileName(const QString &Name, const QString &FileNam
             tsDoc->setCurrentIndex(previous);
         }
         SelectSheet(previous);
+        SetIsChanged(wasChanged);
         throw;
     }
     FrameManager->Add(Name, frame);
