@@ -230,6 +230,7 @@ TEST_F(SaveCloseTest, QuittingAsksEveryMapAndALaterRefusalKeepsThemAllOpen)
     EXPECT_FALSE(main->close());
     Spin();
     EXPECT_EQ(prompt.exceptions().size(), 1);
+    EXPECT_EQ(prompt.messages().size(), 3) << "the refusal stops the walk: the first map is not asked";
     EXPECT_EQ(Windows().size(), 2);
 }
 
