@@ -89,9 +89,28 @@ public:
     }
 
     QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                            const QString &filter) override
+                            const QString &filter, const QString &defaultSuffix,
+                            int *filterIndex) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, dir, CVPrompt::ToQtFilter(filter));
+        const QString qtFilter = CVPrompt::ToQtFilter(filter);
+        const QStringList entries = qtFilter.split(QLatin1String(";;"), Qt::SkipEmptyParts);
+        QFileDialog dialog(parent, caption, dir, qtFilter); // dir may name the proposed file
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        int chosen = filterIndex && *filterIndex >= 0 && *filterIndex < entries.size() ? *filterIndex : 0;
+        if (chosen < entries.size())
+            dialog.selectNameFilter(entries.at(chosen));
+        // The suffix follows the entry, so that "x" with "Jpg文件" becomes "x.jpg".
+        dialog.setDefaultSuffix(CVPrompt::SaveSuffixOf(filter, chosen, defaultSuffix));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &entry) {
+            chosen = qMax(0, int(entries.indexOf(entry)));
+            dialog.setDefaultSuffix(CVPrompt::SaveSuffixOf(filter, chosen, defaultSuffix));
+        });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        if (filterIndex)
+            *filterIndex = chosen;
+        return dialog.selectedFiles().constFirst();
     }
 
     QString GetExistingDirectory(QWidget *parent, const QString &caption,
@@ -201,7 +220,7 @@ QString ICVPromptHandler::GetOpenFileName(QWidget *, const QString &, const QStr
 }
 
 QString ICVPromptHandler::GetSaveFileName(QWidget *, const QString &, const QString &,
-                                          const QString &)
+                                          const QString &, const QString &, int *)
 {
     return {};
 }
@@ -266,9 +285,9 @@ QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &
 }
 
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                        const QString &filter)
+                        const QString &filter, const QString &defaultSuffix, int *filterIndex)
 {
-    return activeHandler().GetSaveFileName(parent, caption, dir, filter);
+    return activeHandler().GetSaveFileName(parent, caption, dir, filter, defaultSuffix, filterIndex);
 }
 
 QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
@@ -316,6 +335,37 @@ QString ToQtFilter(const QString &filter)
         entries.append(description);
     }
     return entries.join(QLatin1String(";;"));
+}
+
+QString SaveSuffixOf(const QString &filter, int index, const QString &defaultSuffix)
+{
+    if (defaultSuffix.isEmpty())
+        return QString();
+    const QStringList entries = ToQtFilter(filter).split(QLatin1String(";;"), Qt::SkipEmptyParts);
+    if (index < 0 || index >= entries.size())
+        return defaultSuffix;
+    // "Png文件 (*.png)": the patterns inside the last parentheses.
+    const QString entry = entries.at(index);
+    const int open = entry.lastIndexOf(u'(');
+    const int close = entry.lastIndexOf(u')');
+    const QString patterns = open >= 0 && close > open ? entry.mid(open + 1, close - open - 1) : entry;
+    const QStringList list = patterns.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (list.size() == 1 && list.first().startsWith(QLatin1String("*."))) {
+        const QString suffix = list.first().mid(2);
+        if (!suffix.isEmpty() && !suffix.contains(u'*') && !suffix.contains(u'?') && !suffix.contains(u'.'))
+            return suffix;
+    }
+    return defaultSuffix;
+}
+
+QString WithDefaultSuffix(const QString &name, const QString &suffix)
+{
+    if (name.isEmpty() || suffix.isEmpty())
+        return name;
+    const int slash = name.lastIndexOf(u'/');
+    if (name.mid(slash + 1).contains(u'.'))
+        return name;
+    return name + u'.' + suffix;
 }
 
 } // namespace CVPrompt

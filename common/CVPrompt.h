@@ -30,8 +30,13 @@ void ShowException(const QString &message);
 // Empty when cancelled.
 QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                         const QString &filter);
+// dir may end in a proposed file name. A name typed without a suffix gets
+// defaultSuffix ("cv", no dot), or the suffix of the chosen filter entry when
+// that entry names exactly one ("Png文件|*.png"). filterIndex, when given,
+// holds the entry to select first and receives the one chosen (from 0).
 QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                        const QString &filter);
+                        const QString &filter, const QString &defaultSuffix = QString(),
+                        int *filterIndex = nullptr);
 QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
 // true and the chosen value when confirmed; the argument is the start value.
 bool GetColor(QWidget *parent, TColor &color);
@@ -51,6 +56,13 @@ ICVPromptHandler *Handler();
 
 // The class library's filter form turned into Qt's; Qt's form is kept.
 QString ToQtFilter(const QString &filter);
+// The suffix a save dialog adds to a name typed without one: that of the
+// filter's entry `index` when it names exactly one ("*.png"), otherwise
+// defaultSuffix; empty when defaultSuffix is empty.
+QString SaveSuffixOf(const QString &filter, int index, const QString &defaultSuffix);
+// name with "." and suffix added when its file-name part has no "."
+// (as the save dialog completes a typed name).
+QString WithDefaultSuffix(const QString &name, const QString &suffix);
 
 } // namespace CVPrompt
 
@@ -66,7 +78,8 @@ public:
     virtual QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter);
     virtual QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                    const QString &filter);
+                                    const QString &filter, const QString &defaultSuffix,
+                                    int *filterIndex);
     virtual QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     virtual bool GetColor(QWidget *parent, TColor &color);
     virtual bool GetFont(QWidget *parent, QFont &font);

@@ -53,10 +53,18 @@ QString CVScriptedPrompt::GetOpenFileName(QWidget *, const QString &caption, con
 }
 
 QString CVScriptedPrompt::GetSaveFileName(QWidget *, const QString &caption, const QString &dir,
-                                          const QString &filter)
+                                          const QString &filter, const QString &defaultSuffix,
+                                          int *filterIndex)
 {
-    requests.append({SaveFile, caption, dir, filter});
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    const int first = filterIndex ? *filterIndex : 0;
+    requests.append({SaveFile, caption, dir, filter, 0, 0, defaultSuffix, first});
+    const int chosen = filterAnswers.isEmpty() ? first : filterAnswers.dequeue();
+    const QString name = fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    if (name.isEmpty())
+        return QString();
+    if (filterIndex)
+        *filterIndex = chosen;
+    return CVPrompt::WithDefaultSuffix(name, CVPrompt::SaveSuffixOf(filter, chosen, defaultSuffix));
 }
 
 QString CVScriptedPrompt::GetExistingDirectory(QWidget *, const QString &caption,

@@ -24,6 +24,8 @@ public:
         QString filter;  // file filter; the start value of a text box
         int buttons = 0;
         int icon = 0;
+        QString suffix;      // save dialogs: the default suffix
+        int filterIndex = 0; // save dialogs: the entry selected first
     };
 
     CVScriptedPrompt();
@@ -32,6 +34,10 @@ public:
     QList<Request> requests;
     QQueue<int> messageAnswers;    // CVPrompt::Result values
     QQueue<QString> fileAnswers;   // open, save and folder dialogs
+    // Save dialogs: the filter entry chosen (the one selected first when
+    // empty). The answered name is completed with the suffix as the real
+    // dialog completes a typed name.
+    QQueue<int> filterAnswers;
     QQueue<TColor> colorAnswers;
     QQueue<QFont> fontAnswers;
     // The colour chosen with a font (the font's colour stays when empty).
@@ -50,7 +56,8 @@ public:
     QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                             const QString &filter) override;
     QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                            const QString &filter) override;
+                            const QString &filter, const QString &defaultSuffix,
+                            int *filterIndex) override;
     QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     bool GetColor(QWidget *parent, TColor &color) override;
     bool GetFont(QWidget *parent, QFont &font) override;

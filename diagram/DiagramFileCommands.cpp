@@ -1,43 +1,74 @@
-// Document life cycle: new, open, import, save and close, and OpenDocFile,
-// through which every file reaches a document window.
+// Document life cycle: new, open, import, save, save as, close and close
+// all, and OpenDocFile, through which every file reaches a document window.
 #include "CVError.h"
 #include "CVFileValidators.h"
+#include "CVFolderFrameManager.h"
 #include "CVFrameManagerRegistry.h"
 #include "CVOwnership.h"
+#include "CVPrompt.h"
+#include "DiagramFileNames.h"
 #include "FDiagram.h"
+#include "FImportFile.h"
+#include "FImportFolder.h"
 #include "ORBDiagramUI.h"
 #include "ORBFrameManager.h"
-#include "ORBGraphicFrame.h"
-#include "ORBGraphicNode.h"
-#include "ORBScrollBox.h"
+#include "ORBSDIManager.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
-// Every sheet shows its first central topic in the middle, or its own
-// middle when it has none.
-void ScrollToFirstTopics(TfrmDiagram *w)
+// The file name part of a path (a folder's own name, also when the path
+// ends in "/").
+QString FileNamePart(const QString &path)
 {
-    for (int i = 0; i < w->FrameManager->Count(); ++i) {
-        TORBGraphicFrame *frame = w->FrameManager->GetItem(i);
-        TORBScrollBox *box = TfrmDiagram::BoxOf(frame);
-        if (!box)
-            continue;
-        if (frame->Count() > 0) {
-            TORBGraphicNode *t = frame->GetItem(0);
-            box->SetVertPosition(t->Top() - (box->ClientHeight() - t->Height()) / 2);
-            box->SetHorzPosition(t->Left() - (box->ClientWidth() - t->Width()) / 2);
-        } else {
-            box->SetVertPosition((frame->VertRange() - box->ClientHeight()) / 2);
-            box->SetHorzPosition((frame->HorzRange() - box->ClientWidth()) / 2);
-        }
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+// The sheet an import into the current map makes: the file name without
+// the characters from its last ".".
+QString SheetNameOf(const QString &path)
+{
+    const QString name = FileNamePart(path);
+    const int dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+void CopyFolderOptions(TfrmImportFolder *dlg, TORBBaseFrameManager *manager)
+{
+    auto *folder = dynamic_cast<TCVFolderFrameManager *>(manager);
+    if (!dlg || !folder)
+        return;
+    folder->SetIsAddFolderLink(dlg->IsAddForderLink());
+    folder->SetIsAddFileLink(dlg->IsAddFileLink());
+    folder->SetIsFindChildDir(dlg->IsFindChildDir());
+    folder->SetIsAddFileSizeInfo(dlg->IsAddFileSizeInfo());
+}
+
+// Another window than `except` that shows the path, or none.
+TfrmDiagram *OtherWindowShowing(const QString &path, const TfrmDiagram *except)
+{
+    const QString wanted = DiagramFileNames::ComparablePath(path);
+    for (int i = 0; ORBSDIManager && i < ORBSDIManager->Count(); ++i) {
+        auto *w = qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(i));
+        if (w && w != except && !w->FileName().isEmpty()
+            && DiagramFileNames::ComparablePath(w->FileName()) == wanted)
+            return w;
     }
+    return nullptr;
 }
 
 } // namespace
+
+QWidget *TDMUI::DialogParent() const
+{
+    return FIntfApp ? FIntfApp->GetMainForm() : nullptr;
+}
 
 void TDMUI::actNewFileExecute()
 {
@@ -48,51 +79,246 @@ void TDMUI::actNewFileExecute()
     w->SetIsChanged(false);
 }
 
+int TDMUI::IsFileOpen(const QString &AFileName) const
+{
+    if (!ORBSDIManager || AFileName.isEmpty())
+        return -1;
+    const QString wanted = DiagramFileNames::ComparablePath(AFileName);
+    for (int i = 0; i < ORBSDIManager->Count(); ++i) {
+        auto *w = qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(i));
+        if (w && !w->FileName().isEmpty() && DiagramFileNames::ComparablePath(w->FileName()) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+void TDMUI::SelectWindow(int index)
+{
+    // The host hears nothing of a page chosen by code: tell the registry,
+    // and focus the sheet so that the window becomes the active document.
+    if (FIntfApp && FIntfApp->GetTabSet())
+        FIntfApp->GetTabSet()->setCurrentIndex(index);
+    if (!ORBSDIManager)
+        return;
+    ORBSDIManager->SetTabIndex(index);
+    FocusCurrentSheet(ORBSDIManager->GetItem(index));
+}
+
 void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
 {
-    // The other kinds and the import into the current map come with the
-    // import commands; this reads the own format.
-    if (OpenType != oftCorvanta)
-        return;
-    if (!ValidateCorvantaFile(AFileName))
+    const TCVFileValidator validate = CVValidatorOf(OpenType);
+    if (!validate || !validate(AFileName))
         throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
 
-    QPointer<TfrmDiagram> w = new TfrmDiagram(false, CVFrameManagerClassOf(oftCorvanta));
+    // A window of its own, or a new sheet of the active map as the import
+    // dialog's "创建新文档" says.
+    bool newDoc = true;
+    if (OpenType == oftFolder)
+        newDoc = !FImportFolderDlg || FImportFolderDlg->IsNewDoc();
+    else if (OpenType != oftCorvanta)
+        newDoc = !FImportFileDlg || FImportFileDlg->IsNewDoc();
+    if (!newDoc) {
+        const int active = FIntfApp && FIntfApp->GetTabSet() ? FIntfApp->GetTabSet()->currentIndex() : -1;
+        auto *target = active >= 0 && ORBSDIManager
+                           ? qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(active))
+                           : nullptr;
+        if (target) {
+            QObject *dlg = OpenType == oftFolder ? static_cast<QObject *>(FImportFolderDlg.data())
+                                                 : static_cast<QObject *>(FImportFileDlg.data());
+            target->NewSheetByFileName(SheetNameOf(AFileName), AFileName, OpenType, nullptr, dlg);
+            target->SetIsChanged(true);
+            return;
+        }
+    }
+
+    const int open = IsFileOpen(AFileName);
+    if (open >= 0) {
+        SelectWindow(open); // nothing is read again
+        return;
+    }
+
+    TCVFrameManagerClasses cls = CVFrameManagerClassOf(OpenType);
+    if (cls.IsNull())
+        cls = CVFrameManagerClassOf(oftCorvanta);
+    QPointer<TfrmDiagram> w = new TfrmDiagram(false, cls);
     w->setAttribute(Qt::WA_DeleteOnClose);
     CVOwnership::Add(w);
     w->DoCreate();
-    w->SetTitle(QFileInfo(AFileName).fileName());
+    w->SetTitle(FileNamePart(AFileName));
     w->FrameManager->FileName = AFileName;
+    if (OpenType == oftFolder)
+        CopyFolderOptions(FImportFolderDlg, w->FrameManager);
     try {
         w->FrameManager->Open();
     } catch (...) {
-        // A map that cannot be read leaves no window behind.
+        // No window holds a half-read map: Ctrl+S would write it over the
+        // file. The reader's message reaches the caller.
         delete w.data();
         throw;
     }
     if (!w)
         return;
-    ScrollToFirstTopics(w);
+    for (int i = 0; i < w->FrameManager->Count(); ++i)
+        w->ScrollToFirstTopic(w->FrameManager->GetItem(i));
     w->SetFileName(AFileName);
     w->SelectSheet(0);
     w->setVisible(true);
-    w->SetIsChanged(false);
+    if (OpenType == oftCorvanta) {
+        w->SetIsChanged(false);
+    } else {
+        // Not saved yet: the save command asks for a name.
+        w->FrameManager->FileName.clear();
+        w->SetIsChanged(true);
+    }
     if (NoSave) {
         w->FrameManager->FileName.clear();
         w->SetIsChanged(false);
     }
-    if (w->tsDoc->count() > 0)
-        FocusCurrentSheet(w);
+    // The attribute panel shows the version and remark when the window is
+    // activated.
+    FocusCurrentSheet(w);
 }
 
-// The rest of the document life cycle.
-void TDMUI::actOpenExecute() {}
-void TDMUI::actSaveExecute() {}
-void TDMUI::actSaveAsExecute() {}
-void TDMUI::actCloseExecute() {}
-void TDMUI::actCloseAllExecute() {}
-void TDMUI::actImportXMindExecute() {}
-void TDMUI::actImportConceptDrawMindExecute() {}
-void TDMUI::actImportMindManagerExecute() {}
-void TDMUI::actImportFeeMindExecute() {}
-void TDMUI::actImportFolderExecute() {}
+void TDMUI::actOpenExecute()
+{
+    // The next file import starts with a fresh dialog.
+    delete FImportFileDlg.data();
+    const QString path = CVPrompt::GetOpenFileName(DialogParent(), QStringLiteral("打开"), QString(),
+                                                   QStringLiteral("*.cv|*.cv"));
+    if (!path.isEmpty())
+        OpenDocFile(path, oftCorvanta, false);
+}
+
+void TDMUI::ImportFile(const QString &Filter, const QString &Caption, TCVOpenFileType Kind)
+{
+    if (!FImportFileDlg)
+        FImportFileDlg = new TfrmImportFile(DialogParent());
+    FImportFileDlg->SetFilter(Filter);
+    FImportFileDlg->setWindowTitle(Caption);
+    FImportFileDlg->Execute();
+    if (FImportFileDlg && !FImportFileDlg->FileName().isEmpty())
+        OpenDocFile(FImportFileDlg->FileName(), Kind, false);
+}
+
+void TDMUI::actImportFeeMindExecute()
+{
+    ImportFile(QStringLiteral("FreeMind文件(*.mm)|*.mm"), QStringLiteral("导入 FreeMind文件"), oftFreeMind);
+}
+
+void TDMUI::actImportXMindExecute()
+{
+    ImportFile(QStringLiteral("XMind文件(*.xmind)|*.xmind"), QStringLiteral("导入 XMind文件"), oftXMind);
+}
+
+void TDMUI::actImportConceptDrawMindExecute()
+{
+    ImportFile(QStringLiteral("ConceptDraw MINDMAP(.cdmz)|*.cdmz"),
+               QStringLiteral("导入 ConceptDraw MINDMAP文件"), oftConceptMind);
+}
+
+void TDMUI::actImportMindManagerExecute()
+{
+    ImportFile(QStringLiteral("MindManager(.mmap)|*.mmap"), QStringLiteral("导入 MindManager文件"),
+               oftMangerMind);
+}
+
+void TDMUI::actImportFolderExecute()
+{
+    if (!FImportFolderDlg)
+        FImportFolderDlg = new TfrmImportFolder(DialogParent());
+    FImportFolderDlg->Execute();
+    if (FImportFolderDlg && !FImportFolderDlg->FileName().isEmpty())
+        OpenDocFile(FImportFolderDlg->FileName(), oftFolder, false);
+}
+
+QString TDMUI::AskMapFileName(TfrmDiagram *Window, const QString &Caption)
+{
+    // The first topic proposes the name, in the folder of the window's file
+    // or of the last save; without one the dialog keeps its last name.
+    const QString proposal = DiagramFileNames::ProposedMapName(Window->GetFirstDocName());
+    if (!proposal.isEmpty()) {
+        const QString folder = !Window->FileName().isEmpty() ? QFileInfo(Window->FileName()).absolutePath()
+                               : !FSaveDlgName.isEmpty()     ? QFileInfo(FSaveDlgName).absolutePath()
+                                                             : QString();
+        FSaveDlgName = folder.isEmpty() ? proposal : QDir(folder).filePath(proposal);
+    }
+    const QString chosen = CVPrompt::GetSaveFileName(DialogParent(), Caption, FSaveDlgName,
+                                                     QStringLiteral("*.cv|*.cv"), QStringLiteral("cv"));
+    if (chosen.isEmpty())
+        return QString();
+    FSaveDlgName = chosen;
+    // Two windows writing one file would overwrite each other's work.
+    if (OtherWindowShowing(chosen, Window)) {
+        CVPrompt::MessageBox(DialogParent(),
+                             QStringLiteral("文件 [ %1 ] 已在另一个窗口中打开，请换一个文件名。").arg(chosen),
+                             QStringLiteral("提示"), CVPrompt::MB_OK, CVPrompt::MB_ICONINFORMATION);
+        return QString();
+    }
+    return chosen;
+}
+
+bool TDMUI::SaveWindow(TfrmDiagram *Window, bool SaveAs)
+{
+    if (!Window)
+        return false;
+    Window->CommitNotes();
+    TORBBaseFrameManager *manager = Window->FrameManager;
+    QString target = manager->FileName;
+    // A new map, an import, a sample or a file deleted since asks for a name.
+    const bool ask = SaveAs || target.isEmpty() || !QFileInfo(target).isFile();
+    if (ask) {
+        target = AskMapFileName(Window, SaveAs ? QStringLiteral("另存为") : QStringLiteral("保存"));
+        if (target.isEmpty())
+            return false;
+    }
+    // Names and caption change only once the file is written.
+    const QString previous = manager->FileName;
+    manager->FileName = target;
+    try {
+        manager->Save();
+    } catch (...) {
+        manager->FileName = previous;
+        throw;
+    }
+    if (ask)
+        Window->SetFileName(target);
+    Window->SetTitle(FileNamePart(target));
+    ShowTip(QStringLiteral("保存文件成功"));
+    Window->SetIsChanged(false);
+    AdjustAddNewFileButton(false);
+    return true;
+}
+
+void TDMUI::actSaveExecute()
+{
+    SaveWindow(CurrentWindow(), false);
+}
+
+void TDMUI::actSaveAsExecute()
+{
+    SaveWindow(CurrentWindow(), true);
+}
+
+void TDMUI::actCloseExecute()
+{
+    if (TfrmDiagram *w = CurrentWindow())
+        w->close(); // the close question may ask to save first
+}
+
+void TDMUI::actCloseAllExecute()
+{
+    // A window that closes is freed later, but one may go during another's
+    // question: walk guarded pointers taken before the first close.
+    QList<QPointer<TfrmDiagram>> windows;
+    for (int i = 0; ORBSDIManager && i < ORBSDIManager->Count(); ++i)
+        if (auto *w = qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(i)))
+            windows.append(w);
+    for (const QPointer<TfrmDiagram> &w : windows) {
+        try {
+            if (w)
+                w->close();
+        } catch (...) {
+            // One window's failure does not stop the others.
+        }
+    }
+}

@@ -1,5 +1,6 @@
-// Hyperlinks, link lines, icons and image export (the side-panel toggles
-// and the attribute command are in DiagramPanelCommands.cpp).
+// Hyperlinks, link lines and icons (the side-panel toggles and the attribute
+// command are in DiagramPanelCommands.cpp, image export in
+// DiagramExportCommand.cpp).
 #include "ORBDiagramUI.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@ void TDMUI::actAddLinkLineExecute() {}
 void TDMUI::SetLinkLine(int) {}
 void TDMUI::actClearIconExecute() {}
 void TDMUI::actRemoveLastIconExecute() {}
-void TDMUI::actExportBmpExecute() {}
 
 void TDMUI::mnuEditClick()
 {

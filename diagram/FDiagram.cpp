@@ -214,13 +214,6 @@ void TfrmDiagram::OnInitFrame(TORBFrameManager *, const QString &SheetName, QTab
         FPrevTab = 0;
 }
 
-void TfrmDiagram::NewSheetByFileName(const QString &, const QString &, int, TORBScrollBox *,
-                                     QObject *)
-{
-    // Importing a file into a new sheet of this map comes with the import
-    // commands.
-}
-
 void TfrmDiagram::SelectSheet(int index)
 {
     if (tsDoc->currentIndex() == index)

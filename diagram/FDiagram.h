@@ -70,8 +70,12 @@ public:
     TORBGraphicFrame *AddFrame();
     void OnInitFrame(TORBFrameManager *Sender, const QString &SheetName, QTabBar *&TabSet,
                      TORBGraphicFrame *&Frame);
+    // Reads a file of an import kind into a new sheet named Name (the folder
+    // dialog's options taken from AImportDlg; View is not used). On failure
+    // the new tab and sheet go again and the reader's error is raised; the
+    // modified state stays as it was (FDiagramDocument.cpp).
     void NewSheetByFileName(const QString &Name, const QString &FileName, int OpenType,
-                            TORBScrollBox *View, QObject *AImportDlg); // import into a sheet: later
+                            TORBScrollBox *View, QObject *AImportDlg);
     void SelectSheet(int index);
     void AdjustSheetButton();
 
@@ -89,6 +93,19 @@ public:
     // Sheet background menu.
     QMenu *PopupMenu = nullptr;
     void PopupMenuPopup();
+
+    // --- document life (FDiagramDocument.cpp) ---------------------------------------
+    // Writes the notes pane back into its topic when the user has edited it;
+    // save, save as, the close question and the import into a new sheet
+    // call it first. An untouched pane commits nothing.
+    void CommitNotes();
+    // The close question: true when the window may close (not modified, No,
+    // or Yes and saved); false for Cancel or a cancelled save dialog.
+    // Raises CVError when the save fails.
+    bool FormCloseQuery();
+    // Shows a sheet's first central topic in the middle of its box, or the
+    // middle of the sheet when it has none.
+    void ScrollToFirstTopic(TORBGraphicFrame *frame);
 
     // --- topics (FDiagramTopicEvents.cpp) -------------------------------------------
     void InitMainNode();
@@ -120,6 +137,10 @@ public:
     void AdjustBottomButton();
 
 protected:
+    // Asks FormCloseQuery; a failed save shows its message and refuses. The
+    // window is freed by Qt::WA_DeleteOnClose once it has closed; a bare
+    // close event (the host asking before it quits) only asks.
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

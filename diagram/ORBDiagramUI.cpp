@@ -6,6 +6,8 @@
 #include "FAttrTools.h"
 #include "ORBAttrListBox.h"
 #include "FDiagram.h"
+#include "FImportFile.h"
+#include "FImportFolder.h"
 #include "ORBDiagramUIForm.h"
 #include "ORBGraphicFrame.h"
 #include "ORBInplaceEdit.h"
@@ -82,6 +84,8 @@ void TDMUI::DataModuleCreate()
 void TDMUI::DataModuleDestroy()
 {
     qApp->removeEventFilter(this);
+    delete FImportFileDlg.data();
+    delete FImportFolderDlg.data();
     if (FIntfApp && FIntfApp->GetToolbar() == (frmUIRes ? frmUIRes->tbDiagram : nullptr))
         FIntfApp->SetToolbar(nullptr);
     // The side panels, the toolbar, the add-document button and the docks

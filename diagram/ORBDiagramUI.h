@@ -11,8 +11,9 @@
 //   DiagramCommandTable.cpp    the actions and the menus they move into
 //   DiagramFileCommands.cpp    new, open, import, save, close (document life)
 //   DiagramEditCommands.cpp    topic editing
-//   DiagramFormatCommands.cpp  links, link lines, icons, export
+//   DiagramFormatCommands.cpp  links, link lines, icons
 //   DiagramPanelCommands.cpp   side panels and the node attribute dialog
+//   DiagramExportCommand.cpp   the sheet as an image
 //   DiagramNotesCommands.cpp   notes formatting and saving
 #include "CVOpenFileType.h"
 #include "ORBClipboardNode.h"
@@ -27,6 +28,8 @@ class QAction;
 class QMenu;
 class QWidget;
 class TfrmDiagram;
+class TfrmImportFile;
+class TfrmImportFolder;
 class TfrmNodeAttributes;
 class TfrmUIRes;
 class TORBGraphicFrame;
@@ -86,6 +89,14 @@ public:
     // Brings a file or folder into the editor; raises CVError when it fails
     // its kind's check or cannot be read.
     void OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
+    // The registry position of the window that shows the file or folder
+    // (by any path that names it), -1 when none.
+    int IsFileOpen(const QString &AFileName) const;
+    // Saves a window as the save command does (SaveAs: always asks for a
+    // name). false when the user cancelled or the name was refused; raises
+    // CVError when the write failed, leaving the names, the caption with
+    // its "*" and the file on disk as they were.
+    bool SaveWindow(TfrmDiagram *Window, bool SaveAs);
 
     // The arguments the start step reads (the program's own when empty);
     // tests set their own.
@@ -150,8 +161,9 @@ public slots:
     void actPasteNodeExecute();
     void actViewMainNodeExecute();
 
-    // Links, link lines, icons, export (DiagramFormatCommands.cpp); the
-    // panel toggles and the attribute dialog (DiagramPanelCommands.cpp).
+    // Links, link lines, icons (DiagramFormatCommands.cpp); the panel toggles
+    // and the attribute dialog (DiagramPanelCommands.cpp); export
+    // (DiagramExportCommand.cpp).
     void actAddLinkExecute();
     void actRemoveLinkExecute();
     void actOpenLinkExecute();
@@ -198,6 +210,11 @@ private:
     void MoveMenusToHost();            // DiagramCommandTable.cpp
     void FocusCurrentSheet(QWidget *form);
     void HostPageChanged(int index);
+    // Document life cycle (DiagramFileCommands.cpp).
+    void SelectWindow(int index);
+    void ImportFile(const QString &Filter, const QString &Caption, TCVOpenFileType Kind);
+    QString AskMapFileName(TfrmDiagram *Window, const QString &Caption);
+    QWidget *DialogParent() const;
 
     CVPtr<ICVApplication> FIntfApp;
     TORBClipboardNode FClipboard;
@@ -211,6 +228,13 @@ private:
     bool FIsFrame = false;
     bool FIsEdit = false;
     QPointer<QWidget> FFocusEdit;
+    // The import dialogs keep their last choices between commands; the
+    // save dialogs their last name (and the image export its filter entry).
+    QPointer<TfrmImportFile> FImportFileDlg;
+    QPointer<TfrmImportFolder> FImportFolderDlg;
+    QString FSaveDlgName;
+    QString FSavePicName;
+    int FSavePicFilter = 0;
 };
 
 // A menu item captioned unlike its command: triggers the command and

@@ -132,3 +132,34 @@ TEST(Prompt, ClassLibraryFiltersBecomeQtFilters)
     EXPECT_EQ(CVPrompt::ToQtFilter(QStringLiteral("图片|*.png;*.jpg")), QStringLiteral("图片 (*.png *.jpg)"));
     EXPECT_EQ(CVPrompt::ToQtFilter(QStringLiteral("Maps (*.cv);;All (*)")), QStringLiteral("Maps (*.cv);;All (*)"));
 }
+
+TEST(Prompt, SaveDialogsCompleteTypedNamesWithTheChosenEntrysSuffix)
+{
+    const QString pictures = QStringLiteral("Png文件|*.png|Jpg文件|*.jpg|Bmp文件|*.bmp");
+    EXPECT_EQ(CVPrompt::SaveSuffixOf(pictures, 1, QStringLiteral("png")), QStringLiteral("jpg"));
+    EXPECT_EQ(CVPrompt::SaveSuffixOf(pictures, 7, QStringLiteral("png")), QStringLiteral("png"));
+    EXPECT_EQ(CVPrompt::SaveSuffixOf(QStringLiteral("所有文件|*.*"), 0, QStringLiteral("cv")), QStringLiteral("cv"));
+    EXPECT_EQ(CVPrompt::SaveSuffixOf(pictures, 0, QString()), QString());
+    EXPECT_EQ(CVPrompt::WithDefaultSuffix(QStringLiteral("/d.x/map"), QStringLiteral("cv")), QStringLiteral("/d.x/map.cv"));
+    EXPECT_EQ(CVPrompt::WithDefaultSuffix(QStringLiteral("/d/map.txt"), QStringLiteral("cv")), QStringLiteral("/d/map.txt"));
+
+    CVScriptedPrompt prompt;
+    prompt.fileAnswers << QStringLiteral("/tmp/a") << QStringLiteral("/tmp/b.PNG") << QString();
+    prompt.filterAnswers << 2 << 1 << 0;
+    int entry = 0;
+    EXPECT_EQ(CVPrompt::GetSaveFileName(nullptr, QStringLiteral("导出"), QStringLiteral("/tmp/x"), pictures,
+                                        QStringLiteral("png"), &entry),
+              QStringLiteral("/tmp/a.bmp"));
+    EXPECT_EQ(entry, 2);
+    EXPECT_EQ(CVPrompt::GetSaveFileName(nullptr, QStringLiteral("导出"), {}, pictures, QStringLiteral("png"), &entry),
+              QStringLiteral("/tmp/b.PNG"));
+    EXPECT_EQ(entry, 1);
+    // Cancelled: the entry stays as it was.
+    EXPECT_EQ(CVPrompt::GetSaveFileName(nullptr, QStringLiteral("导出"), {}, pictures, QStringLiteral("png"), &entry),
+              QString());
+    EXPECT_EQ(entry, 1);
+    ASSERT_EQ(prompt.requests.size(), 3);
+    EXPECT_EQ(prompt.requests.at(0).suffix, QStringLiteral("png"));
+    EXPECT_EQ(prompt.requests.at(0).caption, QStringLiteral("/tmp/x"));
+    EXPECT_EQ(prompt.requests.at(1).filterIndex, 2);
+}

@@ -3,9 +3,14 @@
 #include "CVOwnership.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
+#include "ORBFrameEx.h"
+#include "ORBFrameManager.h"
+#include "ORBGraphicFrame.h"
+#include "ORBMainNode.h"
 #include "ORBSDIManager.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -14,6 +19,7 @@ void Spin(int ms)
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (ms > 0)
         QTest::qWait(ms);
 }
@@ -78,4 +84,29 @@ QString EditorTest::WriteFile(const QString &name, const QByteArray &content) co
 {
     folder.WriteFile(name, content);
     return folder.File(name);
+}
+
+void EditorTest::Run(QAction *action)
+{
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    Spin();
+    Spin();
+}
+
+void WriteMap(const QString &path, const QString &firstTopic)
+{
+    TORBFrameManager map;
+    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+        auto *frame = new TORBFrameEx;
+        frame->SetHorzRange(3000);
+        frame->SetVertRange(3000);
+        map.Add(name, frame);
+    }
+    auto *topic = new TORBMainNode;
+    topic->SetFrame(map.GetItem(0));
+    map.GetItem(0)->AddNode(topic);
+    topic->SetText(firstTopic);
+    topic->SetBounds(1400, 1300, topic->Width(), topic->Height());
+    map.FileName = path;
+    map.Save();
 }

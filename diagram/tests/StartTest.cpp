@@ -21,25 +21,6 @@ class StartTest : public EditorTest
 {
 };
 
-// A map of two sheets, the first with the central topic "计划".
-void WriteMap(const QString &path)
-{
-    TORBFrameManager map;
-    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-        auto *frame = new TORBFrameEx;
-        frame->SetHorzRange(3000);
-        frame->SetVertRange(3000);
-        map.Add(name, frame);
-    }
-    auto *topic = new TORBMainNode;
-    topic->SetFrame(map.GetItem(0));
-    map.GetItem(0)->AddNode(topic);
-    topic->SetText(QStringLiteral("计划"));
-    topic->SetBounds(1400, 1300, topic->Width(), topic->Height());
-    map.FileName = path;
-    map.Save();
-}
-
 } // namespace
 
 TEST_F(StartTest, OpensTheMapNamedOnTheCommandLine)
