@@ -600,7 +600,7 @@ TEST_F(PanelsTest, ExplorerWriteFailureAtExitIsDropped)
     EXPECT_NO_THROW(delete e);
 }
 
-TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesEachTime)
+TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesAndASecondOpenSelectsTheCopy)
 {
     CreateMain();
     TfrmDemo *d = frmDemo;
@@ -612,7 +612,8 @@ TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesEachTime)
     const int before = Windows().size();
     d->OpenItem(sample);
     d->OpenItem(sample);
-    ASSERT_EQ(Windows().size(), before + 2);
+    // The copy still shows the sample, so the second open only selects it.
+    ASSERT_EQ(Windows().size(), before + 1);
     for (TfrmDiagram *w : Windows().mid(before)) {
         EXPECT_TRUE(w->FrameManager->FileName.isEmpty());
         EXPECT_FALSE(w->IsChanged());
