@@ -536,7 +536,7 @@ TEST_F(PanelsTest, ExplorerListsMapsOpensThemAndShowsWhyOneFails)
 
 // Opening a map that is open already only selects its page; enable when
 // the document life cycle's OpenDocFile is merged.
-TEST_F(PanelsTest, DISABLED_ExplorerOpensOneWindowPerPath)
+TEST_F(PanelsTest, ExplorerOpensOneWindowPerPath)
 {
     CreateMain();
     const QString map = folder.File(QStringLiteral("one.cv"));
