@@ -1,11 +1,13 @@
 // What the document window does when its sheets report topic events: the
 // central topics of a new map, the enabling of the topic controls, the
-// modified state and the key that adds a topic.
+// notes pane following the selection, the modified state and the key that
+// adds a topic.
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
 #include "ORBNodeBase.h"
+#include "ORBRichEdit.h"
 #include "ORBScrollBox.h"
 
 #include <QAction>
@@ -88,7 +90,7 @@ void TfrmDiagram::EnabledControls(bool Value)
     cbbFontSize->setEnabled(Value);
     tb->setEnabled(Value);
     btnSave->setEnabled(Value);
-    edtMemo->setReadOnly(!Value);
+    edtMemo->setReadOnly(!Value || FNotesReadOnly || !FNotesNode.Alive());
     if (DMUI)
         for (QAction *a : {DMUI->actAddNode, DMUI->actAddChild, DMUI->actDeleteNode,
                            DMUI->actSetMainNode, DMUI->actClearIcon, DMUI->actRemoveLastIcon})
@@ -98,12 +100,19 @@ void TfrmDiagram::EnabledControls(bool Value)
 
 void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
 {
+    if (Sender) {
+        // What was typed belongs to the topic the pane held (also when the
+        // same topic is clicked again).
+        if (edtMemo->document()->isModified())
+            CommitNotes();
+        ShowNotes(Sender);
+    }
     EnabledControls(true);
     if (!DMUI || !Sender)
         return;
     DMUI->CheckPaste();
     DMUI->actSetMainNode->setEnabled(!TORBNodeBase::IsMainNodeClass(Sender));
-    // Loading the attribute panel and the notes comes with those parts.
+    // Loading the attribute panel comes with the panel.
 }
 
 void TfrmDiagram::OnNodeDeactivate(TORBGraphicNode *Sender)
@@ -112,13 +121,14 @@ void TfrmDiagram::OnNodeDeactivate(TORBGraphicNode *Sender)
         DMUI->CheckPaste();
     if (Sender && Sender->Frame() && Sender->Frame()->IsEditing())
         Sender->Frame()->EnterEdit();
-    // Writing the notes back to the topic comes with the notes editor.
+    CommitNotes();
 }
 
 void TfrmDiagram::OnFrameClick(TORBGraphicFrame *)
 {
+    CommitNotes();
+    ShowNotes(nullptr);
     EnabledControls(false);
-    edtMemo->clear();
 }
 
 void TfrmDiagram::OnFrameActive(TORBGraphicFrame *Sender)
@@ -150,14 +160,6 @@ void TfrmDiagram::OnIconClick(TORBGraphicNode *)
     btnBottomClick();
     if (IsRemarksOpen())
         edtMemo->setFocus();
-}
-
-void TfrmDiagram::AddNodeHint(TORBGraphicNode *Node)
-{
-    QString text = edtMemo->toPlainText();
-    if (text.size() > 40)
-        text = text.left(40) + QStringLiteral("...");
-    Node->SetHint(text);
 }
 
 void TfrmDiagram::FormKeyPress(QChar &Key)
