@@ -39,6 +39,9 @@ void TfrmDiagram::InitMainNode()
         // The central topics a new map starts with are no change of the user.
         if (!wasChanged)
             SetIsChanged(false);
+        // The pane shows the topic selected on the sheet in front.
+        if (TORBGraphicFrame *front = CurrentFrame(); front && front->SelNode())
+            OnNodeClick(front->SelNode());
     }
     // The attribute panel's version and remark fields come with the panel.
 }
@@ -100,7 +103,10 @@ void TfrmDiagram::EnabledControls(bool Value)
 
 void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
 {
-    if (Sender) {
+    // A topic clicked on a sheet behind (a new map's central topics, a new
+    // sheet before its tab comes to the front) does not take the pane: the
+    // sheet's switch to the front shows it.
+    if (Sender && Sender->Frame() == CurrentFrame()) {
         // What was typed belongs to the topic the pane held (also when the
         // same topic is clicked again).
         if (edtMemo->document()->isModified())

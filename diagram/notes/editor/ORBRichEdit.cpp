@@ -146,14 +146,14 @@ void TORBRichEdit::InsertImage(const QString &FileName)
         // Stored as an embedded file whose shown picture is the first frame.
         const QByteArray group = TCVNotesPackages::Group({info.fileName(), bytes}, first);
         const QTextImageFormat format = TCVNotesCodec::KeptGroup(document(), group);
-        if (!format.isValid())
+        if (format.name().isEmpty())
             throw CVError(unreadable);
         cursor.insertImage(format);
         Animate(format.name(), bytes);
         return;
     }
     const QTextImageFormat format = TCVNotesCodec::NewPicture(document(), bytes);
-    if (!format.isValid())
+    if (format.name().isEmpty())
         throw CVError(unreadable);
     cursor.insertImage(format);
 }
@@ -184,7 +184,7 @@ void TORBRichEdit::InsertFileObject(const QString &FileName)
     const QByteArray group = TCVNotesPackages::Group(
         {info.fileName(), bytes}, TCVNotesPackages::Shown(icon, info.fileName()));
     const QTextImageFormat format = TCVNotesCodec::KeptGroup(document(), group);
-    if (format.isValid())
+    if (!format.name().isEmpty())
         textCursor().insertImage(format);
 }
 
@@ -464,7 +464,14 @@ void TORBRichEdit::keyPressEvent(QKeyEvent *e)
 
 QMimeData *TORBRichEdit::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    // Qt's own data lists a fixed set of formats; ours is added to a copy.
+    auto *data = new QMimeData;
+    {
+        const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+        for (const QString &type : {QStringLiteral("text/plain"), QStringLiteral("text/html")})
+            if (own->hasFormat(type))
+                data->setData(type, own->data(type));
+    }
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
     QTextCursor(&part).insertFragment(textCursor().selection());
@@ -497,7 +504,7 @@ void TORBRichEdit::insertFromMimeData(const QMimeData *source)
     if (source->hasImage()) {
         const QTextImageFormat format
             = TCVNotesCodec::NewPicture(document(), qvariant_cast<QImage>(source->imageData()));
-        if (format.isValid()) {
+        if (!format.name().isEmpty()) {
             textCursor().insertImage(format);
             return;
         }
