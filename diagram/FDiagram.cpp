@@ -8,6 +8,7 @@
 #include "ORBFrameEx.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicNode.h"
+#include "ORBRichEdit.h"
 #include "ORBScrollBox.h"
 
 #include <QAction>
@@ -420,6 +421,7 @@ void TfrmDiagram::showEvent(QShowEvent *event)
     // again and must leave the pane as the user set it.
     if (!FShown) {
         FShown = true;
+        edtMemo->SetAutoCheckLink(true);
         if (DMUI && !DMUI->IsExpandRemark && IsRemarksOpen())
             btnBottomClick();
     }
