@@ -1,11 +1,13 @@
 #include "CVNotesPackage.h"
 
 #include "CVNotesLimits.h"
+#include "CVRtfCodePages.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextCodec>
 #include <QtEndian>
 
 namespace {
@@ -155,6 +157,121 @@ QByteArray ObjData(const QByteArray &group)
     return out;
 }
 
+// The packager data as the rich edit controls of Windows keep them: an OLE
+// compound file whose stream "\1Ole10Native" holds their size and the
+// data. Just enough of the format to find that stream, every offset and
+// chain checked.
+class TCompoundFile
+{
+public:
+    explicit TCompoundFile(const QByteArray &b) : m_b(b) {}
+
+    bool Stream(const QString &name, QByteArray *out)
+    {
+        if (m_b.size() < 512 || !m_b.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
+            return false;
+        const int shift = U16(0x1E), miniShift = U16(0x20);
+        if ((shift != 9 && shift != 12) || miniShift != 6)
+            return false;
+        m_sector = qint64(1) << shift;
+        m_sectors = m_b.size() / m_sector - 1;
+        if (m_sectors <= 0)
+            return false;
+        // The sectors of the allocation table: 109 in the header, the rest
+        // in a chain of their own.
+        QList<quint32> fatSectors;
+        for (int i = 0; i < 109; ++i)
+            fatSectors << U32(0x4C + 4 * i);
+        quint32 difat = U32(0x44);
+        for (qint64 steps = 0; difat < quint32(m_sectors) && steps < m_sectors; ++steps) {
+            const qint64 at = (qint64(difat) + 1) * m_sector;
+            for (qint64 k = 0; k + 1 < m_sector / 4; ++k)
+                fatSectors << U32(at + 4 * k);
+            difat = U32(at + m_sector - 4);
+        }
+        const qint64 fatCount = qMin<qint64>(U32(0x2C), m_sectors);
+        for (qint64 i = 0; i < fatCount && i < fatSectors.size(); ++i) {
+            const quint32 s = fatSectors.at(i);
+            if (s >= quint32(m_sectors))
+                return false;
+            for (qint64 k = 0; k < m_sector / 4; ++k)
+                m_fat << U32((qint64(s) + 1) * m_sector + 4 * k);
+        }
+        QByteArray dir, miniFat, mini;
+        if (!Chain(U32(0x30), -1, false, &dir) || dir.size() < 128)
+            return false;
+        Chain(U32(0x3C), -1, false, &miniFat);
+        for (qsizetype k = 0; k + 4 <= miniFat.size(); k += 4)
+            m_miniFat << qFromLittleEndian<quint32>(miniFat.constData() + k);
+        if (!Chain(Entry32(dir, 0, 0x74), Entry32(dir, 0, 0x78), false, &m_mini))
+            m_mini.clear();
+        const quint32 cutoff = U32(0x38);
+        for (qsizetype e = 0; (e + 1) * 128 <= dir.size(); ++e) {
+            const char *entry = dir.constData() + e * 128;
+            const int nameBytes = qFromLittleEndian<quint16>(entry + 0x40);
+            if (entry[0x42] != 2 || nameBytes < 2 || nameBytes > 64)
+                continue;
+            QString entryName;
+            for (int k = 0; k + 2 < nameBytes; k += 2)
+                entryName += QChar(qFromLittleEndian<quint16>(entry + k));
+            if (entryName != name)
+                continue;
+            const quint32 start = Entry32(dir, e, 0x74), size = Entry32(dir, e, 0x78);
+            return Chain(start, size, size < cutoff, out);
+        }
+        return false;
+    }
+
+private:
+    quint16 U16(qint64 at) const
+    {
+        return at + 2 <= m_b.size() ? qFromLittleEndian<quint16>(m_b.constData() + at) : 0;
+    }
+    quint32 U32(qint64 at) const
+    {
+        return at + 4 <= m_b.size() ? qFromLittleEndian<quint32>(m_b.constData() + at) : 0xFFFFFFFF;
+    }
+    static quint32 Entry32(const QByteArray &dir, qsizetype entry, int field)
+    {
+        return qFromLittleEndian<quint32>(dir.constData() + entry * 128 + field);
+    }
+    // The bytes of a chain of sectors (mini sectors of the mini stream),
+    // cut to `size` when it is not negative; false for a broken chain.
+    bool Chain(quint32 start, qint64 size, bool mini, QByteArray *out) const
+    {
+        const QList<quint32> &table = mini ? m_miniFat : m_fat;
+        const qint64 unit = mini ? 64 : m_sector;
+        const QByteArray &area = mini ? m_mini : m_b;
+        const qint64 base = mini ? 0 : m_sector;
+        out->clear();
+        quint32 s = start;
+        for (qint64 steps = 0; s != 0xFFFFFFFE; ++steps) {
+            if (s >= quint32(table.size()) || steps > table.size())
+                return false;
+            const qint64 at = base + qint64(s) * unit;
+            if (at + unit > area.size())
+                return false;
+            out->append(area.constData() + at, unit);
+            if (size >= 0 && out->size() >= size)
+                break;
+            s = table.at(s);
+        }
+        if (size >= 0) {
+            if (out->size() < size)
+                return false;
+            out->truncate(size);
+        }
+        return true;
+    }
+
+    const QByteArray &m_b;
+    qint64 m_sector = 512;
+    qint64 m_sectors = 0;
+    QList<quint32> m_fat;
+    QList<quint32> m_miniFat;
+    QByteArray m_mini;
+};
+
 } // namespace
 
 QByteArray TCVNotesPackages::Group(const TCVNotesPackage &file, const QImage &shown)
@@ -215,6 +332,13 @@ bool TCVNotesPackages::Read(const QByteArray &group, TCVNotesPackage *file)
         || !r.U32(&topic) || !r.Bytes(topic, &className) || !r.U32(&item)
         || !r.Bytes(item, &className) || !r.U32(&size) || !r.Bytes(size, &native))
         return false;
+    if (native.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"))) {
+        // Windows: the data in the compound file's stream, after its size.
+        QByteArray stream;
+        if (!TCompoundFile(native).Stream(QStringLiteral("\x01Ole10Native"), &stream) || stream.size() < 4)
+            return false;
+        native = stream.mid(4);
+    }
     TReader p(native);
     quint16 header = 0, reserved = 0, type = 0;
     quint32 tempLength = 0, dataLength = 0;
@@ -224,7 +348,9 @@ bool TCVNotesPackages::Read(const QByteArray &group, TCVNotesPackage *file)
         || !p.Bytes(tempLength, &temp) || !p.U32(&dataLength) || dataLength > kMaxFileSize
         || !p.Bytes(dataLength, &data))
         return false;
-    QString name = QString::fromLocal8Bit(label);
+    // The 8-bit name in the code page the notes are written in; the UTF-16
+    // name that newer packagers add after the data wins.
+    QString name = TCVRtfCodePages::Codec(936)->toUnicode(label);
     QString wideTemp, wideLabel;
     if (p.Wide(&wideTemp) && p.Wide(&wideLabel) && !wideLabel.isEmpty())
         name = wideLabel;
