@@ -329,6 +329,12 @@ TEST_F(NotesPaneTest, UndoNeverReachesAnotherTopicsNotes)
     a->DoClick();
     QTest::keyClick(w->edtMemo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Pane(), QStringLiteral("A text"));
+    QTest::keyClick(w->edtMemo, Qt::Key_End);
+    Type(QStringLiteral("!"));
+    QTest::keyClick(w->edtMemo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Pane(), QStringLiteral("A text"));
+    QTest::keyClick(w->edtMemo, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Pane(), QStringLiteral("A text!"));
 }
 
 TEST_F(NotesPaneTest, NotesFromFilesPastALimitStayReadOnlyAndAsStored)
@@ -462,6 +468,10 @@ TEST_F(NotesPaneTest, FormatCommandsToggleOneStyleOfTheSelection)
     w->cbbFontSizeChange();
     EXPECT_EQ(at(1).fontPointSize(), 20.0);
     EXPECT_NE(at(0).fontPointSize(), 20.0);
+    w->cbbFont->setEditText(QStringLiteral("Noto Sans"));
+    w->cbbFontChange();
+    EXPECT_EQ(at(2).fontFamilies().toStringList(), QStringList(QStringLiteral("Noto Sans")));
+    EXPECT_TRUE(at(3).fontFamilies().toStringList().isEmpty());
 
     // Without a topic the commands do nothing.
     w->CurrentFrame()->OnFormClick();
@@ -549,8 +559,11 @@ TEST_F(NotesPaneTest, EmbeddedFilesAndAnimatedPictures)
 
     // Double-click asks, then opens a private copy.
     UrlRecorder desktop({"file"});
+    QTextCursor first(w->edtMemo->document());
+    const QRect caret = w->edtMemo->cursorRect(first);
     prompt.messageAnswers.enqueue(CVPrompt::IDNO);
-    EXPECT_TRUE(w->edtMemo->OpenObject(0));
+    QTest::mouseDClick(w->edtMemo->viewport(), Qt::LeftButton, {}, caret.center() + QPoint(6, 0));
+    EXPECT_EQ(prompt.messages().value(0), QStringLiteral("是否打开嵌入的文件“报告.txt”？"));
     EXPECT_TRUE(desktop.opened.isEmpty());
     prompt.messageAnswers.enqueue(CVPrompt::IDYES);
     EXPECT_TRUE(w->edtMemo->OpenObject(0));
