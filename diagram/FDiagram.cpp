@@ -8,6 +8,7 @@
 #include "ORBFrameEx.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicNode.h"
+#include "ORBRichEdit.h"
 #include "ORBScrollBox.h"
 
 #include <QAction>
@@ -188,6 +189,7 @@ TORBGraphicFrame *TfrmDiagram::AddFrame()
     frame->OnNodeDrag = [this](TORBGraphicNode *n, TORBGraphicNode *d) { OnNodeDrag(n, d); };
     frame->OnIconClick = [this](TORBGraphicNode *n) { OnIconClick(n); };
     frame->OnFrameActive = [this](TORBGraphicFrame *f) { OnFrameActive(f); };
+    frame->OnNodeDelete = [this](TORBGraphicNode *n) { OnNodeDelete(n); };
     frame->Caption.clear();
     box->show();
     return frame;
@@ -225,13 +227,15 @@ void TfrmDiagram::SelectSheet(int index)
 void TfrmDiagram::tsDocChange(int NewTab)
 {
     // QTabBar reports after the change; FPrevTab is the sheet being left.
+    // The pane's notes go into the topic it shows, wherever it lies.
+    CommitNotes();
     if (TORBGraphicFrame *frame = FrameManager->GetItem(NewTab)) {
         if (TORBScrollBox *box = BoxOf(frame))
             pnlSheets->setCurrentWidget(box);
         if (TORBGraphicNode *selected = frame->SelNode())
             OnNodeClick(selected);
         else
-            edtMemo->clear();
+            ShowNotes(nullptr);
     }
     FPrevTab = NewTab;
     AdjustSheetButton();
@@ -410,6 +414,7 @@ void TfrmDiagram::showEvent(QShowEvent *event)
     // again and must leave the pane as the user set it.
     if (!FShown) {
         FShown = true;
+        edtMemo->SetAutoCheckLink(true);
         if (DMUI && !DMUI->IsExpandRemark && IsRemarksOpen())
             btnBottomClick();
     }

@@ -7,6 +7,7 @@
 //
 //   auto *w = new TfrmDiagram(true, CVFrameManagerClassOf(oftCorvanta));
 //   w->DoCreate(); // registers; the host docks and activates it
+#include "CVNodeRef.h"
 #include "ORBBaseFrameManager.h"
 #include "ORBSDIForm.h"
 
@@ -14,6 +15,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
@@ -28,6 +30,7 @@ class TORBFrameManager;
 class TORBGraphicFrame;
 class TORBGraphicNode;
 class TORBMainNode;
+class TORBRichEdit;
 class TORBScrollBox;
 
 class TfrmDiagram : public TORBSDIForm
@@ -95,10 +98,6 @@ public:
     void PopupMenuPopup();
 
     // --- document life (FDiagramDocument.cpp) ---------------------------------------
-    // Writes the notes pane back into its topic when the user has edited it;
-    // save, save as, the close question and the import into a new sheet
-    // call it first. An untouched pane commits nothing.
-    void CommitNotes();
     // The close question: true when the window may close (not modified, No,
     // or Yes and saved); false for Cancel or a cancelled save dialog.
     // Raises CVError when the save fails.
@@ -129,12 +128,34 @@ public:
     QComboBox *cbbFontSize = nullptr;
     QToolBar *tb = nullptr;
     QToolButton *btnSave = nullptr;
-    QTextEdit *edtMemo = nullptr; // the rich-text notes editor replaces it
+    TORBRichEdit *edtMemo = nullptr;
+    QLabel *lblNotesState = nullptr; // says why a note is shown read-only
     TDiagramNotesSplitter *Splitter1 = nullptr;
     QToolButton *btnBottom = nullptr;
     bool IsRemarksOpen() const;
     void btnBottomClick();
     void AdjustBottomButton();
+
+    // What the pane shows and writes back (FDiagramNotesPane.cpp). The pane
+    // holds the topic it shows and writes only there.
+    TORBGraphicNode *NotesNode() const { return FNotesNode.Get(); }
+    // Shows a topic's notes (none: empties the pane and holds no topic).
+    void ShowNotes(TORBGraphicNode *Node);
+    // Writes the pane back into its topic as one operation: stored form,
+    // digest comparison, notes, hint, modified state. Runs before save, save
+    // as, the close question, an import into a new sheet and a sheet switch.
+    void CommitNotes();
+    void TextToRtf(const QString &Text, TORBRichEdit *Edit);
+    QString RtfToText(TORBRichEdit *Edit) const;
+    void OnNodeDelete(TORBGraphicNode *Sender);
+    QMenu *pmEdit = nullptr;
+    QAction *N10 = nullptr, *R1 = nullptr, *X1 = nullptr, *C1 = nullptr, *P1 = nullptr,
+            *D1 = nullptr, *A1 = nullptr;
+    void pmEditPopup();
+    void cbbFontChange();
+    void cbbFontSizeChange();
+    void edtOnMouseDown(QObject *Sender, Qt::MouseButton Button, const QPoint &At);
+    void OnUrlClick(QObject *Sender, const QString &Url);
 
 protected:
     // Asks FormCloseQuery; a failed save shows its message and refuses. The
@@ -154,6 +175,7 @@ private:
     void RemoveSheet(int index);
     void UpdateCaption();
     void SettleLayout();
+    void NotesEdited();
 
     bool FIsInitMainNode = false;
     bool FIsInit = true;
@@ -165,4 +187,8 @@ private:
     TCVFrameManagerClasses FFrameManagerClasses;
     QStackedWidget *pnlSheets = nullptr;
     int FPrevTab = -1;
+    TCVNodeRef FNotesNode;
+    bool FNotesReadOnly = false;  // past a limit: never written back
+    bool FNotesKeepStored = false; // not fully modelled: kept until changed
+    bool FLoadingNotes = false;
 };

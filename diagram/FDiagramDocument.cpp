@@ -19,12 +19,6 @@
 
 #include <memory>
 
-void TfrmDiagram::CommitNotes()
-{
-    // The notes editor writes an edited pane back into its topic here
-    // (and marks the map modified when the notes changed).
-}
-
 bool TfrmDiagram::FormCloseQuery()
 {
     CommitNotes();

@@ -1,12 +1,14 @@
 // What the document window does when its sheets report topic events: the
 // central topics of a new map, the enabling of the topic controls, the
-// modified state and the key that adds a topic.
+// notes pane and the attribute panel following the selection, the modified
+// state and the key that adds a topic.
 #include "FAttrTools.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
 #include "ORBNodeBase.h"
+#include "ORBRichEdit.h"
 #include "ORBScrollBox.h"
 
 #include <QAction>
@@ -38,6 +40,9 @@ void TfrmDiagram::InitMainNode()
         // The central topics a new map starts with are no change of the user.
         if (!wasChanged)
             SetIsChanged(false);
+        // The pane shows the topic selected on the sheet in front.
+        if (TORBGraphicFrame *front = CurrentFrame(); front && front->SelNode())
+            OnNodeClick(front->SelNode());
     }
     if (frmAttrTools)
         frmAttrTools->LoadWindow(this);
@@ -90,7 +95,7 @@ void TfrmDiagram::EnabledControls(bool Value)
     cbbFontSize->setEnabled(Value);
     tb->setEnabled(Value);
     btnSave->setEnabled(Value);
-    edtMemo->setReadOnly(!Value);
+    edtMemo->setReadOnly(!Value || FNotesReadOnly || !FNotesNode.Alive());
     if (DMUI)
         for (QAction *a : {DMUI->actAddNode, DMUI->actAddChild, DMUI->actDeleteNode,
                            DMUI->actSetMainNode, DMUI->actClearIcon, DMUI->actRemoveLastIcon})
@@ -101,6 +106,16 @@ void TfrmDiagram::EnabledControls(bool Value)
 
 void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
 {
+    // A topic clicked on a sheet behind (a new map's central topics, a new
+    // sheet before its tab comes to the front) does not take the pane: the
+    // sheet's switch to the front shows it.
+    if (Sender && Sender->Frame() == CurrentFrame()) {
+        // What was typed belongs to the topic the pane held (also when the
+        // same topic is clicked again).
+        if (edtMemo->document()->isModified())
+            CommitNotes();
+        ShowNotes(Sender);
+    }
     EnabledControls(true);
     if (!DMUI || !Sender)
         return;
@@ -108,7 +123,6 @@ void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
     DMUI->actSetMainNode->setEnabled(!TORBNodeBase::IsMainNodeClass(Sender));
     if (frmAttrTools)
         frmAttrTools->LoadNode(Sender); // writes nothing back
-    // Loading the notes comes with the notes editor.
 }
 
 void TfrmDiagram::OnNodeDeactivate(TORBGraphicNode *Sender)
@@ -117,13 +131,14 @@ void TfrmDiagram::OnNodeDeactivate(TORBGraphicNode *Sender)
         DMUI->CheckPaste();
     if (Sender && Sender->Frame() && Sender->Frame()->IsEditing())
         Sender->Frame()->EnterEdit();
-    // Writing the notes back to the topic comes with the notes editor.
+    CommitNotes();
 }
 
 void TfrmDiagram::OnFrameClick(TORBGraphicFrame *)
 {
+    CommitNotes();
+    ShowNotes(nullptr);
     EnabledControls(false);
-    edtMemo->clear();
 }
 
 void TfrmDiagram::OnFrameActive(TORBGraphicFrame *Sender)
@@ -155,14 +170,6 @@ void TfrmDiagram::OnIconClick(TORBGraphicNode *)
     btnBottomClick();
     if (IsRemarksOpen())
         edtMemo->setFocus();
-}
-
-void TfrmDiagram::AddNodeHint(TORBGraphicNode *Node)
-{
-    QString text = edtMemo->toPlainText();
-    if (text.size() > 40)
-        text = text.left(40) + QStringLiteral("...");
-    Node->SetHint(text);
 }
 
 void TfrmDiagram::FormKeyPress(QChar &Key)

@@ -8,6 +8,7 @@
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBMainNode.h"
+#include "ORBRichEdit.h"
 #include "ORBScrollBox.h"
 #include "frmMain.h"
 

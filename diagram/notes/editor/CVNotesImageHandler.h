@@ -1,0 +1,23 @@
+#pragma once
+// Draws the pictures and objects of the notes editor. A picture wider than
+// the editor is shown scaled down to its width; the document keeps the
+// picture's own size, so that is what is stored.
+
+#include <QObject>
+#include <QTextObjectInterface>
+
+class TCVNotesImageHandler : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    using QObject::QObject;
+
+    QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
+                    const QTextFormat &format) override;
+
+    // The size a picture is shown at in a document laid out to its width.
+    static QSizeF ShownSize(QTextDocument *doc, const QTextFormat &format);
+};

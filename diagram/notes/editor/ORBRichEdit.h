@@ -1,0 +1,101 @@
+#pragma once
+// The notes editor of a document window: a QTextEdit that holds a topic's
+// notes with pictures and embedded files, underlines web addresses and
+// reports a click on one (press and release on the same address), has the
+// rich edit's own keys (Ctrl+B, Ctrl+I, Ctrl+U, undo, redo) and carries its
+// pictures through the clipboard. The editor's focus test knows it by its
+// class name.
+//
+//   edit->OnUrlClick = [](QObject *, const QString &url) { Shell(url); };
+//   edit->SetAutoCheckLink(true);
+//   edit->InsertImage(QStringLiteral("/home/me/a.png"));
+
+#include <QHash>
+#include <QPointer>
+#include <QTextEdit>
+
+#include <functional>
+
+class QMovie;
+class TCVNotesImageHandler;
+class TCVNotesLinkHighlighter;
+
+using TOnUrlClick = std::function<void(QObject *Sender, const QString &Url)>;
+using TOnEditMouseDown = std::function<void(QObject *Sender, Qt::MouseButton Button, const QPoint &At)>;
+
+class TORBRichEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TORBRichEdit(QWidget *parent = nullptr);
+    ~TORBRichEdit() override;
+
+    // Raised when a press and the release that follows meet the same address.
+    TOnUrlClick OnUrlClick;
+    // Raised for every button press, before the editor handles it.
+    TOnEditMouseDown OnMouseDown;
+
+    bool AutoCheckLink() const { return FAutoCheckLink; }
+    void SetAutoCheckLink(bool Value);
+    // The text between two positions of the document.
+    QString GetTextRange(int StartPos, int EndPos) const;
+
+    // A picture file at the selection: .bmp, .jpg and .png (by the lower-
+    // cased extension) as pictures, .gif as an animated picture; a missing
+    // file or another extension inserts nothing. Raises CVError for a file
+    // that is no picture this editor can show.
+    void InsertImage(const QString &FileName);
+    // A file chosen by the user, embedded at the selection and shown as an
+    // icon with its name (no larger than TCVNotesPackages::kMaxFileSize).
+    void InsertObject();
+    // The file given embedded as InsertObject embeds it; raises CVError
+    // when it cannot be read or is too large.
+    void InsertFileObject(const QString &FileName);
+
+    // Bold, italic, underline: a selection that has the style throughout
+    // loses it, any other gains it; the other formats stay. Without a
+    // selection, the text typed next.
+    enum TStyle { stBold, stItalic, stUnderline };
+    bool SelectionHas(TStyle style) const;
+    void ToggleStyle(TStyle style);
+    // The colour of the selection (or of the text typed next).
+    QColor SelectionColor() const;
+    void SetSelectionColor(const QColor &color);
+
+    // Called after a note was loaded into the document: starts its
+    // animated pictures.
+    void NoteLoaded();
+
+    // The document position of the character under a viewport point, -1
+    // when there is none.
+    int CharAt(const QPoint &viewportPos) const;
+    // The address under a viewport point as [first, last) document
+    // positions, (-1, -1) when none.
+    QPair<int, int> LinkAt(const QPoint &viewportPos) const;
+    // Asks, then opens a private copy of the embedded file at a document
+    // position; false when no embedded file stands there.
+    bool OpenObject(int position);
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    bool InsertRtf(const QByteArray &rtf);
+    void Animate(const QString &name, const QByteArray &gif);
+    void StopAnimations();
+
+    QPair<int, int> FClickRange{0, 0};
+    bool FAutoCheckLink = false;
+    TCVNotesImageHandler *m_images = nullptr;
+    QPointer<TCVNotesLinkHighlighter> m_links;
+    QHash<QString, QMovie *> m_movies;
+};

@@ -1,0 +1,115 @@
+// The notes pane in a real window: a user clicks a topic, types "Hello ",
+// Ctrl+B, "World", inserts a picture from the notes toolbar, saves at once
+// and reopens the map; the pane shows the bold word and the picture, and the
+// topic its notes marker and hint. The screenshots land in the test output.
+#include "DiagramTestSupport.h"
+
+#include "CVNotesCodec.h"
+#include "FDiagram.h"
+#include "ORBChildNode.h"
+#include "ORBDiagramUI.h"
+#include "ORBFrameManager.h"
+#include "ORBGraphicFrame.h"
+#include "ORBRichEdit.h"
+#include "ORBScrollBox.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolBar>
+
+namespace {
+
+QPoint Centre(TfrmDiagram *w, TORBGraphicNode *topic)
+{
+    return TfrmDiagram::BoxOf(topic->Frame())
+        ->SheetToClient(QPoint(topic->Left() + topic->Width() / 2, topic->Top() + topic->Height() / 2));
+}
+
+int Pictures(const QTextDocument *doc)
+{
+    int n = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            n += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(EditorTest, NotesTypedWithABoldWordAndAPictureComeBackAfterReopening)
+{
+    TfrmMain *mainWindow = CreateMain();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
+    Spin(200);
+    TfrmDiagram *w = Windows().first();
+    TORBGraphicNode *topic = w->CurrentFrame()->GetItem(0);
+    QWidget *sheet = w->CurrentBox()->viewport();
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, Centre(w, topic));
+    Spin(50);
+    ASSERT_EQ(w->NotesNode(), topic);
+
+    QTest::mouseClick(w->edtMemo->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClicks(w->edtMemo, QStringLiteral("Hello "));
+    QTest::keyClick(w->edtMemo, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(w->edtMemo, QStringLiteral("World "));
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x90, 0xD0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    prompt.fileAnswers.enqueue(WriteFile(QStringLiteral("blue.png"), png));
+    QWidget *button = w->tb->widgetForAction(DMUI->actInsertPic);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    Spin(100);
+    EXPECT_TRUE(w->IsChanged());
+
+    const QString dir = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w->pnlRemarks->grab().save(dir + QStringLiteral("/notes-pane-typed.png")));
+
+    // Saved at once, without clicking elsewhere: the commit step runs first.
+    const QString file = folder.File(QStringLiteral("hello.cv"));
+    w->CommitNotes();
+    w->MapManager()->FileName = file;
+    w->MapManager()->DoSave();
+    w->SetIsChanged(false);
+    delete w;
+    Spin(50);
+
+    DMUI->OpenDocFile(file, oftCorvanta, false);
+    Spin(200);
+    TfrmDiagram *r = Windows().last();
+    TORBGraphicNode *again = r->CurrentFrame()->GetItem(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Hint(), QStringLiteral("Hello World "));
+    auto *control = dynamic_cast<TORBChildNode *>(again);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->IsDescription()) << "the notes marker";
+    QTest::mouseClick(r->CurrentBox()->viewport(), Qt::LeftButton, {}, Centre(r, again));
+    Spin(100);
+    QTextDocument *doc = r->edtMemo->document();
+    EXPECT_EQ(TCVNotesCodec::PlainText(doc), QStringLiteral("Hello World "));
+    EXPECT_EQ(doc->find(QStringLiteral("World")).charFormat().fontWeight(), int(QFont::Bold));
+    EXPECT_LT(doc->find(QStringLiteral("Hello")).charFormat().fontWeight(), int(QFont::DemiBold));
+    EXPECT_EQ(Pictures(doc), 1);
+    EXPECT_FALSE(r->IsChanged());
+
+    const QImage pane = r->pnlRemarks->grab().toImage();
+    EXPECT_TRUE(pane.save(dir + QStringLiteral("/notes-pane-reopened.png")));
+    // The picture is drawn: its blue stands somewhere in the editor.
+    const QImage editor = r->edtMemo->viewport()->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < editor.height(); y += 2)
+        for (int x = 0; x < editor.width(); x += 2)
+            blue += editor.pixelColor(x, y) == QColor(0x30, 0x90, 0xD0) ? 1 : 0;
+    EXPECT_GT(blue, 50);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/notes-window.png")));
+}
