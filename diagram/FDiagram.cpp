@@ -2,6 +2,7 @@
 
 #include "CVPrompt.h"
 #include "DiagramIcons.h"
+#include "DiagramSettings.h"
 #include "FDiagramNotesSplitter.h"
 #include "ORBDiagramUI.h"
 #include "ORBDiagramUIForm.h"
@@ -417,7 +418,7 @@ void TfrmDiagram::showEvent(QShowEvent *event)
     // again and must leave the pane as the user set it.
     if (!FShown) {
         FShown = true;
-        if (DMUI && !DMUI->IsExpandRemark && IsRemarksOpen())
+        if (!DiagramExpandRemark() && IsRemarksOpen())
             btnBottomClick();
     }
 }

@@ -1,6 +1,7 @@
 #include "ORBDiagramUI.h"
 
 #include "CVFileAssociation.h"
+#include "DiagramSettings.h"
 #include "FDiagram.h"
 #include "ORBDiagramUIForm.h"
 #include "ORBGraphicFrame.h"
@@ -66,7 +67,9 @@ void TDMUI::DataModuleCreate()
     }
     frmUIRes = new TfrmUIRes(this, FIntfApp->GetMainForm(), FIntfApp->GetTabSet());
     FIntfApp->SetToolbar(frmUIRes->tbDiagram);
-    // Settings pages and side panels register here when they are built.
+    // The pages "图形" and "窗口" after the host's "常规"; they read
+    // "Diagram.ini" now. Side panels register here when they are built.
+    CreateDiagramSettingsPages(FIntfApp->GetMainForm());
     MoveMenusToHost();
     if (QTabWidget *tabs = FIntfApp->GetTabSet())
         connect(tabs, &QTabWidget::currentChanged, this, &TDMUI::HostPageChanged);
@@ -77,6 +80,9 @@ void TDMUI::DataModuleCreate()
 void TDMUI::DataModuleDestroy()
 {
     qApp->removeEventFilter(this);
+    // The pages leave the host's settings dialog while its services are
+    // there; the window page writes its values.
+    DestroyDiagramSettingsPages();
     if (FIntfApp && FIntfApp->GetToolbar() == (frmUIRes ? frmUIRes->tbDiagram : nullptr))
         FIntfApp->SetToolbar(nullptr);
     // The toolbar, the add-document button and the docks leave the main

@@ -9,6 +9,7 @@
 #include "ORBGraphicNode.h"
 #include "ORBMainNode.h"
 #include "ORBScrollBox.h"
+#include "frmCfgWin.h"
 #include "frmMain.h"
 
 #include "CVTabSet.h"
@@ -308,7 +309,7 @@ TEST_F(WindowTest, NotesPaneClosesAtTheFirstShowOnlyWhenNotExpanded)
     TfrmDiagram *open = Windows().first();
     EXPECT_TRUE(open->IsRemarksOpen()) << "expanded by default";
 
-    DMUI->IsExpandRemark = false;
+    frmCfgWin->IsExpandRemark = false;
     TfrmDiagram *closed = NewMap();
     EXPECT_FALSE(closed->IsRemarksOpen());
     // Tab switches show the window again: the pane stays as it is.
