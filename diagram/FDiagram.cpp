@@ -12,9 +12,11 @@
 #include "ORBScrollBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -409,6 +411,21 @@ void TfrmDiagram::resizeEvent(QResizeEvent *event)
     TORBSDIForm::resizeEvent(event);
     AdjustBottomButton();
     AdjustSheetButton();
+}
+
+void TfrmDiagram::keyPressEvent(QKeyEvent *event)
+{
+    // The window's own key press: when it holds the focus itself. Keys that
+    // a sheet box or another control passes on were theirs, not the window's.
+    if (QApplication::focusWidget() == this && !event->text().isEmpty()) {
+        QChar key = event->text().at(0);
+        FormKeyPress(key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    TORBSDIForm::keyPressEvent(event);
 }
 
 void TfrmDiagram::showEvent(QShowEvent *event)

@@ -231,10 +231,21 @@ TEST_F(WindowTest, EnterAddsAChildOrASiblingAndInsOnlyActsOnASheet)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(sibling.count(), 1);
 
+    // Enter on the window itself, when it holds the focus, does the same;
+    // keys a sheet passed on count once.
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(sibling.count(), 2);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(sibling.count(), 3);
+
     // Nothing selected: nothing.
     w->CurrentFrame()->OnFormClick();
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(child.count() + sibling.count(), 2);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(child.count() + sibling.count(), 4);
 
     // Ins on the sheet runs the command; in a text field it does not.
     w->CurrentFrame()->GetItem(0)->DoClick();
