@@ -268,6 +268,9 @@ void TfrmDiagram::btnNewDocClick()
         tsDoc->addTab(name);
     }
     TORBScrollBox *box = BoxOf(frame);
+    // A box behind the front one has its size only once shown: the topic is
+    // centred in the size it will have.
+    box->setGeometry(pnlSheets->contentsRect());
     AddMainNode(frame, QPoint((box->width() - 65) / 2, (box->height() - 65) / 2), true);
     tsDoc->setCurrentIndex(tsDoc->count() - 1);
     SetIsChanged(true);

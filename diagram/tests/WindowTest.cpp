@@ -158,6 +158,12 @@ TEST_F(WindowTest, SheetCommandsKeepTabsEntriesAndSheetsTogether)
     EXPECT_EQ(w->tsDoc->currentIndex(), 1);
     EXPECT_EQ(w->CurrentFrame()->Count(), 1);
     EXPECT_EQ(w->CurrentFrame()->GetItem(0)->Text(), QStringLiteral("新主题1"));
+    // Amid the visible part of the sheet, which stays scrolled to its top left.
+    TORBGraphicNode *added = w->CurrentFrame()->GetItem(0);
+    TORBScrollBox *box = w->CurrentBox();
+    EXPECT_EQ(box->ScrollPosition(), QPoint(0, 0));
+    EXPECT_NEAR(added->Left() + 65 / 2, box->width() / 2, 40);
+    EXPECT_NEAR(added->Top() + 65 / 2, box->height() / 2, 40);
     ExpectInStep(w);
 
     // The tab menu: on no tab only "add"; on the only tab no "delete".
