@@ -19,6 +19,7 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QPointer>
@@ -204,8 +205,33 @@ TEST_F(QuitTest, QuitsWithSidePanelsShownDockedAndFloating)
     Spin(20);
     NewMap()->SetIsChanged(true);
     const Lent lent = Watch();
-    ASSERT_TRUE(Quit());
-    ExpectAllGone(lent);
+    main->close();
+    Spin();
+    ASSERT_FALSE(main->isVisible());
+    // The program block's end, one owned object at a time: when only the
+    // main window is left, whose end runs the modules' exits, nothing of
+    // the editor may remain on it.
+    while (CVOwnership::Items().size() > 1)
+        delete CVOwnership::Items().last();
+    ASSERT_EQ(CVOwnership::Items(), QList<QObject *>({main}));
+    EXPECT_TRUE(main->findChildren<QDockWidget *>().isEmpty());
+    for (const char *name : {"tbDiagram", "btnAddNewDoc", "frmCfgNode", "frmCfgWin", "frmDiagram"})
+        EXPECT_EQ(main->findChild<QObject *>(QLatin1String(name)), nullptr) << name;
     for (const QPointer<QDockWidget> &dock : {explorer, samples, icons, attributes})
         EXPECT_TRUE(dock.isNull());
+    CVOwnership::DestroyAll();
+    Spin();
+    main = nullptr;
+    ExpectAllGone(lent);
+}
+
+TEST_F(QuitTest, AWindowPageThatCannotBeWrittenAtTheQuitIsReportedAndTheQuitGoesOn)
+{
+    CreateMain();
+    // A folder where the file should be: no save can replace it.
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Diagram.ini"))));
+    const Lent lent = Watch();
+    ASSERT_TRUE(Quit());
+    ExpectAllGone(lent);
+    EXPECT_EQ(quitPrompt.exceptions().size(), 1);
 }
