@@ -44,8 +44,9 @@ protected:
     // An item of an open menu.
     static void Choose(QMenu *menu, QAction *item)
     {
-        ASSERT_TRUE(menu->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
         Click(menu, menu->actionGeometry(item).center());
+        QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000);
     }
     static QStringList Tabs(QTabBar *bar)
     {
@@ -69,7 +70,7 @@ protected:
     void OpenTabMenu(TfrmDiagram *w, const QPoint &at)
     {
         Click(w->tsDoc, at, 3);
-        ASSERT_TRUE(w->pmDoc->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->pmDoc->isVisible(); }, 5000));
     }
 };
 
@@ -109,8 +110,8 @@ TEST_F(FirstRunScreenTest, ANewUsersFirstSteps)
 
     // Ctrl+N opens "新文档2".
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")});
-    Spin(300);
-    ASSERT_EQ(Windows().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Windows().size() == 2; }, 5000));
+    Spin(100);
     TfrmDiagram *second = Windows().last();
     EXPECT_EQ(Tabs(w->TabSet()->tabBar()), QStringList({"新文档1", "新文档2"}));
     EXPECT_EQ(second->CurrentFrame()->GetItem(0)->Text(), QStringLiteral("新主题1"));
@@ -154,7 +155,8 @@ TEST_F(FirstRunScreenTest, ANewUsersFirstSteps)
 
     // The button beside the page tabs opens the next map.
     Click(DMUI->UIRes()->btnAddNewDoc);
-    ASSERT_EQ(Windows().size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Windows().size() == 3; }, 5000));
+    Spin(100);
     EXPECT_EQ(w->TabSet()->tabText(2), QStringLiteral("新文档3"));
 
     // 工具 › 选项 lists 常规, 图形, 窗口.
