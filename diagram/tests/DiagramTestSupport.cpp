@@ -3,6 +3,9 @@
 #include "CVOwnership.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
+#include "ORBFrameEx.h"
+#include "ORBFrameManager.h"
+#include "ORBMainNode.h"
 #include "ORBSDIManager.h"
 #include "frmMain.h"
 
@@ -20,6 +23,24 @@ void Spin(int ms)
     QCoreApplication::processEvents();
     if (ms > 0)
         QTest::qWait(ms);
+}
+
+void WriteSavedMap(const QString &path)
+{
+    TORBFrameManager map;
+    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+        auto *frame = new TORBFrameEx;
+        frame->SetHorzRange(3000);
+        frame->SetVertRange(3000);
+        map.Add(name, frame);
+    }
+    auto *topic = new TORBMainNode;
+    topic->SetFrame(map.GetItem(0));
+    map.GetItem(0)->AddNode(topic);
+    topic->SetText(QStringLiteral("计划"));
+    topic->SetBounds(1400, 1300, topic->Width(), topic->Height());
+    map.FileName = path;
+    map.Save();
 }
 
 void EditorTest::SetUp()

@@ -13,6 +13,9 @@ class TfrmMain;
 class TCVTabSet;
 
 void Spin(int ms = 0);
+// Saves an own-format map of two sheets ("甲", "乙") at path, the first with
+// the central topic "计划".
+void WriteSavedMap(const QString &path);
 
 class EditorTest : public ::testing::Test
 {

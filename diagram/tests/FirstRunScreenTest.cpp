@@ -46,7 +46,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
         Click(menu, menu->actionGeometry(item).center());
-        QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
     }
     static QStringList Tabs(QTabBar *bar)
     {

@@ -11,9 +11,6 @@
 #include "ORBDiagramInit.h"
 #include "ORBDiagramUI.h"
 #include "ORBDiagramUIForm.h"
-#include "ORBFrameManager.h"
-#include "ORBFrameEx.h"
-#include "ORBMainNode.h"
 #include "frmCfgNormal.h"
 #include "frmCfgWin.h"
 #include "frmMain.h"
@@ -55,26 +52,6 @@ protected:
     {
         EditorTest::SetUp();
         QApplication::setQuitOnLastWindowClosed(false);
-    }
-
-    // A saved map of two sheets on disk.
-    QString WriteMap(const QString &name)
-    {
-        const QString path = folder.File(name);
-        TORBFrameManager map;
-        for (const QString &sheet : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-            auto *frame = new TORBFrameEx;
-            frame->SetHorzRange(3000);
-            frame->SetVertRange(3000);
-            map.Add(sheet, frame);
-        }
-        auto *topic = new TORBMainNode;
-        topic->SetFrame(map.GetItem(0));
-        map.GetItem(0)->AddNode(topic);
-        topic->SetText(QStringLiteral("计划"));
-        map.FileName = path;
-        map.Save();
-        return path;
     }
 
     QDockWidget *DockPanel(const QString &title, Qt::DockWidgetArea area)
@@ -141,7 +118,9 @@ TEST_F(QuitTest, RunsWithTheInstrumentedEditor)
 
 TEST_F(QuitTest, QuitsWithSavedMapsOpen)
 {
-    TDMUI::SetStartArguments({QStringLiteral("Corvanta"), WriteMap(QStringLiteral("计划.cv"))});
+    const QString saved = folder.File(QStringLiteral("计划.cv"));
+    WriteSavedMap(saved);
+    TDMUI::SetStartArguments({QStringLiteral("Corvanta"), saved});
     CreateMain();
     NewMap();
     ASSERT_EQ(Windows().size(), 2);

@@ -6,9 +6,6 @@
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
-#include "ORBFrameEx.h"
-#include "ORBFrameManager.h"
-#include "ORBMainNode.h"
 #include "ORBScrollBox.h"
 
 #include <QDir>
@@ -21,31 +18,12 @@ class StartTest : public EditorTest
 {
 };
 
-// A map of two sheets, the first with the central topic "计划".
-void WriteMap(const QString &path)
-{
-    TORBFrameManager map;
-    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-        auto *frame = new TORBFrameEx;
-        frame->SetHorzRange(3000);
-        frame->SetVertRange(3000);
-        map.Add(name, frame);
-    }
-    auto *topic = new TORBMainNode;
-    topic->SetFrame(map.GetItem(0));
-    map.GetItem(0)->AddNode(topic);
-    topic->SetText(QStringLiteral("计划"));
-    topic->SetBounds(1400, 1300, topic->Width(), topic->Height());
-    map.FileName = path;
-    map.Save();
-}
-
 } // namespace
 
 TEST_F(StartTest, OpensTheMapNamedOnTheCommandLine)
 {
     const QString map = folder.File(QStringLiteral("计划 a*b.cv"));
-    WriteMap(map);
+    WriteSavedMap(map);
     TDMUI::SetStartArguments({QStringLiteral("Corvanta"), map});
     CreateMain();
     ASSERT_EQ(Windows().size(), 1);
