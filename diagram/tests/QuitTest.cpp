@@ -15,7 +15,9 @@
 #include "frmCfgWin.h"
 #include "frmMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
@@ -125,6 +127,10 @@ TEST_F(QuitTest, QuitsWithSavedMapsOpen)
     NewMap();
     ASSERT_EQ(Windows().size(), 2);
     EXPECT_FALSE(Windows().first()->IsChanged());
+    // The settings dialog has held the editor's pages and given them back.
+    quitPrompt.dialogAnswers.enqueue([](QDialog *) { return int(QDialog::Accepted); });
+    main->findChild<QAction *>(QStringLiteral("actSettings"))->trigger();
+    ASSERT_TRUE(quitPrompt.dialogAnswers.isEmpty());
     const Lent lent = Watch();
     ASSERT_TRUE(Quit());
     ExpectAllGone(lent);
