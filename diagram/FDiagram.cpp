@@ -2,6 +2,7 @@
 
 #include "CVPrompt.h"
 #include "DiagramIcons.h"
+#include "DiagramSettings.h"
 #include "FDiagramNotesSplitter.h"
 #include "ORBDiagramUI.h"
 #include "ORBDiagramUIForm.h"
@@ -12,9 +13,11 @@
 #include "ORBScrollBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -262,6 +265,9 @@ void TfrmDiagram::btnNewDocClick()
         tsDoc->addTab(name);
     }
     TORBScrollBox *box = BoxOf(frame);
+    // A box behind the front one has its size only once shown: the topic is
+    // centred in the size it will have.
+    box->setGeometry(pnlSheets->contentsRect());
     AddMainNode(frame, QPoint((box->width() - 65) / 2, (box->height() - 65) / 2), true);
     tsDoc->setCurrentIndex(tsDoc->count() - 1);
     SetIsChanged(true);
@@ -407,6 +413,21 @@ void TfrmDiagram::resizeEvent(QResizeEvent *event)
     AdjustSheetButton();
 }
 
+void TfrmDiagram::keyPressEvent(QKeyEvent *event)
+{
+    // The window's own key press: when it holds the focus itself. Keys that
+    // a sheet box or another control passes on were theirs, not the window's.
+    if (QApplication::focusWidget() == this && !event->text().isEmpty()) {
+        QChar key = event->text().at(0);
+        FormKeyPress(key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    TORBSDIForm::keyPressEvent(event);
+}
+
 void TfrmDiagram::showEvent(QShowEvent *event)
 {
     TORBSDIForm::showEvent(event);
@@ -415,7 +436,7 @@ void TfrmDiagram::showEvent(QShowEvent *event)
     if (!FShown) {
         FShown = true;
         edtMemo->SetAutoCheckLink(true);
-        if (DMUI && !DMUI->IsExpandRemark && IsRemarksOpen())
+        if (!DiagramExpandRemark() && IsRemarksOpen())
             btnBottomClick();
     }
 }

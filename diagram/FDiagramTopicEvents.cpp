@@ -2,6 +2,7 @@
 // central topics of a new map, the enabling of the topic controls, the
 // notes pane and the attribute panel following the selection, the modified
 // state and the key that adds a topic.
+#include "DiagramSettings.h"
 #include "FAttrTools.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
@@ -75,12 +76,7 @@ TORBMainNode *TfrmDiagram::AddMainNode(TORBGraphicFrame *Frame, const QPoint &Pt
     const QPoint at = box ? box->ClientToSheet(Pt) : Pt;
     node->SetBounds(at.x(), at.y(), node->Width(), node->Height());
     node->SetPopupMenu(Frame->ChildPopupMenu);
-    if (DMUI) {
-        TCVFont font = node->Font();
-        font.Name = DMUI->DefaultFontName;
-        font.Size = DMUI->DefaultFontSize;
-        node->SetFont(font);
-    }
+    node->SetFont(DiagramNewTopicFont(node->Font()));
     ++Frame->Tag;
     node->SetText(QStringLiteral("新主题%1").arg(Frame->Tag));
     if (Selected)

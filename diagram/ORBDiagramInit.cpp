@@ -1,6 +1,7 @@
 #include "ORBDiagramInit.h"
 
 #include "CVOwnership.h"
+#include "DiagramSettings.h"
 #include "ORBDiagramUI.h"
 
 void CVPluginInit(ICVServices *Services)
@@ -14,5 +15,8 @@ void CVPluginInit(ICVServices *Services)
 
 void CVPluginUninit()
 {
+    // Normally gone with the module already; a host that exits without
+    // freeing it still gets the pages out of its dialog first.
+    DestroyDiagramSettingsPages();
     CVServices = nullptr;
 }

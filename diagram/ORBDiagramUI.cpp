@@ -2,6 +2,7 @@
 
 #include "CVCategoryButtons.h"
 #include "CVFileAssociation.h"
+#include "DiagramSettings.h"
 #include "FAttrIcon.h"
 #include "FAttrTools.h"
 #include "ORBAttrListBox.h"
@@ -72,7 +73,9 @@ void TDMUI::DataModuleCreate()
     }
     frmUIRes = new TfrmUIRes(this, FIntfApp->GetMainForm(), FIntfApp->GetTabSet());
     FIntfApp->SetToolbar(frmUIRes->tbDiagram);
-    // Settings pages register here when they are built.
+    // The pages "图形" and "窗口" after the host's "常规"; they read
+    // "Diagram.ini", which the side panels consult too.
+    CreateDiagramSettingsPages(FIntfApp->GetMainForm());
     CreateSidePanels();
     MoveMenusToHost();
     if (QTabWidget *tabs = FIntfApp->GetTabSet())
@@ -86,6 +89,9 @@ void TDMUI::DataModuleDestroy()
     qApp->removeEventFilter(this);
     delete FImportFileDlg.data();
     delete FImportFolderDlg.data();
+    // The pages leave the host's settings dialog while its services are
+    // there; the window page writes its values.
+    DestroyDiagramSettingsPages();
     if (FIntfApp && FIntfApp->GetToolbar() == (frmUIRes ? frmUIRes->tbDiagram : nullptr))
         FIntfApp->SetToolbar(nullptr);
     // The side panels, the toolbar, the add-document button and the docks

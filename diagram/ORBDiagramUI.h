@@ -63,13 +63,6 @@ public:
     // Counts the new maps of the run: "新文档1", "新文档2", ...
     int Tag = 0;
 
-    // Values of the settings pages in use ("Diagram.ini"); the pages keep
-    // them current. New topics take the font; a window's first show closes
-    // its notes pane when IsExpandRemark is off.
-    QString DefaultFontName = QStringLiteral("宋体");
-    int DefaultFontSize = 12;
-    bool IsExpandRemark = true;
-
     void EnabledControl(bool Value);
     // Places btnAddNewDoc 5 px right of the last page tab; ADec: the last
     // page belongs to a window that is about to go.

@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 TfrmUIRes::TfrmUIRes(TDMUI *module, QMainWindow *mainForm, QTabWidget *tabSet)
     : QObject(module), FModule(module), FMainForm(mainForm)
 {
@@ -38,6 +40,7 @@ TfrmUIRes::TfrmUIRes(TDMUI *module, QMainWindow *mainForm, QTabWidget *tabSet)
 
     if (mainForm) {
         mainForm->addToolBar(Qt::TopToolBarArea, tbDiagram);
+        mainForm->installEventFilter(this); // the end of an area's drag
         TORBDockDragPreview::Install(mainForm);
     }
 }
@@ -234,21 +237,28 @@ void TfrmUIRes::ShowDockForm(QDockWidget *AForm)
 
 bool TfrmUIRes::eventFilter(QObject *watched, QEvent *event)
 {
-    // A drag of the area's edge that leaves 201..499 px is undone.
+    // A drag of an area's edge that leaves 201..499 px is refused: the area
+    // keeps the last width within them. The main window lays nothing out
+    // while the edge is dragged, so the width goes back when it is let go.
     if (event->type() == QEvent::Resize && (QApplication::mouseButtons() & Qt::LeftButton)) {
         auto *dock = qobject_cast<QDockWidget *>(watched);
         if (dock && FMainForm && !dock->isFloating()) {
             const auto *resize = static_cast<QResizeEvent *>(event);
             const int oldWidth = resize->oldSize().width();
-            if (oldWidth > 0 && !SplitterCanResize(resize->size().width())) {
-                QPointer<QDockWidget> guard(dock);
-                QPointer<QMainWindow> main(FMainForm);
-                QTimer::singleShot(0, this, [guard, main, oldWidth] {
-                    if (guard && main)
-                        main->resizeDocks({guard.data()}, {oldWidth}, Qt::Horizontal);
-                });
-            }
+            if (SplitterCanResize(resize->size().width()))
+                FRefusedDrags.remove(dock);
+            else if (oldWidth > 0 && !FRefusedDrags.contains(dock))
+                FRefusedDrags.insert(dock, oldWidth);
         }
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == FMainForm
+               && !FRefusedDrags.isEmpty()) {
+        QPointer<QMainWindow> main(FMainForm);
+        QTimer::singleShot(0, this, [this, main] {
+            const auto refused = std::exchange(FRefusedDrags, {});
+            for (auto it = refused.begin(); it != refused.end(); ++it)
+                if (it.key() && main)
+                    main->resizeDocks({it.key().data()}, {it.value()}, Qt::Horizontal);
+        });
     }
     return QObject::eventFilter(watched, event);
 }

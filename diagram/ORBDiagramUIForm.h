@@ -4,6 +4,7 @@
 // host's page control and the two side dock areas (pnlLeft, pnlRight) that
 // hold the editor's side panels. Made by the editor's module, destroyed with
 // it: everything here leaves the main window before the module is gone.
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 
@@ -64,4 +65,6 @@ private:
     QPointer<QMainWindow> FMainForm;
     QList<QAction *> FLinkLineItems;
     QList<QPointer<QDockWidget>> FDocks;
+    // Areas whose drag went outside 201..499 px: the width they go back to.
+    QMap<QPointer<QDockWidget>, int> FRefusedDrags;
 };

@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QTest>
 
+#ifndef CV_DIAGRAM_MODULE_DIR
+#define CV_DIAGRAM_MODULE_DIR CV_INSTALL_DIR
+#endif
+
 void Spin(int ms)
 {
     QCoreApplication::sendPostedEvents();
@@ -32,8 +36,10 @@ void EditorTest::SetUp()
     for (const char *module : {"CVEngine", "CVStdCtrls", "CVDiagram"}) {
         const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(module));
         // A link to the built module: the one copy the editor links is the
-        // one the shell loads.
-        QFile::link(QStringLiteral(CV_INSTALL_DIR "/") + file, folder.File(file));
+        // one the shell loads (the quit test links an instrumented editor).
+        const QString dir = qstrcmp(module, "CVDiagram") == 0 ? QStringLiteral(CV_DIAGRAM_MODULE_DIR)
+                                                              : QStringLiteral(CV_INSTALL_DIR);
+        QFile::link(dir + QLatin1Char('/') + file, folder.File(file));
         plugins += "[" + QByteArray(module) + "]\nName=" + file.toUtf8() + "\nIsPackaged=1\n\n";
     }
     folder.WriteFile(QStringLiteral("CVPlugin.ini"), plugins);

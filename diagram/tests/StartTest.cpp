@@ -6,9 +6,6 @@
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
-#include "ORBFrameEx.h"
-#include "ORBFrameManager.h"
-#include "ORBMainNode.h"
 #include "ORBScrollBox.h"
 
 #include <QDir>

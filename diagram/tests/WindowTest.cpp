@@ -10,6 +10,7 @@
 #include "ORBMainNode.h"
 #include "ORBRichEdit.h"
 #include "ORBScrollBox.h"
+#include "frmCfgWin.h"
 #include "frmMain.h"
 
 #include "CVTabSet.h"
@@ -158,6 +159,12 @@ TEST_F(WindowTest, SheetCommandsKeepTabsEntriesAndSheetsTogether)
     EXPECT_EQ(w->tsDoc->currentIndex(), 1);
     EXPECT_EQ(w->CurrentFrame()->Count(), 1);
     EXPECT_EQ(w->CurrentFrame()->GetItem(0)->Text(), QStringLiteral("新主题1"));
+    // Amid the visible part of the sheet, which stays scrolled to its top left.
+    TORBGraphicNode *added = w->CurrentFrame()->GetItem(0);
+    TORBScrollBox *box = w->CurrentBox();
+    EXPECT_EQ(box->ScrollPosition(), QPoint(0, 0));
+    EXPECT_NEAR(added->Left() + 65 / 2, box->width() / 2, 40);
+    EXPECT_NEAR(added->Top() + 65 / 2, box->height() / 2, 40);
     ExpectInStep(w);
 
     // The tab menu: on no tab only "add"; on the only tab no "delete".
@@ -231,10 +238,21 @@ TEST_F(WindowTest, EnterAddsAChildOrASiblingAndInsOnlyActsOnASheet)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(sibling.count(), 1);
 
+    // Enter on the window itself, when it holds the focus, does the same;
+    // keys a sheet passed on count once.
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(sibling.count(), 2);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(sibling.count(), 3);
+
     // Nothing selected: nothing.
     w->CurrentFrame()->OnFormClick();
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(child.count() + sibling.count(), 2);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(child.count() + sibling.count(), 4);
 
     // Ins on the sheet runs the command; in a text field it does not.
     w->CurrentFrame()->GetItem(0)->DoClick();
@@ -309,7 +327,7 @@ TEST_F(WindowTest, NotesPaneClosesAtTheFirstShowOnlyWhenNotExpanded)
     TfrmDiagram *open = Windows().first();
     EXPECT_TRUE(open->IsRemarksOpen()) << "expanded by default";
 
-    DMUI->IsExpandRemark = false;
+    frmCfgWin->IsExpandRemark = false;
     TfrmDiagram *closed = NewMap();
     EXPECT_FALSE(closed->IsRemarksOpen());
     // Tab switches show the window again: the pane stays as it is.
