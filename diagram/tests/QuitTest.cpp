@@ -160,8 +160,9 @@ TEST_F(QuitTest, ACancelledQuitKeepsEverythingWorkingUntilTheNextQuit)
     frmCfgNormal->CloseAppTip = true; // the host asks "确定要退出 ... 吗？"
     TfrmDiagram *map = Windows().first();
     map->SetIsChanged(true);
-    quitPrompt.saveAnswers.enqueue(CVPrompt::IDCANCEL); // where the map's close asks
-    quitPrompt.messageAnswers.enqueue(CVPrompt::IDNO);
+    // The map's close question comes before the host's own: Cancel refuses
+    // the quit there.
+    quitPrompt.saveAnswers.enqueue(CVPrompt::IDCANCEL);
     ASSERT_FALSE(Quit());
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_TRUE(map->IsChanged());
