@@ -93,6 +93,13 @@ void TfrmDiagram::SetTitle(const QString &value)
     UpdateCaption();
 }
 
+void TfrmDiagram::SetFileName(const QString &value)
+{
+    FFileName = value;
+    for (int i = 0; FrameManager && i < FrameManager->Count(); ++i)
+        FrameManager->GetItem(i)->FileName = value;
+}
+
 void TfrmDiagram::UpdateCaption()
 {
     setWindowTitle(FIsChanged ? FTitle + QLatin1Char('*') : FTitle);
@@ -194,6 +201,7 @@ TORBGraphicFrame *TfrmDiagram::AddFrame()
     frame->OnFrameActive = [this](TORBGraphicFrame *f) { OnFrameActive(f); };
     frame->OnNodeDelete = [this](TORBGraphicNode *n) { OnNodeDelete(n); };
     frame->Caption.clear();
+    frame->FileName = FFileName;
     box->show();
     return frame;
 }

@@ -50,7 +50,9 @@ public:
     // The own-format manager (or an importer's), nullptr for another kind.
     TORBFrameManager *MapManager() const;
     QString FileName() const { return FFileName; }
-    void SetFileName(const QString &value) { FFileName = value; }
+    // Also the file name of every sheet: relative file links are read
+    // against its folder.
+    void SetFileName(const QString &value);
     // The caption without the modified mark; the window's caption is the
     // title followed by "*" while the map is modified.
     QString Title() const { return FTitle; }
@@ -116,7 +118,8 @@ public:
     void OnFrameActive(TORBGraphicFrame *Sender);
     void OnNodeChanged(TORBGraphicNode *Sender);
     void OnLinkLineChanged(TCVGraphic *Sender);
-    void OnNodeDrag(TORBGraphicNode *Sender, TORBGraphicNode *DestNode); // re-parenting: later
+    // A topic dropped or pasted on DestNode becomes its last child (FDiagramNodeDrag.cpp).
+    void OnNodeDrag(TORBGraphicNode *Sender, TORBGraphicNode *DestNode);
     void OnIconClick(TORBGraphicNode *Sender);
     void AddNodeHint(TORBGraphicNode *Node);
     // Enter on a sheet adds a child to a central topic, else a sibling.

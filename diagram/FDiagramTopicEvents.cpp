@@ -119,6 +119,8 @@ void TfrmDiagram::OnNodeClick(TORBGraphicNode *Sender)
     DMUI->actSetMainNode->setEnabled(!TORBNodeBase::IsMainNodeClass(Sender));
     if (frmAttrTools)
         frmAttrTools->LoadNode(Sender); // writes nothing back
+    // A link line joins two or more selected topics (Ctrl+L).
+    DMUI->actAddLinkLine->setEnabled(DMUI->SelectCount() > 1);
 }
 
 void TfrmDiagram::OnNodeDeactivate(TORBGraphicNode *Sender)
@@ -152,11 +154,6 @@ void TfrmDiagram::OnNodeChanged(TORBGraphicNode *)
 void TfrmDiagram::OnLinkLineChanged(TCVGraphic *)
 {
     SetIsChanged(true);
-}
-
-void TfrmDiagram::OnNodeDrag(TORBGraphicNode *, TORBGraphicNode *)
-{
-    // Re-parenting by drag comes with the topic editing commands.
 }
 
 void TfrmDiagram::OnIconClick(TORBGraphicNode *)

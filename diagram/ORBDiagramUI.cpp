@@ -2,6 +2,7 @@
 
 #include "CVCategoryButtons.h"
 #include "CVFileAssociation.h"
+#include "CVTopicHandOver.h"
 #include "DiagramSettings.h"
 #include "FAttrIcon.h"
 #include "FAttrTools.h"
@@ -46,6 +47,9 @@ TDMUI::TDMUI(QObject *parent) : QObject(parent)
     CreateActions();
     CreateMenus();
     ConnectHandlers();
+    // A paste that completes a cut is a move: the copy keeps what the
+    // cut branch had (DiagramEditCommands.cpp).
+    FClipboard.OnCutPasted = &CV_HandOverBranch;
     DataModuleCreate();
 }
 

@@ -183,6 +183,12 @@ public slots:
     void actHideRemarksExecute();
 
 public:
+    // Adds a topic below the selected one (IsChild) or beside it as a
+    // sibling, places it and opens it for typing (DiagramEditCommands.cpp).
+    void InsertNode(bool IsChild);
+    // Lowers CurTop below the chain of last children under ANode.
+    static void GetLevelMaxTop(const TORBGraphicNode *ANode, int &CurTop);
+
     // Link tests of the hyperlink and link-line commands
     // (DiagramFormatCommands.cpp).
     void CheckLink();

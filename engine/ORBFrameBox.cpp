@@ -490,13 +490,18 @@ void TORBFrameBox::PlaceEditor()
                                 m_frame->EditRect().size()));
     // The view keeps the sheet's text equal to the editor's, so a difference
     // comes from the sheet (a new edit).
-    if (m_editor->text() != m_frame->EditText())
+    const bool newText = m_editor->text() != m_frame->EditText();
+    if (newText)
         m_editor->setText(m_frame->EditText());
     if (opening) {
         m_editor->show();
         m_editor->raise();
         m_editor->setFocus(Qt::OtherFocusReason);
     }
+    // A new edit starts with the whole text selected, as an edit selects it
+    // when it takes the focus: typing replaces it.
+    if (opening || newText)
+        m_editor->selectAll();
 }
 
 void TORBFrameBox::EditTextEdited(const QString &text)

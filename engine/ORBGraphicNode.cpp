@@ -1074,3 +1074,59 @@ void TORBGraphicNode::DoDraw(QPainter *ACanvas, const QPoint *P)
     }
     ACanvas->restore();
 }
+
+// --- standing in for another topic -------------------------------------------------
+
+void TORBGraphicNode::TakeOverIdentity(TORBGraphicNode *Source)
+{
+    if (!Source || Source == this)
+        return;
+    {
+        TRegistry &r = Registry();
+        QMutexLocker lock(&r.mutex);
+        std::swap(m_identifier, Source->m_identifier);
+        r.nodes.insert(m_identifier, this);
+        r.nodes.insert(Source->m_identifier, Source);
+    }
+
+    bool changed = false;
+    // Outgoing lines: the whole list when this topic has none of its own.
+    if (Source->m_linkLines && Source->m_linkLines->ItemCount() > 0) {
+        if (!m_linkLines || m_linkLines->ItemCount() == 0) {
+            m_linkLines = std::move(Source->m_linkLines);
+            m_linkLines->SetParentNode(this);
+            for (TORBNodeLinkLine *line : m_linkLines->Items()) {
+                line->SetFrame(Frame());
+                if (line->DestNode() == this)
+                    m_linkLines->Delete(line);
+            }
+            m_linkLines->AdjustPositions();
+        } else {
+            for (TORBNodeLinkLine *line : Source->m_linkLines->Items()) {
+                TORBGraphicNode *dest = line->DestNode();
+                if (!dest || dest == this || m_linkLines->HasDestNode(dest))
+                    continue;
+                if (TORBNodeLinkLine *moved = m_linkLines->Add(dest)) {
+                    moved->StoreAroowsType(line->AroowsType());
+                    moved->SetLineType(line->LineType());
+                    moved->SetPen(line->Pen());
+                    for (int i = 0; i < line->PointCount(); ++i)
+                        moved->SetPoint(i, line->GetPoint(i));
+                    moved->AdjustPosition();
+                    Source->m_linkLines->Delete(line);
+                }
+            }
+        }
+        changed = true;
+    }
+    // Incoming lines.
+    for (TORBNodeLinkLine *line : Source->m_inLines.Snapshot()) {
+        TORBGraphicNode *from = line->Node();
+        if (from == this || (from && from->m_linkLines && from->m_linkLines->HasDestNode(this)))
+            continue;
+        line->SetDesNode(this);
+        changed = true;
+    }
+    if (changed && Frame())
+        Frame()->DoLinkLineChanged(this);
+}

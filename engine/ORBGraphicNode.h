@@ -85,6 +85,12 @@ public:
     // Deletes the topic with its subtree, raising the notifications, and
     // frees it. The object must not be used afterwards.
     void Delete();
+    // Makes this topic stand in for Source: the two exchange identifiers (so
+    // topic hyperlinks and map files name this one now), and Source's
+    // outgoing link lines and the link lines that end at it move here. A
+    // line that would join this topic to itself, or repeat one it has,
+    // stays with Source.
+    void TakeOverIdentity(TORBGraphicNode *Source);
 
     using TCVGraphic::SetTop;
     // Brings the topic to the front of its sheet.

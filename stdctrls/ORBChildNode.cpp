@@ -1,5 +1,8 @@
 #include "ORBChildNode.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "CVEngineGDI.h"
 #include "CVImageList.h"
 #include "CVNodeRef.h"
@@ -431,6 +434,27 @@ TORBGraphicNode *TORBChildNode::LinkTarget() const
     return target && target->Frame() ? target : nullptr;
 }
 
+bool TORBChildNode::IsAbsoluteFileLink(const QString &link)
+{
+    return link.startsWith(u'/') || link.startsWith(QLatin1String("\\\\"))
+           || (link.size() >= 2 && link.at(1) == u':' && link.at(0).isLetter()
+               && link.at(0).unicode() < 128);
+}
+
+QString TORBChildNode::ResolveFileLink(const QString &link, const QString &mapFileName)
+{
+    if (link.isEmpty())
+        return QString();
+    const QString path = QString(link).replace(u'\\', u'/');
+    if (IsAbsoluteFileLink(link))
+        return path;
+    if (link.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return link; // an address: the shell reads it
+    if (mapFileName.isEmpty())
+        return QString();
+    return QFileInfo(mapFileName).absoluteDir().filePath(path);
+}
+
 void TORBChildNode::OpenLink()
 {
     LinkIconClick(&m_linkIcon);
@@ -445,11 +469,18 @@ void TORBChildNode::LinkIconClick(TORBIcon *)
         FollowNodeLink();
         break;
     case nlURL:
-    case nlFile:
-        // Web addresses and documents open as the desktop opens them; an
-        // executable file only after the user agrees.
+        // Web addresses open as the desktop opens them.
         Shell(Link());
         break;
+    case nlFile: {
+        // Documents too, an executable file only after the user agrees; a
+        // relative path names a file beside the map, never one in the
+        // program's working folder.
+        const QString path = ResolveFileLink(Link().trimmed(), Frame() ? Frame()->FileName : QString());
+        if (!path.isEmpty())
+            Shell(path);
+        break;
+    }
     default:
         break;
     }

@@ -64,6 +64,12 @@ public:
 
     // The live topic a topic hyperlink names, or none.
     TORBGraphicNode *LinkTarget() const;
+    // Whether a file hyperlink's path is absolute: it begins with "/", or,
+    // in maps made on Windows, with a drive letter and ":" or with "\\".
+    static bool IsAbsoluteFileLink(const QString &link);
+    // The path a file hyperlink names, "\" read as "/": a relative one
+    // against the folder of mapFileName, and empty when the map has no file.
+    static QString ResolveFileLink(const QString &link, const QString &mapFileName);
     // Follows the hyperlink as a click on its marker does.
     void OpenLink() override;
 

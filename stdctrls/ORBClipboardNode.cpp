@@ -192,6 +192,8 @@ TORBGraphicNode *TORBClipboardNode::Paste(TORBGraphicNode *toNode)
             return nullptr;
         }
         if (IsCut()) {
+            if (OnCutPasted)
+                OnCutPasted(held, attached);
             Delete(held);
             Hold(attached, false);
         }

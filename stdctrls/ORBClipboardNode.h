@@ -9,6 +9,8 @@
 #include "CVNodeRef.h"
 #include "ORBNodeBase.h"
 
+#include <functional>
+
 class TORBClipboardNode
 {
 public:
@@ -45,6 +47,11 @@ public:
     // attached topic (none when nothing was attached; a cut then stays as it
     // was). A completed cut deletes the cut topic and holds the copy.
     TORBGraphicNode *Paste(TORBGraphicNode *toNode);
+
+    // Runs when a paste completes a cut, after the copy is attached and
+    // before the cut topic is deleted: the editor hands what a move keeps
+    // (identifiers, link lines) from the cut branch to its copy.
+    std::function<void(TORBGraphicNode *Cut, TORBGraphicNode *Copy)> OnCutPasted;
 
 private:
     void Hold(TORBGraphicNode *node, bool cut);

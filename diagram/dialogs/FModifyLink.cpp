@@ -5,6 +5,7 @@
 #include "CVPrompt.h"
 #include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
+#include "ORBChildNode.h"
 #include "ORBGraphicNode.h"
 
 #include <QFileInfo>
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -273,8 +273,7 @@ int TfrmModifyLink::Execute()
 
 bool TfrmModifyLink::IsAbsolutePath(const QString &path)
 {
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    return path.startsWith(u'/') || path.startsWith(QLatin1String("\\\\")) || drive.match(path).hasMatch();
+    return TORBChildNode::IsAbsoluteFileLink(path);
 }
 
 QString TfrmModifyLink::MapFolder() const

@@ -49,6 +49,10 @@ TEST_F(EditTest, DoubleClickOpensTheEditorOverTheTopic)
     box->SetScrollPosition(QPoint(30, 60));
     EXPECT_EQ(editor->pos(), before - QPoint(0, 40));
 
+    // The whole text starts selected: typing would replace it.
+    EXPECT_EQ(editor->selectedText(), "Alpha");
+    QTest::keyClick(editor, Qt::Key_End);
+
     // Typing fits the width to the text plus 20, never beyond 500.
     QTest::keyClicks(editor, "xyz");
     EXPECT_EQ(editor->text(), "Alphaxyz");
@@ -68,6 +72,7 @@ TEST_F(EditTest, EnterCommitsAndEscapeKeepsTheOldText)
 
     OpenOnLeaf();
     log->Take();
+    QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, "2");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(leaf->Text(), "Alpha2");
@@ -96,6 +101,7 @@ TEST_F(EditTest, EnterCommitsAndEscapeKeepsTheOldText)
 TEST_F(EditTest, FocusLossAndArrowKeysLeaveTheEditorOpen)
 {
     OpenOnLeaf();
+    QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, "Q");
     // The arrow keys move the caret; they never move the selection.
     QTest::keyClick(editor, Qt::Key_Down);
