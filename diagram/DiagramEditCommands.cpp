@@ -3,6 +3,7 @@
 #include "ORBDiagramUI.h"
 
 #include "CVTopicHandOver.h"
+#include "DiagramSettings.h"
 #include "FDelTip.h"
 #include "FDiagram.h"
 #include "FSetParentNode.h"
@@ -157,10 +158,7 @@ void TDMUI::InsertNode(bool IsChild)
     const QPoint oldRange = RangeOf(P);
     P->AddChild(topic);
 
-    TCVFont font = topic->Font();
-    font.Name = DefaultFontName;
-    font.Size = DefaultFontSize;
-    topic->SetFont(font);
+    topic->SetFont(DiagramNewTopicFont(topic->Font()));
     topic->SetHeight(topic->TextExtent(QStringLiteral("牛B")).height() + 2);
     topic->SetText(QStringLiteral("新建标题%1").arg(P->ChildCount()));
 

@@ -18,6 +18,7 @@
 #include "ORBMainNode.h"
 #include "ORBNodeLinkLine.h"
 #include "ORBNodeLinkLineList.h"
+#include "ORBRichEdit.h"
 #include "ORBScrollBox.h"
 #include "frmMain.h"
 
