@@ -9,6 +9,7 @@
 #include "FDelTip.h"
 #include "FDiagram.h"
 #include "CVLinkTopicModel.h"
+#include "CVNotesCodec.h"
 #include "FModifyLink.h"
 #include "ORBChildNode.h"
 #include "ORBDiagramUI.h"
@@ -28,6 +29,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,16 +116,20 @@ protected:
         auto *panel = main->statusBar()->findChild<QLabel *>(QStringLiteral("Panel0"));
         return panel ? panel->text() : main->statusBar()->currentMessage();
     }
-    // Saves the map as name in the temporary folder and opens that file in a
-    // new window.
+    // Saves the map as name in the temporary folder and opens a copy of that
+    // file, next to it, in a new window (the saved file itself is open in
+    // this window, and opening it again would only bring it to the front).
     TfrmDiagram *SaveAndReopen(const QString &name)
     {
         const QString path = folder.File(name);
         map->FrameManager->FileName = path;
         map->MapManager()->DoSave();
         map->SetFileName(path);
+        const QFileInfo saved(path);
+        const QString copy = saved.dir().filePath(QStringLiteral("reopened-") + saved.fileName());
+        EXPECT_TRUE(QFile::copy(path, copy));
         const int before = Windows().size();
-        DMUI->OpenDocFile(path, oftCorvanta, false);
+        DMUI->OpenDocFile(copy, oftCorvanta, false);
         Spin();
         EXPECT_EQ(Windows().size(), before + 1);
         return Windows().last();
@@ -433,7 +440,7 @@ TEST_F(TopicEditTest, MakingCentralKeepsOrderLinesAndLinks)
     TORBGraphicNode *made = frame->GetItem(1);
     EXPECT_TRUE(TORBNodeBase::IsMainNodeClass(made));
     EXPECT_EQ(made->Text(), QStringLiteral("topic"));
-    EXPECT_EQ(made->Description(), QStringLiteral("notes"));
+    EXPECT_EQ(TCVNotesCodec::PlainTextOf(made->Description()), QStringLiteral("notes"));
     EXPECT_EQ(QPoint(made->Left(), made->Top()), at);
     EXPECT_EQ(made->Height(), 60);
     EXPECT_EQ(made->Identifier(), id);
