@@ -1,5 +1,6 @@
 #include "ORBGraphicFrame.h"
 
+#include "CVBandPainter.h"
 #include "CVError.h"
 #include "CVKeyState.h"
 #include "CVNodeRef.h"
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -723,7 +725,7 @@ void TORBGraphicFrame::PaintArea(QPainter &painter, const QRect &sheetRect)
 
 // --- drawing and export -------------------------------------------------------------------------------------
 
-void TORBGraphicFrame::DrawAll(QPainter &painter)
+std::vector<TORBGraphicFrame::TDrawStep> TORBGraphicFrame::DrawSteps() const
 {
     QList<TCVGraphic *> lines;
     m_lines.ForEach([&](TCVGraphic *g) {
@@ -731,23 +733,45 @@ void TORBGraphicFrame::DrawAll(QPainter &painter)
             lines.append(g);
     });
     SortByZ(lines);
-    for (TCVGraphic *line : lines) {
-        painter.save();
-        line->Draw(painter);
-        painter.restore();
-    }
     QList<TORBGraphicNode *> nodes;
     m_nodes.ForEach([&](TORBGraphicNode *n) {
         if (n->IsShown())
             nodes.append(n);
     });
     SortByZ(nodes);
-    for (TORBGraphicNode *node : nodes) {
-        painter.save();
-        painter.setClipRect(node->BoundsRect(), Qt::IntersectClip);
-        node->Draw(painter);
-        painter.restore();
-    }
+    std::vector<TDrawStep> steps;
+    steps.reserve(size_t(lines.size() + nodes.size()));
+    for (TCVGraphic *line : lines)
+        steps.push_back({line, false});
+    for (TORBGraphicNode *node : nodes)
+        steps.push_back({node, true});
+    return steps;
+}
+
+void TORBGraphicFrame::DrawStep(QPainter &painter, const TDrawStep &step)
+{
+    painter.save();
+    if (step.ClipToBounds)
+        painter.setClipRect(step.Graphic->BoundsRect(), Qt::IntersectClip);
+    step.Graphic->Draw(painter);
+    painter.restore();
+}
+
+QRect TORBGraphicFrame::DrawingReach(const TDrawStep &step)
+{
+    TCVGraphic *g = step.Graphic;
+    if (step.ClipToBounds)
+        return g->BoundsRect();
+    // Drawn at its own origin moved by (Left, Top): either way, as it is
+    // computed now, not as last filed.
+    const QRect curve = g->ComputePaintBounds();
+    return curve.united(curve.translated(g->Left(), g->Top()));
+}
+
+void TORBGraphicFrame::DrawAll(QPainter &painter)
+{
+    for (const TDrawStep &step : DrawSteps())
+        DrawStep(painter, step);
 }
 
 QRect TORBGraphicFrame::DrawingBounds() const
@@ -789,7 +813,7 @@ void TORBGraphicFrame::GetBitmap(QPainter &painter, QRect &rect)
     rect = DrawingBounds();
 }
 
-QImage TORBGraphicFrame::RenderImage(const QRect &bounds, qreal scale) const
+QImage TORBGraphicFrame::RenderImage(const QRect &bounds, qreal scale, int threads) const
 {
     const qint64 fullW = qint64(bounds.isEmpty() ? 0 : bounds.width()) + 2 * kExportMargin;
     const qint64 fullH = qint64(bounds.isEmpty() ? 0 : bounds.height()) + 2 * kExportMargin;
@@ -801,10 +825,42 @@ QImage TORBGraphicFrame::RenderImage(const QRect &bounds, qreal scale) const
     image.fill(Qt::white);
     if (bounds.isEmpty())
         return image;
-    QPainter painter(&image);
-    painter.scale(scale, scale);
-    painter.translate(kExportMargin - bounds.left(), kExportMargin - bounds.top());
-    const_cast<TORBGraphicFrame *>(this)->DrawAll(painter);
+    const int dx = kExportMargin - bounds.left(), dy = kExportMargin - bounds.top();
+    auto setUp = [&](QPainter &painter) {
+        painter.scale(scale, scale);
+        painter.translate(dx, dy);
+    };
+    const std::vector<TDrawStep> steps = DrawSteps();
+    std::vector<TCVBandPainter::TStep> reach;
+    if (threads > 1) {
+        // The image rows each step can reach, a few rows to spare for
+        // rounding and smoothing.
+        constexpr int kSpareRows = 3;
+        QTransform toImage;
+        toImage.scale(scale, scale);
+        toImage.translate(dx, dy);
+        reach.reserve(steps.size());
+        for (const TDrawStep &step : steps) {
+            const QRect sheetArea = DrawingReach(step);
+            TCVBandPainter::TStep rows;
+            if (sheetArea.isEmpty()) {
+                rows.Top = INT_MIN / 2;
+                rows.Bottom = INT_MAX / 2;
+            } else {
+                const QRectF area = toImage.mapRect(QRectF(sheetArea));
+                rows.Top = int(qBound<qreal>(INT_MIN / 2, std::floor(area.top()), INT_MAX / 2)) - kSpareRows;
+                rows.Bottom = int(qBound<qreal>(INT_MIN / 2, std::ceil(area.bottom()), INT_MAX / 2)) + kSpareRows;
+            }
+            // Topics take about four times a line's drawing.
+            rows.Weight = step.ClipToBounds ? 4 : 1;
+            reach.push_back(rows);
+        }
+    } else {
+        reach.resize(steps.size());
+    }
+    TCVBandPainter::Paint(
+            image, reach, setUp, [&](QPainter &painter, size_t i) { DrawStep(painter, steps[i]); },
+            threads);
     return image;
 }
 
@@ -824,7 +880,7 @@ QImage TORBGraphicFrame::ExportBitmap()
     return image;
 }
 
-QImage TORBGraphicFrame::ExportPreview(qint64 maxPixels)
+QImage TORBGraphicFrame::ExportPreview(qint64 maxPixels, int threads)
 {
     const QRect bounds = DrawingBounds();
     const qreal w = qreal(bounds.isEmpty() ? 0 : bounds.width()) + 2 * kExportMargin;
@@ -835,7 +891,7 @@ QImage TORBGraphicFrame::ExportPreview(qint64 maxPixels)
         scale = std::sqrt(maxPixels / (w * h));
     scale = qMin(scale, qMin(kExportMaxSide / w, kExportMaxSide / h));
     for (int attempt = 0; attempt < 8; ++attempt, scale /= 2) {
-        QImage image = RenderImage(bounds, scale);
+        QImage image = RenderImage(bounds, scale, threads);
         if (!image.isNull())
             return image;
     }

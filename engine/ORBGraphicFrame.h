@@ -216,8 +216,9 @@ public:
     // when the image would be too large to make.
     QImage ExportBitmap();
     // The same, scaled down when it would exceed maxPixels; never fails for
-    // size. An empty sheet gives a small blank image.
-    QImage ExportPreview(qint64 maxPixels = kPreviewMaxPixels);
+    // size. An empty sheet gives a small blank image. threads > 1 paints it
+    // in bands, in up to that many threads, with the same pixels.
+    QImage ExportPreview(qint64 maxPixels = kPreviewMaxPixels, int threads = 1);
     static constexpr int kExportMargin = 50;
     static constexpr qint64 kExportMaxPixels = 120'000'000;
     static constexpr int kExportMaxSide = 65535; // the largest side a JPEG file can hold
@@ -271,11 +272,22 @@ private:
     void BringToFront(TORBGraphicNode *node);
     void MarkDirty(TCVGraphic *graphic) const;
     void DeactivateCurrent();
+    // One step of an export's drawing: a line, or a topic clipped to its bounds.
+    struct TDrawStep
+    {
+        TCVGraphic *Graphic;
+        bool ClipToBounds;
+    };
+    // Every shown graphic in drawing order: lines, then topics, back to front.
+    std::vector<TDrawStep> DrawSteps() const;
+    static void DrawStep(QPainter &painter, const TDrawStep &step);
+    // The sheet area a step's drawing stays in (empty: not known).
+    static QRect DrawingReach(const TDrawStep &step);
     void DrawAll(QPainter &painter);
     // The frontmost shown topic containing the point that accept takes.
     template <typename Accept>
     TORBGraphicNode *TopNodeAt(const QPoint &sheetPoint, Accept &&accept) const;
-    QImage RenderImage(const QRect &bounds, qreal scale) const;
+    QImage RenderImage(const QRect &bounds, qreal scale, int threads = 1) const;
     // Tells every view. A view may leave (or make another leave) while
     // being told; one that has left hears nothing more.
     template <typename F> void Notify(F &&f)

@@ -17,8 +17,11 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QWidget>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -87,12 +90,13 @@ QByteArray TORBFrameManager::ImageToHex(const QImage &Bitmap)
 
 namespace {
 
-// A sheet's preview; it never makes the save fail.
-QByteArray PreviewOf(TORBGraphicFrame *frame)
+// A sheet's preview, painted in up to threads threads; it never makes the
+// save fail.
+QByteArray PreviewOf(TORBGraphicFrame *frame, int threads)
 {
     QByteArray hex;
     try {
-        hex = TORBFrameManager::ImageToHex(frame->ExportPreview(TORBFrameManager::kPreviewMaxPixels));
+        hex = TORBFrameManager::ImageToHex(frame->ExportPreview(TORBFrameManager::kPreviewMaxPixels, threads));
     } catch (const std::exception &) {
     }
     if (hex.isEmpty()) {
@@ -121,9 +125,12 @@ public:
               } catch (...) {
                   m_error = std::current_exception();
               }
+              m_done = true;
           })
     {
     }
+    // Whether Take would not wait.
+    bool Done() const { return m_done; }
     ~TSaveJob()
     {
         if (m_thread.joinable())
@@ -141,8 +148,26 @@ public:
 private:
     QByteArray m_result;
     std::exception_ptr m_error;
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
+
+// Appends what was written into from (from its start) to to.
+void CopyWritten(QIODevice &from, QIODevice &to)
+{
+    if (!from.seek(0))
+        throw CVError(from.errorString());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = from.read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw CVError(from.errorString());
+        if (n == 0)
+            return;
+        if (to.write(chunk.constData(), n) != n)
+            throw CVError(to.errorString());
+    }
+}
 
 } // namespace
 
@@ -157,15 +182,23 @@ void TORBFrameManager::DoSave()
     FScrollX = 0;
     FScrollY = 0;
     // Painting the previews is most of a save: they are painted in threads
-    // of their own (a few at a time) while this thread writes the topics of
-    // the sheets before them. The drawing only reads the sheets.
+    // of their own (a few at a time). Each sheet's preview comes before its
+    // topics in the file; while the preview a sheet awaits is being
+    // painted, this thread writes the topics of that sheet and the next
+    // ones into a file of their own (on disk, not in memory), copied into
+    // place behind the preview. A map of one large sheet has its preview
+    // painted in bands by the threads the other sheets would have had; each
+    // thread costs memory (fonts of its own), so there are never more. The
+    // drawing only reads the sheets.
     EngineResources();
     constexpr int kPreviewThreads = 3;
+    constexpr int kTopicsForBands = 2000;
     std::vector<std::unique_ptr<TSaveJob>> previews(static_cast<size_t>(Count()));
     auto startPreview = [&](int i) {
         if (i < Count()) {
             TORBGraphicFrame *frame = GetItem(i);
-            previews[size_t(i)] = std::make_unique<TSaveJob>([frame] { return PreviewOf(frame); });
+            const int threads = Count() == 1 && frame->NodeTotal() >= kTopicsForBands ? kPreviewThreads : 1;
+            previews[size_t(i)] = std::make_unique<TSaveJob>([frame, threads] { return PreviewOf(frame, threads); });
         }
     };
     for (int i = 0; i < kPreviewThreads; ++i)
@@ -180,7 +213,37 @@ void TORBFrameManager::DoSave()
     xml.WriteTextElement("ver", FVersion);
     xml.WriteTextElement("remark", FRemark);
     xml.WriteEndElement();
+
+    auto writeTopics = [this](TCVXmlWriter &to, int i) {
+        TCVMapWriter topics(to, FScrollX, FScrollY);
+        TORBGraphicFrame *frame = GetItem(i);
+        for (int k = 0; k < frame->Count(); ++k) {
+            to.WriteStartElement("items");
+            topics.WriteTopic(frame->GetItem(k));
+            to.WriteEndElement();
+        }
+    };
+    // The topics of sheets written ahead, by sheet; none when the file for
+    // them could not be made (they are then written in turn).
+    std::vector<std::unique_ptr<QTemporaryFile>> ahead(static_cast<size_t>(Count()));
+    int nextAhead = 0;
     for (int i = 0; i < Count(); ++i) {
+        nextAhead = qMax(nextAhead, i);
+        while (nextAhead < Count() && !previews[size_t(i)]->Done()) {
+            // Writing ahead only saves time: where it fails, the topics
+            // are written in turn.
+            auto topics = std::make_unique<QTemporaryFile>();
+            if (!topics->open())
+                break;
+            try {
+                TCVXmlWriter aheadXml(topics.get());
+                writeTopics(aheadXml, nextAhead);
+                aheadXml.Flush();
+            } catch (const CVError &) {
+                break;
+            }
+            ahead[size_t(nextAhead++)] = std::move(topics);
+        }
         xml.WriteStartElement("sheet");
         xml.WriteAttribute("caption", GetItemText(i));
         xml.WriteStartElement("image");
@@ -188,12 +251,12 @@ void TORBFrameManager::DoSave()
         previews[size_t(i)].reset();
         startPreview(i + kPreviewThreads);
         xml.WriteEndElement();
-        TCVMapWriter topics(xml, FScrollX, FScrollY);
-        TORBGraphicFrame *frame = GetItem(i);
-        for (int k = 0; k < frame->Count(); ++k) {
-            xml.WriteStartElement("items");
-            topics.WriteTopic(frame->GetItem(k));
-            xml.WriteEndElement();
+        if (QTemporaryFile *topics = ahead[size_t(i)].get()) {
+            xml.Flush();
+            CopyWritten(*topics, file);
+            ahead[size_t(i)].reset();
+        } else {
+            writeTopics(xml, i);
         }
         xml.WriteEndElement();
     }

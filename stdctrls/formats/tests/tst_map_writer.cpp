@@ -5,6 +5,7 @@
 #include "CVXmlWriter.h"
 #include "FormatsTestSupport.h"
 #include "ORBNodeLinkLine.h"
+#include "ORBNodeLine.h"
 #include "ORBNodeLinkLineList.h"
 #include "ORBScrollBox.h"
 
@@ -250,4 +251,67 @@ TEST(MapWriter, PreviewsPaintedInWorkerThreadsGiveTheBytesOfAPlainSequentialSave
     const QByteArray saved = ReadBytes(host.Manager().FileName);
     ASSERT_EQ(saved.size(), want.size());
     EXPECT_TRUE(saved == want) << "the save differs from the sequential writer's bytes";
+}
+
+TEST(MapWriter, APreviewPaintedInBandsIsTheOneThreadPicturePixelForPixel)
+{
+    // A tall sheet with something of every kind: central topics of each
+    // shape, topics on both sides in two fonts, notes, icons, web links,
+    // folded branches, straight and curved connectors, link lines with
+    // each arrow kind (one selected, one reaching down most of the sheet),
+    // a selected topic and a text too long for its box.
+    TestHost host;
+    TORBGraphicFrame *sheet = host.NewSheet(QStringLiteral("画布"));
+    std::vector<TORBChildNode *> topics;
+    for (int c = 0; c < 3; ++c) {
+        TORBMainNode *main = MakeMain(sheet, QStringLiteral("中心主题 %1").arg(c), 2000, 1000 + 9000 * c);
+        main->SetShape(TORBMainNodeShape(c));
+        TORBGraphicNode *parent = main;
+        for (int i = 0; i < 400; ++i) {
+            const bool left = i % 2 == 1;
+            TORBChildNode *t = MakeTopic(parent, QStringLiteral("主题 Topic %1-%2").arg(c).arg(i),
+                                         left ? 1500 - 40 * (i % 5) : 2300 + 40 * (i % 5), 900 + 9000 * c + 22 * i);
+            if (i % 3 == 0) {
+                TCVFont font = t->Font();
+                font.Bold = true;
+                font.Size = 14;
+                t->SetFont(font);
+            }
+            if (i % 5 == 0)
+                t->SetDescription(QStringLiteral("备注 %1").arg(i));
+            if (i % 7 == 0)
+                t->InsertIcon(i % 5);
+            if (i % 11 == 0)
+                t->SetLink(QStringLiteral("https://example.org/%1").arg(i));
+            if (i % 13 == 0 && t->NodeLine())
+                t->NodeLine()->SetLineType(nltStraight);
+            if (i % 17 == 0)
+                t->SetText(QStringLiteral("一段很长很长的主题文字，比它的框还要宽 %1").arg(i));
+            topics.push_back(t);
+            if (i % 20 == 19)
+                parent = t;
+        }
+    }
+    for (size_t i = 0; i + 40 < topics.size(); i += 37) {
+        if (TORBNodeLinkLine *line = topics[i]->LinkLine()->Add(topics[i + 40]))
+            line->SetAroowsType(TCVNodeAroowsType(i % 4));
+    }
+    if (TORBNodeLinkLine *line = topics[3]->LinkLine()->Add(topics[topics.size() - 3])) {
+        line->SetAroowsType(natBoth);
+        line->SetSelection(true);
+    }
+    for (size_t i = 40; i < topics.size(); i += 97)
+        topics[i]->SetExpanded(false);
+    topics[5]->SetSelection(true);
+
+    for (const qint64 maxPixels : {TORBFrameManager::kPreviewMaxPixels, qint64(150'000)}) {
+        const QImage alone = sheet->ExportPreview(maxPixels, 1);
+        ASSERT_GT(alone.height(), 8 * 16) << "tall enough for eight bands";
+        const QByteArray png = TORBFrameManager::ImageToHex(alone);
+        for (const int threads : {2, 3, 5, 8, 1000}) {
+            const QImage banded = sheet->ExportPreview(maxPixels, threads);
+            EXPECT_TRUE(banded == alone) << threads << " threads, at most " << maxPixels << " pixels";
+            EXPECT_TRUE(TORBFrameManager::ImageToHex(banded) == png) << threads << " threads";
+        }
+    }
 }
