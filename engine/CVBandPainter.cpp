@@ -7,10 +7,46 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// An image whose memory the system hands out only as rows are written, and
+// takes back whole when the image goes: a band's image is the picture's
+// size, but its painting touches a few of its rows.
+QImage UntouchedImage(int width, int height, qsizetype bytesPerLine, QImage::Format format)
+{
+#ifdef Q_OS_UNIX
+    struct TMapping
+    {
+        void *at;
+        size_t size;
+    };
+    const size_t size = size_t(bytesPerLine) * size_t(height);
+    void *at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        return QImage();
+    auto *mapping = new TMapping{at, size};
+    return QImage(
+            static_cast<uchar *>(at), width, height, bytesPerLine, format,
+            [](void *info) {
+                auto *m = static_cast<TMapping *>(info);
+                munmap(m->at, m->size);
+                delete m;
+            },
+            mapping);
+#else
+    Q_UNUSED(bytesPerLine);
+    return QImage(width, height, format);
+#endif
+}
+
+} // namespace
 
 std::vector<int> TCVBandPainter::BandRows(const std::vector<TStep> &steps, int height, int bands)
 {
@@ -42,119 +78,153 @@ std::vector<int> TCVBandPainter::BandRows(const std::vector<TStep> &steps, int h
     return first;
 }
 
-void TCVBandPainter::Paint(QImage &image, const std::vector<TStep> &steps, const TSetUp &setUp,
-                           const TDraw &draw, int bands)
+TCVBandPainter::TCVBandPainter(QImage picture, std::vector<TStep> steps, TSetUp setUp, TDraw draw,
+                               int bands)
+    : m_picture(std::move(picture)), m_steps(std::move(steps)), m_setUp(std::move(setUp)),
+      m_draw(std::move(draw))
 {
-    const int height = image.height();
-    bands = qMin(bands, height / kMinBandRows);
-    if (bands <= 1) {
-        QPainter painter(&image);
-        setUp(painter);
-        for (size_t i = 0; i < steps.size(); ++i)
-            draw(painter, i);
+    const int height = m_picture.height();
+    bands = qBound(1, bands, height / kMinBandRows);
+    m_firstRow = bands > 1 ? BandRows(m_steps, height, bands) : std::vector<int>{0, height};
+    m_shared.assign(m_steps.size(), false);
+    if (bands > 1) {
+        auto bandOf = [&](int row) {
+            return std::upper_bound(m_firstRow.begin(), m_firstRow.end(), qBound(0, row, height - 1))
+                - m_firstRow.begin();
+        };
+        for (size_t i = 0; i < m_steps.size(); ++i)
+            m_shared[i] = m_steps[i].Bottom >= 0 && m_steps[i].Top < height
+                && bandOf(m_steps[i].Top) != bandOf(m_steps[i].Bottom);
+        m_blankRow = QByteArray(reinterpret_cast<const char *>(m_picture.constScanLine(0)),
+                                m_picture.bytesPerLine());
+        // Taken once here: the bands' threads write their rows through it.
+        m_pictureBits = m_picture.bits();
+    }
+}
+
+TCVBandPainter::~TCVBandPainter()
+{
+    // Never leave while another thread still paints a band.
+    std::unique_lock<std::mutex> lock(m_doneLock);
+    const int taken = qMin(m_nextBand.load(), BandCount());
+    m_doneChanged.wait(lock, [&] { return m_done >= taken; });
+}
+
+void TCVBandPainter::PaintBandOf(int band)
+{
+    if (BandCount() == 1) {
+        QPainter painter(&m_picture);
+        m_setUp(painter);
+        for (size_t i = 0; i < m_steps.size(); ++i)
+            m_draw(painter, i);
         return;
     }
-
-    const std::vector<int> first = BandRows(steps, height, bands);
-    auto bandOf = [&](int row) {
-        return int(std::upper_bound(first.begin(), first.end(), qBound(0, row, height - 1)) - first.begin()) - 1;
-    };
-    // Steps reaching into more than one band.
-    std::vector<bool> shared(steps.size(), false);
-    for (size_t i = 0; i < steps.size(); ++i)
-        shared[i] = steps[i].Bottom >= 0 && steps[i].Top < height
-            && bandOf(steps[i].Top) != bandOf(steps[i].Bottom);
-    std::mutex sharedLock;
-    // The background every band starts from (the image is one colour).
-    const QByteArray blankRow(reinterpret_cast<const char *>(image.constScanLine(0)), image.bytesPerLine());
-    const int width = image.width();
-    const QImage::Format format = image.format();
-
-    auto paintBand = [&](QImage &onto, int band) {
-        const int top = first[size_t(band)], bottom = first[size_t(band) + 1] - 1;
-        QPainter painter(&onto);
-        setUp(painter);
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const TStep &s = steps[i];
+    const int top = m_firstRow[size_t(band)], bottom = m_firstRow[size_t(band) + 1] - 1;
+    const int height = m_picture.height();
+    QImage image = UntouchedImage(m_picture.width(), height, m_picture.bytesPerLine(), m_picture.format());
+    if (image.isNull()) {
+        std::lock_guard<std::mutex> lock(m_doneLock);
+        m_wholeAgain = true;
+        return;
+    }
+    // Only the rows this band's steps can reach are ever looked at; the
+    // rest of the image is left untouched.
+    int reachTop = top, reachBottom = bottom;
+    for (const TStep &s : m_steps) {
+        if (s.Bottom < top || s.Top > bottom)
+            continue;
+        reachTop = qMin(reachTop, s.Top);
+        reachBottom = qMax(reachBottom, s.Bottom);
+    }
+    for (int y = qMax(reachTop, 0); y <= qMin(reachBottom, height - 1); ++y)
+        std::memcpy(image.scanLine(y), m_blankRow.constData(), size_t(m_blankRow.size()));
+    {
+        QPainter painter(&image);
+        m_setUp(painter);
+        for (size_t i = 0; i < m_steps.size(); ++i) {
+            const TStep &s = m_steps[i];
             if (s.Bottom < top || s.Top > bottom)
                 continue;
-            if (shared[i]) {
-                std::lock_guard<std::mutex> lock(sharedLock);
-                draw(painter, i);
+            if (m_shared[i]) {
+                std::lock_guard<std::mutex> lock(m_sharedLock);
+                m_draw(painter, i);
             } else {
-                draw(painter, i);
+                m_draw(painter, i);
             }
         }
-    };
-
-    struct TBand
-    {
-        QImage Image;
-        std::exception_ptr Error;
-        bool Made = false;
-        std::thread Thread;
-    };
-    std::vector<std::unique_ptr<TBand>> others;
-    for (int band = 1; band < bands; ++band) {
-        auto b = std::make_unique<TBand>();
-        TBand *at = b.get();
-        b->Thread = std::thread([&, at, band] {
-            // Text is drawn with fonts of this thread's own.
-            TCVThreadFonts fonts;
-            try {
-                at->Image = QImage(width, height, format);
-                if (at->Image.isNull())
-                    return;
-                // Only the rows this band's steps can reach are ever looked
-                // at; the rest of the image is left untouched.
-                int reachTop = first[size_t(band)], reachBottom = first[size_t(band) + 1] - 1;
-                const int bandTop = reachTop, bandBottom = reachBottom;
-                for (const TStep &s : steps) {
-                    if (s.Bottom < bandTop || s.Top > bandBottom)
-                        continue;
-                    reachTop = qMin(reachTop, s.Top);
-                    reachBottom = qMax(reachBottom, s.Bottom);
-                }
-                reachTop = qMax(reachTop, 0);
-                reachBottom = qMin(reachBottom, height - 1);
-                for (int y = reachTop; y <= reachBottom; ++y)
-                    std::memcpy(at->Image.scanLine(y), blankRow.constData(), size_t(blankRow.size()));
-                at->Made = true;
-                paintBand(at->Image, band);
-            } catch (...) {
-                at->Error = std::current_exception();
-            }
-        });
-        others.push_back(std::move(b));
     }
+    // No other band writes these rows of the picture.
+    const qsizetype rowBytes = m_picture.bytesPerLine();
+    for (int y = top; y <= bottom; ++y)
+        std::memcpy(m_pictureBits + y * rowBytes, image.constScanLine(y), size_t(rowBytes));
+}
+
+bool TCVBandPainter::PaintBand()
+{
+    const int band = m_nextBand++;
+    if (band >= BandCount())
+        return false;
     std::exception_ptr error;
     try {
-        paintBand(image, 0);
+        PaintBandOf(band);
     } catch (...) {
         error = std::current_exception();
     }
-    bool allMade = true;
-    for (auto &b : others) {
-        b->Thread.join();
-        if (!error && b->Error)
-            error = b->Error;
-        allMade = allMade && b->Made;
+    std::lock_guard<std::mutex> lock(m_doneLock);
+    if (error && !m_error)
+        m_error = error;
+    ++m_done;
+    m_doneChanged.notify_all();
+    return true;
+}
+
+bool TCVBandPainter::IsDone()
+{
+    std::lock_guard<std::mutex> lock(m_doneLock);
+    return m_done >= BandCount();
+}
+
+QImage TCVBandPainter::Finish()
+{
+    while (PaintBand()) {
     }
+    {
+        std::unique_lock<std::mutex> lock(m_doneLock);
+        m_doneChanged.wait(lock, [&] { return m_done >= BandCount(); });
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+    if (m_wholeAgain) {
+        for (int y = 0; y < m_picture.height(); ++y)
+            std::memcpy(m_picture.scanLine(y), m_blankRow.constData(), size_t(m_blankRow.size()));
+        QPainter painter(&m_picture);
+        m_setUp(painter);
+        for (size_t i = 0; i < m_steps.size(); ++i)
+            m_draw(painter, i);
+    }
+    return std::move(m_picture);
+}
+
+QImage TCVBandPainter::Run(TCVBandPainter &painter, int threads)
+{
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < qMin(threads, painter.BandCount()); ++i)
+        helpers.emplace_back([&painter] {
+            // Text is drawn with fonts of this thread's own.
+            TCVThreadFonts fonts;
+            while (painter.PaintBand()) {
+            }
+        });
+    QImage image;
+    std::exception_ptr error;
+    try {
+        image = painter.Finish();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::thread &t : helpers)
+        t.join();
     if (error)
         std::rethrow_exception(error);
-    if (!allMade) {
-        // A band's image could not be had: the whole picture in this thread.
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), blankRow.constData(), size_t(blankRow.size()));
-        QPainter painter(&image);
-        setUp(painter);
-        for (size_t i = 0; i < steps.size(); ++i)
-            draw(painter, i);
-        return;
-    }
-    for (int band = 1; band < bands; ++band) {
-        const QImage &from = others[size_t(band) - 1]->Image;
-        for (int y = first[size_t(band)]; y < first[size_t(band) + 1]; ++y)
-            std::memcpy(image.scanLine(y), from.constScanLine(y), size_t(image.bytesPerLine()));
-    }
+    return image;
 }

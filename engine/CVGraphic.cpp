@@ -112,7 +112,9 @@ const QFontMetrics &TCVGraphic::FontMetrics() const
 
 int TCVGraphic::TextWidth(const QString &text) const
 {
-    return FontMetrics().horizontalAdvance(text);
+    if (!m_sharedFont)
+        m_sharedFont = TCVSharedFont::Get(m_font);
+    return m_sharedFont->Width(text);
 }
 
 int TCVGraphic::TextHeight(const QString &) const

@@ -43,6 +43,27 @@ const QFontMetrics &TCVSharedFont::Metrics() const
     return m_thread == QThread::currentThread() ? m_metrics : InThisThread().m_metrics;
 }
 
+int TCVSharedFont::Width(const QString &text) const
+{
+    const TCVSharedFont &own = m_thread == QThread::currentThread() ? *this : InThisThread();
+    // Fonts shared with a thread that has none of its own keep no memory.
+    if (own.m_thread != QThread::currentThread())
+        return own.m_metrics.horizontalAdvance(text);
+    TMeasured *oldest = &own.m_measured[0];
+    for (TMeasured &m : own.m_measured) {
+        if (m.Used != 0 && m.Text == text) {
+            m.Used = ++own.m_measures;
+            return m.Width;
+        }
+        if (m.Used < oldest->Used)
+            oldest = &m;
+    }
+    oldest->Text = text;
+    oldest->Width = own.m_metrics.horizontalAdvance(text);
+    oldest->Used = ++own.m_measures;
+    return oldest->Width;
+}
+
 namespace {
 thread_local TCVThreadFonts *t_threadFonts = nullptr;
 }

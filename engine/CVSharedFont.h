@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <array>
 #include <memory>
 
 size_t qHash(const TCVFont &f, size_t seed = 0);
@@ -31,6 +32,10 @@ public:
     const QFont &Font() const;
     // Measuring needs a QGuiApplication.
     const QFontMetrics &Metrics() const;
+    // Metrics().horizontalAdvance(text), the last few texts measured in a
+    // thread with fonts of its own shaped once: a builder measures the same
+    // placeholder and sample texts for every topic it makes.
+    int Width(const QString &text) const;
 
 private:
     friend class TCVThreadFonts;
@@ -41,6 +46,14 @@ private:
     QFont m_font;
     QFontMetrics m_metrics;
     const void *m_thread;
+    struct TMeasured
+    {
+        QString Text;
+        int Width = 0;
+        quint64 Used = 0;
+    };
+    mutable std::array<TMeasured, 4> m_measured;
+    mutable quint64 m_measures = 0;
 };
 
 // The fonts of one worker thread, alive while it lives (on the worker's

@@ -813,7 +813,7 @@ void TORBGraphicFrame::GetBitmap(QPainter &painter, QRect &rect)
     rect = DrawingBounds();
 }
 
-QImage TORBGraphicFrame::RenderImage(const QRect &bounds, qreal scale, int threads) const
+std::unique_ptr<TCVBandPainter> TORBGraphicFrame::ImagePainter(const QRect &bounds, qreal scale, int bands) const
 {
     const qint64 fullW = qint64(bounds.isEmpty() ? 0 : bounds.width()) + 2 * kExportMargin;
     const qint64 fullH = qint64(bounds.isEmpty() ? 0 : bounds.height()) + 2 * kExportMargin;
@@ -821,28 +821,29 @@ QImage TORBGraphicFrame::RenderImage(const QRect &bounds, qreal scale, int threa
     const int h = qMax(1, int(std::ceil(fullH * scale)));
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
-        return image;
+        return nullptr;
     image.fill(Qt::white);
     if (bounds.isEmpty())
-        return image;
+        return std::make_unique<TCVBandPainter>(std::move(image), std::vector<TCVBandPainter::TStep>(),
+                                                [](QPainter &) {}, [](QPainter &, size_t) {}, 1);
     const int dx = kExportMargin - bounds.left(), dy = kExportMargin - bounds.top();
-    auto setUp = [&](QPainter &painter) {
+    auto setUp = [scale, dx, dy](QPainter &painter) {
         painter.scale(scale, scale);
         painter.translate(dx, dy);
     };
-    const std::vector<TDrawStep> steps = DrawSteps();
-    std::vector<TCVBandPainter::TStep> reach;
-    if (threads > 1) {
+    auto steps = std::make_shared<const std::vector<TDrawStep>>(DrawSteps());
+    std::vector<TCVBandPainter::TStep> reach(steps->size());
+    if (bands > 1) {
         // The image rows each step can reach, a few rows to spare for
         // rounding and smoothing.
         constexpr int kSpareRows = 3;
         QTransform toImage;
         toImage.scale(scale, scale);
         toImage.translate(dx, dy);
-        reach.reserve(steps.size());
-        for (const TDrawStep &step : steps) {
+        for (size_t i = 0; i < steps->size(); ++i) {
+            const TDrawStep &step = (*steps)[i];
             const QRect sheetArea = DrawingReach(step);
-            TCVBandPainter::TStep rows;
+            TCVBandPainter::TStep &rows = reach[i];
             if (sheetArea.isEmpty()) {
                 rows.Top = INT_MIN / 2;
                 rows.Bottom = INT_MAX / 2;
@@ -853,15 +854,17 @@ QImage TORBGraphicFrame::RenderImage(const QRect &bounds, qreal scale, int threa
             }
             // Topics take about four times a line's drawing.
             rows.Weight = step.ClipToBounds ? 4 : 1;
-            reach.push_back(rows);
         }
-    } else {
-        reach.resize(steps.size());
     }
-    TCVBandPainter::Paint(
-            image, reach, setUp, [&](QPainter &painter, size_t i) { DrawStep(painter, steps[i]); },
-            threads);
-    return image;
+    return std::make_unique<TCVBandPainter>(
+            std::move(image), std::move(reach), setUp,
+            [steps](QPainter &painter, size_t i) { DrawStep(painter, (*steps)[i]); }, bands);
+}
+
+QImage TORBGraphicFrame::RenderImage(const QRect &bounds, qreal scale) const
+{
+    const std::unique_ptr<TCVBandPainter> painter = ImagePainter(bounds, scale, 1);
+    return painter ? painter->Finish() : QImage();
 }
 
 QImage TORBGraphicFrame::ExportBitmap()
@@ -880,7 +883,7 @@ QImage TORBGraphicFrame::ExportBitmap()
     return image;
 }
 
-QImage TORBGraphicFrame::ExportPreview(qint64 maxPixels, int threads)
+std::unique_ptr<TCVBandPainter> TORBGraphicFrame::PreviewPainter(qint64 maxPixels, int bands)
 {
     const QRect bounds = DrawingBounds();
     const qreal w = qreal(bounds.isEmpty() ? 0 : bounds.width()) + 2 * kExportMargin;
@@ -891,11 +894,17 @@ QImage TORBGraphicFrame::ExportPreview(qint64 maxPixels, int threads)
         scale = std::sqrt(maxPixels / (w * h));
     scale = qMin(scale, qMin(kExportMaxSide / w, kExportMaxSide / h));
     for (int attempt = 0; attempt < 8; ++attempt, scale /= 2) {
-        QImage image = RenderImage(bounds, scale, threads);
-        if (!image.isNull())
-            return image;
+        if (std::unique_ptr<TCVBandPainter> painter = ImagePainter(bounds, scale, bands))
+            return painter;
     }
     QImage blank(1, 1, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    return blank;
+    return std::make_unique<TCVBandPainter>(std::move(blank), std::vector<TCVBandPainter::TStep>(),
+                                            [](QPainter &) {}, [](QPainter &, size_t) {}, 1);
+}
+
+QImage TORBGraphicFrame::ExportPreview(qint64 maxPixels, int threads)
+{
+    const std::unique_ptr<TCVBandPainter> painter = PreviewPainter(maxPixels, threads);
+    return TCVBandPainter::Run(*painter, threads);
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 class QPainter;
+class TCVBandPainter;
 class TCVGraphic;
 class TORBGraphicFrame;
 class TCVImageList;
@@ -219,6 +220,10 @@ public:
     // size. An empty sheet gives a small blank image. threads > 1 paints it
     // in bands, in up to that many threads, with the same pixels.
     QImage ExportPreview(qint64 maxPixels = kPreviewMaxPixels, int threads = 1);
+    // The same preview made ready to be painted in up to bands bands by
+    // whichever threads take them (see TCVBandPainter). The sheet must not
+    // change until the painter is done.
+    std::unique_ptr<TCVBandPainter> PreviewPainter(qint64 maxPixels, int bands);
     static constexpr int kExportMargin = 50;
     static constexpr qint64 kExportMaxPixels = 120'000'000;
     static constexpr int kExportMaxSide = 65535; // the largest side a JPEG file can hold
@@ -287,7 +292,10 @@ private:
     // The frontmost shown topic containing the point that accept takes.
     template <typename Accept>
     TORBGraphicNode *TopNodeAt(const QPoint &sheetPoint, Accept &&accept) const;
-    QImage RenderImage(const QRect &bounds, qreal scale, int threads = 1) const;
+    // The drawing at scale with the export margin, ready to paint; none when
+    // the image cannot be had.
+    std::unique_ptr<TCVBandPainter> ImagePainter(const QRect &bounds, qreal scale, int bands) const;
+    QImage RenderImage(const QRect &bounds, qreal scale) const;
     // Tells every view. A view may leave (or make another leave) while
     // being told; one that has left hears nothing more.
     template <typename F> void Notify(F &&f)

@@ -1044,6 +1044,9 @@ void TORBGraphicNode::DoDraw(QPainter *ACanvas, const QPoint *P)
 {
     if (!ACanvas || !Visible())
         return;
+    // Most topics draw neither mark: no painter state to keep for them.
+    if (m_expanded && !(m_isFocus && !P))
+        return;
     const QPoint origin = P ? *P : QPoint();
     TORBEngineRes *res = EngineResources();
     ACanvas->save();

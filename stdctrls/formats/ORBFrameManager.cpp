@@ -1,6 +1,7 @@
 #include "ORBFrameManager.h"
 
 #include "CVError.h"
+#include "CVBandPainter.h"
 #include "CVSharedFont.h"
 #include "CVLinkFixup.h"
 #include "CVMapBuilder.h"
@@ -25,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -90,66 +92,103 @@ QByteArray TORBFrameManager::ImageToHex(const QImage &Bitmap)
 
 namespace {
 
-// A sheet's preview, painted in up to threads threads; it never makes the
-// save fail.
-QByteArray PreviewOf(TORBGraphicFrame *frame, int threads)
-{
-    QByteArray hex;
-    try {
-        hex = TORBFrameManager::ImageToHex(frame->ExportPreview(TORBFrameManager::kPreviewMaxPixels, threads));
-    } catch (const std::exception &) {
-    }
-    if (hex.isEmpty()) {
-        QImage blank(1, 1, QImage::Format_RGB32);
-        blank.fill(Qt::white);
-        hex = TORBFrameManager::ImageToHex(blank);
-    }
-    return hex;
-}
-
-} // namespace
-
-namespace {
-
-// Runs work in a thread of its own; Take waits for its result and hands
-// on what the work raised.
-class TSaveJob
+// The sheets' previews, painted in bands by a few worker threads, sheet
+// after sheet, and by the thread that takes them. The drawing only reads
+// the sheets.
+class TSheetPreviews
 {
 public:
-    explicit TSaveJob(std::function<QByteArray()> work)
-        : m_thread([this, work = std::move(work)] {
-              // The previews paint text: fonts of this thread's own.
-              TCVThreadFonts fonts;
-              try {
-                  m_result = work();
-              } catch (...) {
-                  m_error = std::current_exception();
-              }
-              m_done = true;
-          })
+    TSheetPreviews(std::vector<TORBGraphicFrame *> sheets, int workers) : m_sheets(std::move(sheets))
     {
+        for (size_t i = 0; i < m_sheets.size(); ++i)
+            m_state.push_back(std::make_unique<TSheet>());
+        for (int i = 0; i < workers; ++i)
+            m_workers.emplace_back([this] {
+                // The previews paint text: fonts of this thread's own.
+                TCVThreadFonts fonts;
+                for (size_t s = 0; s < m_sheets.size() && !m_stop; ++s) {
+                    const std::shared_ptr<TCVBandPainter> painter = Prepared(s);
+                    while (painter && !m_stop && painter->PaintBand()) {
+                    }
+                }
+            });
     }
-    // Whether Take would not wait.
-    bool Done() const { return m_done; }
-    ~TSaveJob()
+    ~TSheetPreviews()
     {
-        if (m_thread.joinable())
-            m_thread.join();
+        m_stop = true;
+        for (std::thread &t : m_workers)
+            t.join();
     }
-    QByteArray Take()
+
+    // Whether the sheet's preview is painted.
+    bool Done(size_t sheet)
     {
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_error)
-            std::rethrow_exception(m_error);
-        return std::move(m_result);
+        std::lock_guard<std::mutex> lock(m_lock);
+        const TSheet &s = *m_state[sheet];
+        return s.painter && s.painter->IsDone();
+    }
+
+    // The sheet's preview as PNG in Base64, painted in this thread as far
+    // as the workers left it; it never makes the save fail (a blank image
+    // stands in).
+    QByteArray Take(size_t sheet)
+    {
+        QByteArray hex;
+        try {
+            const std::shared_ptr<TCVBandPainter> painter = Prepared(sheet);
+            if (!painter)
+                std::rethrow_exception(m_state[sheet]->error);
+            hex = TORBFrameManager::ImageToHex(painter->Finish());
+        } catch (const std::exception &) {
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_state[sheet]->painter.reset();
+        }
+        if (hex.isEmpty()) {
+            QImage blank(1, 1, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            hex = TORBFrameManager::ImageToHex(blank);
+        }
+        return hex;
     }
 
 private:
-    QByteArray m_result;
-    std::exception_ptr m_error;
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
+    // A large sheet's preview is cut into bands that threads take in turn.
+    static constexpr int kTopicsForBands = 2000;
+    static constexpr int kBands = 8;
+
+    struct TSheet
+    {
+        std::once_flag prepared;
+        std::shared_ptr<TCVBandPainter> painter;
+        std::exception_ptr error;
+    };
+
+    std::shared_ptr<TCVBandPainter> Prepared(size_t sheet)
+    {
+        TSheet &s = *m_state[sheet];
+        std::call_once(s.prepared, [&] {
+            TORBGraphicFrame *frame = m_sheets[sheet];
+            std::shared_ptr<TCVBandPainter> painter;
+            try {
+                painter = frame->PreviewPainter(TORBFrameManager::kPreviewMaxPixels,
+                                                frame->NodeTotal() >= kTopicsForBands ? kBands : 1);
+            } catch (...) {
+                s.error = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(m_lock);
+            s.painter = std::move(painter);
+        });
+        std::lock_guard<std::mutex> lock(m_lock);
+        return s.painter;
+    }
+
+    std::vector<TORBGraphicFrame *> m_sheets;
+    std::vector<std::unique_ptr<TSheet>> m_state;
+    std::mutex m_lock;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_workers;
 };
 
 // Appends what was written into from (from its start) to to.
@@ -157,7 +196,7 @@ void CopyWritten(QIODevice &from, QIODevice &to)
 {
     if (!from.seek(0))
         throw CVError(from.errorString());
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 n = from.read(chunk.data(), chunk.size());
         if (n < 0)
@@ -181,28 +220,20 @@ void TORBFrameManager::DoSave()
     // Topics keep sheet coordinates whatever a view's scrolling.
     FScrollX = 0;
     FScrollY = 0;
-    // Painting the previews is most of a save: they are painted in threads
-    // of their own (a few at a time). Each sheet's preview comes before its
+    // Painting the previews is most of a save: worker threads paint them,
+    // a large sheet's in bands. Each sheet's preview comes before its
     // topics in the file; while the preview a sheet awaits is being
     // painted, this thread writes the topics of that sheet and the next
     // ones into a file of their own (on disk, not in memory), copied into
-    // place behind the preview. A map of one large sheet has its preview
-    // painted in bands by the threads the other sheets would have had; each
-    // thread costs memory (fonts of its own), so there are never more. The
-    // drawing only reads the sheets.
+    // place behind the preview, and then paints what is left of the
+    // preview itself. Every thread costs memory (fonts of its own): a save
+    // paints in two besides this one.
     EngineResources();
-    constexpr int kPreviewThreads = 3;
-    constexpr int kTopicsForBands = 2000;
-    std::vector<std::unique_ptr<TSaveJob>> previews(static_cast<size_t>(Count()));
-    auto startPreview = [&](int i) {
-        if (i < Count()) {
-            TORBGraphicFrame *frame = GetItem(i);
-            const int threads = Count() == 1 && frame->NodeTotal() >= kTopicsForBands ? kPreviewThreads : 1;
-            previews[size_t(i)] = std::make_unique<TSaveJob>([frame, threads] { return PreviewOf(frame, threads); });
-        }
-    };
-    for (int i = 0; i < kPreviewThreads; ++i)
-        startPreview(i);
+    constexpr int kWorkers = 2;
+    std::vector<TORBGraphicFrame *> sheets;
+    for (int i = 0; i < Count(); ++i)
+        sheets.push_back(GetItem(i));
+    TSheetPreviews previews(std::move(sheets), qBound(0, QThread::idealThreadCount() - 1, kWorkers));
     TCVXmlWriter xml(&file);
     xml.WriteStartDocument();
     xml.WriteStartElement("doc");
@@ -229,7 +260,7 @@ void TORBFrameManager::DoSave()
     int nextAhead = 0;
     for (int i = 0; i < Count(); ++i) {
         nextAhead = qMax(nextAhead, i);
-        while (nextAhead < Count() && !previews[size_t(i)]->Done()) {
+        while (nextAhead < Count() && !previews.Done(size_t(i))) {
             // Writing ahead only saves time: where it fails, the topics
             // are written in turn.
             auto topics = std::make_unique<QTemporaryFile>();
@@ -247,9 +278,7 @@ void TORBFrameManager::DoSave()
         xml.WriteStartElement("sheet");
         xml.WriteAttribute("caption", GetItemText(i));
         xml.WriteStartElement("image");
-        xml.WriteCDATA(QByteArrayView(previews[size_t(i)]->Take()));
-        previews[size_t(i)].reset();
-        startPreview(i + kPreviewThreads);
+        xml.WriteCDATA(QByteArrayView(previews.Take(size_t(i))));
         xml.WriteEndElement();
         if (QTemporaryFile *topics = ahead[size_t(i)].get()) {
             xml.Flush();
