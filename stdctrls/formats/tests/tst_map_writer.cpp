@@ -315,3 +315,39 @@ TEST(MapWriter, APreviewPaintedInBandsIsTheOneThreadPicturePixelForPixel)
         }
     }
 }
+
+TEST(MapWriter, TopicsWrittenAheadOrInTurnGiveTheSameFile)
+{
+    // The topics are written ahead into a temporary file while the
+    // previews are painted; with no temporary folder to write into they
+    // are written in turn.
+    TestHost host;
+    for (int s = 0; s < 3; ++s) {
+        TORBGraphicFrame *sheet = host.NewSheet(QStringLiteral("画布%1").arg(s + 1));
+        TORBMainNode *main = MakeMain(sheet, QStringLiteral("中心 %1").arg(s), 1450, 1467);
+        for (int i = 0; i < 300; ++i) {
+            TORBChildNode *t = MakeTopic(main, QStringLiteral("主题 %1 & <%2>").arg(i).arg(s), 1600 + 150 * (i % 4), 1300 + 25 * i);
+            if (i % 5 == 0)
+                t->SetDescription(QStringLiteral("备注 %1").arg(i));
+        }
+    }
+    TempFolder dir;
+    host.Manager().FileName = dir.File(QStringLiteral("ahead.cv"));
+    host.Manager().Save();
+    const QByteArray ahead = ReadBytes(host.Manager().FileName);
+
+    // A file where the temporary folder should be: nothing can be made in it.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    WriteBytes(dir.File(QStringLiteral("not-a-folder")), "x");
+    qputenv("TMPDIR", dir.File(QStringLiteral("not-a-folder")).toLocal8Bit());
+    host.Manager().FileName = dir.File(QStringLiteral("in-turn.cv"));
+    host.Manager().Save();
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    const QByteArray inTurn = ReadBytes(host.Manager().FileName);
+
+    ASSERT_GT(ahead.size(), 50'000);
+    EXPECT_TRUE(ahead == inTurn) << "the two saves differ";
+}
