@@ -5,9 +5,12 @@
 #include "ORBMainNode.h"
 #include "ORBNodeLinkLineList.h"
 
+#include <QFontMetrics>
 #include <QStringList>
+#include <QThread>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +44,43 @@ std::vector<std::vector<int>> TreeShape(int count, std::mt19937 &rng)
         ++next;
     }
     return kids;
+}
+
+// One topic to be made: its place in the tree's shape and what it holds.
+struct TPlanned
+{
+    int Shape = 0;
+    int Parent = 0;
+    int Serial = 0;
+    QString Text;
+    bool IsLeft = false;
+    bool Folded = false;
+    bool Link = false;
+    int Icon = -1;
+    QSize Extent; // measured ahead
+};
+
+// Shapes the texts of the topics after the first in worker threads, in the
+// font the first was given: a topic in that font then takes the extent
+// instead of shaping its text while the map is built (most of the building).
+void MeasureAhead(std::vector<TPlanned> &planned, const TCVFont &font)
+{
+    constexpr size_t kWorthThreads = 2000;
+    const int workers = qBound(1, QThread::idealThreadCount() - 1, 4);
+    if (planned.size() < kWorthThreads || workers < 2)
+        return;
+    auto measure = [&](int worker) {
+        // Fonts of this thread's own: Qt keeps font engines per thread.
+        const QFontMetrics metrics(font.ToQFont());
+        for (size_t i = 1 + size_t(worker); i < planned.size(); i += size_t(workers))
+            planned[i].Extent = QSize(metrics.horizontalAdvance(planned[i].Text), metrics.height());
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back(measure, w);
+    measure(0);
+    for (std::thread &t : threads)
+        t.join();
 }
 
 } // namespace
@@ -79,13 +119,11 @@ void TMapGenerator::Fill(const std::function<TORBGraphicFrame *(const QString &)
 
             const std::vector<std::vector<int>> kids = TreeShape(share, rng);
             std::vector<int> depth(kids.size(), 0);
-            // The builder's record of each shape node (the central topic is record 0).
-            std::vector<int> records(kids.size(), 0);
             std::vector<bool> left(kids.size(), false);
-            // Folded topics shift their sibling subtrees; the builder applies
-            // those shifts once at the end, so building stays linear.
-            TCVImportTreeBuilder builder(frame, main, rules);
-            // Depth first, so each subtree is complete before its next sibling is placed.
+            // The topics first, depth first (each subtree complete before
+            // its next sibling is placed).
+            std::vector<TPlanned> planned;
+            planned.reserve(kids.size());
             std::vector<std::pair<int, size_t>> stack{{0, 0}};
             while (!stack.empty()) {
                 auto &[index, at] = stack.back();
@@ -98,24 +136,51 @@ void TMapGenerator::Fill(const std::function<TORBGraphicFrame *(const QString &)
                 ++at;
                 depth[size_t(child)] = depth[size_t(index)] + 1;
                 left[size_t(child)] = isLeft;
-                ++serial;
-                TCVImportTopic t;
+                TPlanned t;
+                t.Shape = child;
+                t.Parent = index;
+                t.Serial = ++serial;
                 t.Text = QString::fromUtf16(kWords[rng() % (sizeof(kWords) / sizeof(kWords[0]))])
                        + QStringLiteral(" %1").arg(serial);
                 t.IsLeft = isLeft;
-                if (!kids[size_t(child)].empty() && depth[size_t(child)] >= 2 && rng() % 20 == 0)
-                    t.Expand = QStringLiteral("false");
-                if (serial % 10 == 0)
-                    t.Description = QStringLiteral("第 %1 条备注\r\n说明：%2").arg(serial).arg(t.Text);
+                t.Folded = !kids[size_t(child)].empty() && depth[size_t(child)] >= 2 && rng() % 20 == 0;
                 if (rng() % 7 == 0)
-                    t.Icons = {int(rng() % 30)};
-                if (rng() % 50 == 0) {
-                    t.Link = QStringLiteral("https://example.org/item/%1").arg(serial);
+                    t.Icon = int(rng() % 30);
+                t.Link = rng() % 50 == 0;
+                planned.push_back(std::move(t));
+                stack.push_back({child, 0});
+            }
+            // Folded topics shift their sibling subtrees; the builder applies
+            // those shifts once at the end, so building stays linear.
+            TCVImportTreeBuilder builder(frame, main, rules);
+            // The builder's record of each shape node (the central topic is record 0).
+            std::vector<int> records(kids.size(), 0);
+            TCVFont measuredIn;
+            for (size_t i = 0; i < planned.size(); ++i) {
+                TPlanned &p = planned[i];
+                TCVImportTopic t;
+                t.Text = std::move(p.Text);
+                t.IsLeft = p.IsLeft;
+                if (p.Folded)
+                    t.Expand = QStringLiteral("false");
+                if (p.Serial % 10 == 0)
+                    t.Description = QStringLiteral("第 %1 条备注\r\n说明：%2").arg(p.Serial).arg(t.Text);
+                if (p.Icon >= 0)
+                    t.Icons = {p.Icon};
+                if (p.Link) {
+                    t.Link = QStringLiteral("https://example.org/item/%1").arg(p.Serial);
                     t.LinkType = nlURL;
                 }
-                records[size_t(child)] = builder.Add(records[size_t(index)], t);
-                made[size_t(s)].push_back(builder.Topic(records[size_t(child)]));
-                stack.push_back({child, 0});
+                if (p.Extent.isValid()) {
+                    t.Extent = p.Extent;
+                    t.ExtentFont = measuredIn;
+                }
+                records[size_t(p.Shape)] = builder.Add(records[size_t(p.Parent)], t);
+                made[size_t(s)].push_back(builder.Topic(records[size_t(p.Shape)]));
+                if (i == 0) {
+                    measuredIn = builder.Topic(records[size_t(p.Shape)])->Font();
+                    MeasureAhead(planned, measuredIn);
+                }
             }
             builder.Finish();
         }

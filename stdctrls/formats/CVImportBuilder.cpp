@@ -85,6 +85,8 @@ void TCVImportBuilder::SetTopicContent(TORBChildNode *Node, const TCVImportTopic
 {
     for (int icon : Topic.Icons)
         Node->Images().append(icon);
+    if (Topic.Extent.isValid() && Topic.ExtentFont == Node->Font())
+        Node->SeedTextExtent(Topic.Text, Topic.Extent);
     Node->SetText(Topic.Text);
     if (Topic.Width >= 0)
         Node->SetWidth(Topic.Width);

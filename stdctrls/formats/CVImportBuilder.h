@@ -12,8 +12,10 @@
 // three steps NewChildNode, (text, side and place), AttachChildNode.
 
 #include "CVEngineTypes.h"
+#include "CVGraphicStyle.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 class TORBChildNode;
@@ -45,6 +47,10 @@ struct TCVImportTopic
     QList<int> Icons;
     // "true" expanded, "false" collapsed; takes effect with the first child.
     QString Expand = QStringLiteral("true");
+    // The text's extent in ExtentFont, measured ahead (in worker threads):
+    // a topic given that font takes it instead of shaping its text again.
+    QSize Extent;
+    TCVFont ExtentFont;
 };
 
 class TCVImportBuilder
