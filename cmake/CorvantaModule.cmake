@@ -1,5 +1,11 @@
 # Helpers shared by every deliverable's CMakeLists.
 
+# The real map files of other programs that tests read where they lie. A
+# clone without this folder skips those tests; under CI they fail instead
+# (common/tests/CorpusTestSupport.h).
+set(CV_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH
+    "Folder of real map files the tests read in place")
+
 # cv_add_test(NAME SOURCES... [LIBS libs...] [XVFB])
 # A GoogleTest program run by CTest offscreen; with XVFB it runs in a real X
 # server (xvfb-run) instead. Test programs live in the build's tests/ folder.
@@ -12,7 +18,7 @@ function(cv_add_test name)
     BUILD_RPATH "${CV_INSTALL_DIR}")
   target_compile_definitions(${name} PRIVATE
     CV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    CV_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
+    CV_CORPUS_DIR="${CV_CORPUS_DIR}"
     CV_INSTALL_DIR="${CV_INSTALL_DIR}"
     CV_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   if(T_XVFB)

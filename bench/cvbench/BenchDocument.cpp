@@ -7,65 +7,12 @@
 #include "ORBFrameManager.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeLinkLineList.h"
-#include "ZipArchive.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QXmlStreamReader>
 
 namespace {
 
 constexpr int kSheetRange = 3000;
 
-bool IsZip(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(4);
-    return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
-}
-
 } // namespace
-
-TCVOpenFileType DetectOpenFileType(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return oftFolder;
-    if (!info.exists())
-        throw CVError(QStringLiteral("文件不存在：%1").arg(path));
-    if (IsZip(path)) {
-        CVZipArchive archive(path);
-        if (archive.open().ok()) {
-            for (const CVZipEntry &e : archive.entries()) {
-                if (e.rawName == "content.xml")
-                    return oftXMind;
-                if (e.rawName == "CDDocument.xml")
-                    return oftConceptMind;
-                if (e.rawName == "Document.xml")
-                    return oftMangerMind;
-            }
-        }
-        throw CVError(QStringLiteral("无法识别的压缩文件：%1").arg(path));
-    }
-    // Only the root element is needed to tell the XML kinds apart.
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        QXmlStreamReader xml(&f);
-        xml.setNamespaceProcessing(false);
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.qualifiedName() == QLatin1String("map"))
-                return oftFreeMind;
-            if (xml.attributes().value(QLatin1String("name")) == QLatin1String("corvanta"))
-                return oftCorvanta;
-            break;
-        }
-    }
-    throw CVError(QStringLiteral("无法识别的文件类型：%1").arg(path));
-}
 
 TBenchDocument::TBenchDocument() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
-// A document as cvbench needs one: the input's kind found from its content,
-// the kind's frame manager (the real validators and readers), and a sheet
+// A document as cvbench needs one: the input's kind found from its content
+// (DetectOpenFileType), the kind's frame manager (the real validators and readers), and a sheet
 // for every sheet the reader asks for, as the editor's window gives them.
 
 #include "CVOpenFileType.h"
@@ -12,12 +12,6 @@
 
 class TORBGraphicFrame;
 class TORBFrameManager;
-
-// What an input file or folder is, by its content: a folder; a zip archive
-// holding "content.xml", "CDDocument.xml" or "Document.xml"; an XML
-// document whose root is "map" or names itself "corvanta". Raises CVError
-// for anything else.
-TCVOpenFileType DetectOpenFileType(const QString &path);
 
 struct TBenchCounts
 {

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "CorpusTestSupport.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
@@ -31,7 +32,7 @@ QByteArray DocumentTest::Bytes(const QString &path)
 
 QString DocumentTest::Corpus(const QString &relative)
 {
-    const QString path = QStringLiteral(CV_CORPUS_DIR "/") + relative;
+    const QString path = CorpusDir() + QLatin1Char('/') + relative;
     return QFileInfo(path).isFile() ? path : QString();
 }
 

@@ -5,6 +5,7 @@
 
 #include "CVFolderFrameManager.h"
 #include "CVImportLimits.h"
+#include "CorpusTestSupport.h"
 #include "DiagramFileNames.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
@@ -148,10 +149,13 @@ TEST_F(ImportTest, EachKindOpensATabThatAsksForANameAtTheFirstSave)
         EXPECT_FALSE(Windows().last()->IsChanged());
         EXPECT_TRUE(prompt.exceptions().isEmpty()) << prompt.exceptions().join('\n').toStdString();
     }
+    // The kinds read from the real maps were passed over without them.
+    CV_REQUIRE_CORPUS();
 }
 
 TEST_F(ImportTest, ClearingNewDocumentAddsASheetToTheCurrentMap)
 {
+    CV_REQUIRE_CORPUS();
     const QString mm = Corpus(QStringLiteral("freemind/fm100-testmap-small.mm"));
     if (mm.isEmpty())
         GTEST_SKIP() << "no FreeMind file in the corpus";

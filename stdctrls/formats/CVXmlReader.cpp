@@ -16,21 +16,22 @@
 
 namespace {
 
-void ReadView(QByteArrayView data, TCVXmlHandler &handler)
+TCVXmlReader::TReadBy ReadView(QByteArrayView data, TCVXmlHandler &handler)
 {
     TCVXmlScanner scanner;
     if (scanner.Parse(data, handler) == TCVXmlScanner::Done)
-        return;
+        return TCVXmlReader::ByScanner;
     handler.Reset();
     QByteArray raw = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer(&raw);
     buffer.open(QIODevice::ReadOnly);
     TCVXmlReader::ReadWithQt(buffer, handler);
+    return TCVXmlReader::ByQt;
 }
 
 } // namespace
 
-void TCVXmlReader::ReadFile(const QString &fileName, TCVXmlHandler &handler)
+TCVXmlReader::TReadBy TCVXmlReader::ReadFile(const QString &fileName, TCVXmlHandler &handler)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -49,24 +50,22 @@ void TCVXmlReader::ReadFile(const QString &fileName, TCVXmlHandler &handler)
                 size_t Size;
                 ~TUnmap() { munmap(At, Size); }
             } unmap{mapped, size_t(size)};
-            ReadView(QByteArrayView(static_cast<const char *>(mapped), size), handler);
-            return;
+            return ReadView(QByteArrayView(static_cast<const char *>(mapped), size), handler);
         }
     }
 #endif
     if (size > 0) {
         if (uchar *mapped = file.map(0, size)) {
-            ReadView(QByteArrayView(reinterpret_cast<const char *>(mapped), size), handler);
-            return;
+            return ReadView(QByteArrayView(reinterpret_cast<const char *>(mapped), size), handler);
         }
     }
     const QByteArray data = file.readAll();
-    ReadView(data, handler);
+    return ReadView(data, handler);
 }
 
-void TCVXmlReader::ReadData(const QByteArray &data, TCVXmlHandler &handler)
+TCVXmlReader::TReadBy TCVXmlReader::ReadData(const QByteArray &data, TCVXmlHandler &handler)
 {
-    ReadView(data, handler);
+    return ReadView(data, handler);
 }
 
 void TCVXmlReader::ReadWithQt(QIODevice &device, TCVXmlHandler &handler)

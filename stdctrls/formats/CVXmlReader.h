@@ -14,10 +14,13 @@ class TCVXmlHandler;
 class TCVXmlReader
 {
 public:
+    // Which reader gave the handler the document's events.
+    enum TReadBy { ByScanner, ByQt };
+
     // Raises CVError when the file cannot be opened or is not well-formed
     // (the message names the line and column).
-    static void ReadFile(const QString &fileName, TCVXmlHandler &handler);
-    static void ReadData(const QByteArray &data, TCVXmlHandler &handler);
+    static TReadBy ReadFile(const QString &fileName, TCVXmlHandler &handler);
+    static TReadBy ReadData(const QByteArray &data, TCVXmlHandler &handler);
     // The general reader only, whatever the document.
     static void ReadWithQt(QIODevice &device, TCVXmlHandler &handler);
 };

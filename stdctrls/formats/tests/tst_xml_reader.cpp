@@ -1,12 +1,14 @@
 // The XML layer: the fast scanner must give exactly the events of
-// QXmlStreamReader, never accept a document QXmlStreamReader refuses, and
-// leave everything unusual to it.
+// QXmlStreamReader, never accept a document QXmlStreamReader refuses, leave
+// everything unusual to it, and decide every plain document itself (the
+// reader says which of the two read a document).
 
 #include "CVError.h"
 #include "CVMapRecords.h"
 #include "CVXmlHandler.h"
 #include "CVXmlReader.h"
 #include "CVXmlScanner.h"
+#include "FormatsTestSupport.h"
 
 #include <QBuffer>
 
@@ -101,71 +103,104 @@ std::string Printable(const QByteArray &doc)
     return doc.toPercentEncoding(" <>/=\"'!?[]&;:#-.,").toStdString();
 }
 
-// The property everything rests on.
-void ExpectConsistent(const QByteArray &doc)
+// The property everything rests on; answers the scanner's verdict.
+TCVXmlScanner::TResult ExpectConsistent(const QByteArray &doc)
 {
     TLog log;
     TCVXmlScanner scanner;
     const TCVXmlScanner::TResult result = scanner.Parse(doc, log);
     const TQtResult qt = RunQt(doc);
     if (result == TCVXmlScanner::Done) {
-        ASSERT_TRUE(qt.Ok) << "scanner accepted what Qt refuses: " << Printable(doc);
+        EXPECT_TRUE(qt.Ok) << "scanner accepted what Qt refuses: " << Printable(doc);
         EXPECT_EQ(log.Done().toStdString(), qt.Events.toStdString()) << Printable(doc);
     }
     if (result == TCVXmlScanner::Malformed) {
         EXPECT_FALSE(qt.Ok) << "scanner refused a good document: " << Printable(doc);
     }
+    return result;
 }
 
 } // namespace
 
-TEST(XmlScanner, AgreesWithQtOnATableOfDocuments)
+TEST(XmlScanner, EachDocumentOfATableGetsItsExpectedVerdictFromTheExpectedReader)
 {
-    const char *const docs[] = {
-        "<a/>",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><doc name=\"corvanta\"><x>1</x></doc>",
-        "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<a b = 'x' c=\"y\" >t</a>\n",
-        "\xEF\xBB\xBF<a>bom</a>",
-        "<a>x&amp;y&lt;&gt;&apos;&quot;&#20013;&#x6587;</a>",
-        "<a>x<![CDATA[<b>&amp;]]]]><![CDATA[>]]>y</a>",
-        "<a b='1\r\n2\t3\n4'>l1\r\nl2\rl3</a>",
-        "<a b='&#10;&#13;'/>",
-        "<a><![CDATA[l1\r\nl2\r]]></a>",
-        "<!-- c --><?pi x?><a><!--in--><?p?></a><!--after-->",
-        "<a>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80</a>",
-        "<a:b x:y='1'><p:q/></a:b>",
-        "<a>  <b> </b>\n</a>",
-        // Refused by both.
-        "",
-        "<a>",
-        "<a></b>",
-        "<a>]]></a>",
-        "<a>\x01</a>",
-        "<a>\xFF</a>",
-        "<a>\xED\xA0\x80</a>",
-        "<a>&#1;</a>",
-        "<a>&#xD800;</a>",
-        "<a b='1' b='2'/>",
-        "<a b='<'/>",
-        "<a><!-- x -- y --></a>",
-        "<a/><b/>",
-        "<a/>text",
-        "text<a/>",
-        "<a/><?xml version='1.0'?>",
-        "<a><![CDATA[x]]</a>",
-        "<a b=c/>",
-        "<a b='1'c='2'/>",
-        "<1a/>",
-        "<a>&#x110000;</a>",
-        // Left to Qt (unsupported by the scanner).
-        "<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>",
-        "<a>&nbsp;</a>",
-        "<\xE4\xB8\xAD/>",
-        "<?xml version=\"1.1\"?><a/>",
+    constexpr auto Done = TCVXmlScanner::Done;
+    constexpr auto Malformed = TCVXmlScanner::Malformed;
+    constexpr auto Unsupported = TCVXmlScanner::Unsupported;
+    const struct
+    {
+        const char *Doc;
+        TCVXmlScanner::TResult Scanner;
+        bool WellFormed;
+    } cases[] = {
+        // Plain UTF-8 documents: the scanner decides them.
+        {"<a/>", Done, true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><doc name=\"corvanta\"><x>1</x></doc>", Done, true},
+        {"<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<a b = 'x' c=\"y\" >t</a>\n", Done, true},
+        {"\xEF\xBB\xBF<a>bom</a>", Done, true},
+        {"<a>x&amp;y&lt;&gt;&apos;&quot;&#20013;&#x6587;</a>", Done, true},
+        {"<a>x<![CDATA[<b>&amp;]]]]><![CDATA[>]]>y</a>", Done, true},
+        {"<a b='1\r\n2\t3\n4'>l1\r\nl2\rl3</a>", Done, true},
+        {"<a b='&#10;&#13;'/>", Done, true},
+        {"<a><![CDATA[l1\r\nl2\r]]></a>", Done, true},
+        {"<!-- c --><?pi x?><a><!--in--><?p?></a><!--after-->", Done, true},
+        {"<a>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80</a>", Done, true},
+        {"<a:b x:y='1'><p:q/></a:b>", Done, true},
+        {"<a>  <b> </b>\n</a>", Done, true},
+        // A FreeMind map as FreeMind 1.0 writes it.
+        {"<map version=\"1.0.1\">\n<!-- To view this file, download free mind mapping software FreeMind -->\n"
+         "<node CREATED=\"1\" ID=\"ID_1\" MODIFIED=\"2\" TEXT=\"&#x4e2d;&#x6587;\">\n"
+         "<richcontent TYPE=\"NOTE\"><html>\n  <head>\n\n  </head>\n  <body>\n    <p>\n      n&#246;te\n    </p>\n"
+         "  </body>\n</html>\n</richcontent>\n<node POSITION=\"left\" TEXT=\"a &amp; b\"/>\n</node>\n</map>\n",
+         Done, true},
+        // Refused by the scanner, and by Qt after it.
+        {"", Malformed, false},
+        {"<a>", Malformed, false},
+        {"<a></b>", Malformed, false},
+        {"<a>]]></a>", Malformed, false},
+        {"<a>&#1;</a>", Malformed, false},
+        {"<a>&#xD800;</a>", Malformed, false},
+        {"<a b='1' b='2'/>", Malformed, false},
+        {"<a b='<'/>", Malformed, false},
+        {"<a><!-- x -- y --></a>", Malformed, false},
+        {"<a/><b/>", Malformed, false},
+        {"<a/>text", Malformed, false},
+        {"text<a/>", Malformed, false},
+        {"<a/><?xml version='1.0'?>", Malformed, false},
+        {"<a><![CDATA[x]]</a>", Malformed, false},
+        {"<a b=c/>", Malformed, false},
+        {"<a b='1'c='2'/>", Malformed, false},
+        {"<1a/>", Malformed, false},
+        {"<a>&#x110000;</a>", Malformed, false},
+        // Left to Qt, which decides (bytes that are not XML characters get
+        // its message).
+        {"<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>", Unsupported, true},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", Unsupported, true},
+        {"<a>&nbsp;</a>", Unsupported, false},
+        {"<a>\x01</a>", Unsupported, false},
+        {"<a>\xFF</a>", Unsupported, false},
+        {"<a>\xED\xA0\x80</a>", Unsupported, false},
+        {"<\xE4\xB8\xAD/>", Unsupported, true},
+        {"<?xml version=\"1.1\"?><a/>", Unsupported, false},
     };
-    for (const char *doc : docs)
-        ExpectConsistent(QByteArray(doc));
+    for (const auto &c : cases) {
+        const QByteArray doc(c.Doc);
+        SCOPED_TRACE(Printable(doc));
+        TLog log;
+        TCVXmlScanner scanner;
+        EXPECT_EQ(scanner.Parse(doc, log), c.Scanner);
+        EXPECT_EQ(RunQt(doc).Ok, c.WellFormed);
+        ExpectConsistent(doc);
+
+        TLog read;
+        if (c.WellFormed) {
+            const auto expected = c.Scanner == Done ? TCVXmlReader::ByScanner : TCVXmlReader::ByQt;
+            EXPECT_EQ(TCVXmlReader::ReadData(doc, read), expected);
+            EXPECT_EQ(read.Done(), RunQt(doc).Events);
+        } else {
+            EXPECT_THROW(TCVXmlReader::ReadData(doc, read), CVError);
+        }
+    }
 }
 
 TEST(XmlScanner, RandomMutationsNeverFoolIt)
@@ -179,6 +214,7 @@ TEST(XmlScanner, RandomMutationsNeverFoolIt)
             "</linkline><!-- c --></childs></items></sheet></doc>";
     const char alphabet[] = "<>/&;'\"=![]-?x \r\n\t#\x01\xE4\xB8\xAD\xFF";
     std::mt19937 rng(4711);
+    int plainWellFormed = 0;
     for (int round = 0; round < 4000; ++round) {
         QByteArray doc = base;
         const int edits = 1 + int(rng() % 3);
@@ -191,16 +227,46 @@ TEST(XmlScanner, RandomMutationsNeverFoolIt)
             default: doc.remove(at, 1); break;
             }
         }
-        ExpectConsistent(doc);
+        const TCVXmlScanner::TResult result = ExpectConsistent(doc);
         if (HasFailure())
             return;
+        // A well-formed mutant of clean UTF-8 is the scanner's to read (no
+        // mutation here makes a DOCTYPE or a name beyond ASCII).
+        if (RunQt(doc).Ok && TCVXmlScanner::IsCleanUtf8Xml(doc)) {
+            ++plainWellFormed;
+            EXPECT_EQ(result, TCVXmlScanner::Done) << "left to Qt: " << Printable(doc);
+        }
     }
+    EXPECT_GT(plainWellFormed, 100);
+}
+
+TEST(XmlReader, SavedMapsAreReadByTheFastScanner)
+{
+    TempFolder dir;
+    TestHost host;
+    TORBGraphicFrame *sheet = host.NewSheet(QStringLiteral("画布 & <1>"));
+    TORBMainNode *central = MakeMain(sheet, QStringLiteral("中心"), 1450, 1467);
+    TORBChildNode *topic = MakeTopic(central, QStringLiteral("a <b> & \"c\" 'd'"), 1600, 1400);
+    topic->SetDescription(QStringLiteral("line 1\r\nline 2 ]]> end\ttab"));
+    topic->SetHint(QStringLiteral("hint"));
+    topic->SetLink(QStringLiteral("http://example.org/?a=1&b=2"));
+    topic->Images() << 1 << 3;
+    MakeTopic(topic, QStringLiteral("\U0001F600 deeper"), 1700, 1400);
+    host.NewSheet(QStringLiteral("empty"));
+    const QString file = dir.File(QStringLiteral("plain.cv"));
+    host.Manager().FileName = file;
+    host.Manager().Save();
+
+    TLog log;
+    EXPECT_EQ(TCVXmlReader::ReadFile(file, log), TCVXmlReader::ByScanner);
+    EXPECT_EQ(log.Done().toStdString(), RunQt(ReadBytes(file)).Events.toStdString());
 }
 
 TEST(XmlReader, FallsBackToQtForOtherEncodingsAndReportsErrors)
 {
     TLog log;
-    TCVXmlReader::ReadData("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", log);
+    EXPECT_EQ(TCVXmlReader::ReadData("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", log),
+              TCVXmlReader::ByQt);
     EXPECT_EQ(log.Done(), QByteArray("S a\nT[\xC3\xA9]\nE\n"));
 
     TLog bad;

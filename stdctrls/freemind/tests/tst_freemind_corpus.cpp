@@ -3,6 +3,7 @@
 
 #include "CVError.h"
 #include "CVFreemindFrameManager.h"
+#include "CorpusTestSupport.h"
 #include "ImportTestHost.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ namespace {
 
 QString CorpusFile(const QString &name)
 {
-    return QStringLiteral(CV_CORPUS_DIR "/freemind/") + name;
+    return CorpusDir() + QStringLiteral("/freemind/") + name;
 }
 
 // Node elements counted in the raw bytes: in these files every one of them
@@ -39,7 +40,8 @@ int NodeElements(const QString &file)
 
 TEST(FreemindCorpus, EveryRealMapImportsOneTopicPerNode)
 {
-    const QStringList files = QDir(QStringLiteral(CV_CORPUS_DIR "/freemind"))
+    CV_REQUIRE_CORPUS();
+    const QStringList files = QDir(CorpusDir() + QStringLiteral("/freemind"))
                                       .entryList({QStringLiteral("*.mm")}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 7);
     for (const QString &name : files) {
@@ -59,6 +61,7 @@ TEST(FreemindCorpus, EveryRealMapImportsOneTopicPerNode)
 
 TEST(FreemindCorpus, ContentOfTheRealMaps)
 {
+    CV_REQUIRE_CORPUS();
     {
         // Chinese text as character references.
         ImportTestHost host(new TCVFreemindFrameManager);

@@ -7,6 +7,7 @@
 #include "CVFreemindFrameManager.h"
 #include "CVFreemindValidator.h"
 #include "CVXmlTranscoder.h"
+#include "CorpusTestSupport.h"
 #include "ImportTestHost.h"
 
 #include <QTemporaryDir>
@@ -172,6 +173,6 @@ TEST(FreemindEncodings, ValidatorAcceptsWhatTheImporterReads)
     }
     EXPECT_FALSE(ValidateFreemindMap(dir.filePath(QStringLiteral("missing.mm"))));
     EXPECT_FALSE(ValidateFreemindMap(dir.path()));
-    EXPECT_TRUE(
-            ValidateFreemindMap(QStringLiteral(CV_CORPUS_DIR "/freemind/fm090-sed-gbk-bytes.mm")));
+    CV_REQUIRE_CORPUS();
+    EXPECT_TRUE(ValidateFreemindMap(CorpusDir() + QStringLiteral("/freemind/fm090-sed-gbk-bytes.mm")));
 }

@@ -2,6 +2,7 @@
 // the end, and every topic ends where shifting at each fold puts it.
 
 #include "CVFreemindFrameManager.h"
+#include "CorpusTestSupport.h"
 #include "ImportTestHost.h"
 
 #include <QDir>
@@ -77,9 +78,10 @@ TEST(FreemindLayout, DeferredShiftsEndWhereImmediateShiftsDo)
         WriteBytes(file, FoldedMap(1500, seed));
         files << file;
     }
-    const QDir corpus(QStringLiteral(CV_CORPUS_DIR "/freemind"));
-    for (const QString &name : corpus.entryList({QStringLiteral("*.mm")}, QDir::Files, QDir::Name))
-        files << corpus.filePath(name);
+    const QDir corpus(CorpusDir() + QStringLiteral("/freemind"));
+    if (HaveCorpus())
+        for (const QString &name : corpus.entryList({QStringLiteral("*.mm")}, QDir::Files, QDir::Name))
+            files << corpus.filePath(name);
 
     int pastLeftEdge = 0;
     for (const QString &file : files) {
@@ -92,6 +94,7 @@ TEST(FreemindLayout, DeferredShiftsEndWhereImmediateShiftsDo)
             ASSERT_EQ(deferred[i], immediate[i]) << file.toStdString() << " line " << i;
     }
     EXPECT_GT(pastLeftEdge, 0) << "the maps reach the sheet's left edge, where moves are refused";
+    CV_REQUIRE_CORPUS();
 }
 
 TEST(FreemindLayout, FoldingATopicPullsItsEarlierSiblingsDown)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "CorpusTestSupport.h"
 #include "HtmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,8 @@ TEST(HtmlHostileTest, OrdinaryNotesAreNotFlattened)
     EXPECT_FALSE(parser.HtmlDoc()->WasFlattened());
 
     // Every note of the real maps.
-    const QDir corpus(QStringLiteral(CV_CORPUS_DIR "/freemind"));
+    CV_REQUIRE_CORPUS();
+    const QDir corpus(CorpusDir() + QStringLiteral("/freemind"));
     const QRegularExpression note(QStringLiteral("<html>.*?</html>"), QRegularExpression::DotMatchesEverythingOption);
     int notes = 0;
     for (const QString &name : corpus.entryList({QStringLiteral("*.mm")})) {

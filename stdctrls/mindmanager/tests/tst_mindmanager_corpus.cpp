@@ -6,6 +6,7 @@
 
 #include "CVFileValidators.h"
 #include "CVMangermindFrameManager.h"
+#include "CorpusTestSupport.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 
@@ -55,6 +56,7 @@ QStringList ExpectedTopics(const QByteArray &document, QString &caption)
 
 TEST(MindManagerCorpus, EveryMapImportsWithTheTopicsItsDocumentHolds)
 {
+    CV_REQUIRE_CORPUS();
     struct TCase
     {
         const char *File;
@@ -67,7 +69,7 @@ TEST(MindManagerCorpus, EveryMapImportsWithTheTopicsItsDocumentHolds)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
-        const QString path = QDir(QStringLiteral(CV_CORPUS_DIR "/mindmanager")).filePath(QString::fromLatin1(c.File));
+        const QString path = QDir(CorpusDir() + QStringLiteral("/mindmanager")).filePath(QString::fromLatin1(c.File));
         ASSERT_TRUE(QFileInfo::exists(path));
         ASSERT_TRUE(ValidateMangerMindFile(path));
         QString caption;

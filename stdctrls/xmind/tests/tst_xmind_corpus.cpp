@@ -7,6 +7,7 @@
 
 #include "CVFileValidators.h"
 #include "CVXmindFrameManager.h"
+#include "CorpusTestSupport.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -65,13 +66,14 @@ std::vector<TExpectedSheet> ExpectedSheets(const QByteArray &content)
 
 QString Corpus(const QString &name)
 {
-    return QDir(QStringLiteral(CV_CORPUS_DIR "/xmind")).filePath(name);
+    return QDir(CorpusDir() + QStringLiteral("/xmind")).filePath(name);
 }
 
 } // namespace
 
 TEST(XmindCorpus, EveryWorkbookImportsWithTheSheetsAndTopicsItsContentHolds)
 {
+    CV_REQUIRE_CORPUS();
     struct TCase
     {
         const char *File;
@@ -103,6 +105,7 @@ TEST(XmindCorpus, EveryWorkbookImportsWithTheSheetsAndTopicsItsContentHolds)
 
 TEST(XmindCorpus, LabelsNotesAndFoldingComeThrough)
 {
+    CV_REQUIRE_CORPUS();
     TImportHost host(new TCVXmindFrameManager);
     host.Open(Corpus(QStringLiteral("x8-r377-pro-features.xmind")));
     ASSERT_EQ(host.SheetCount(), 2);

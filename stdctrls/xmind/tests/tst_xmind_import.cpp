@@ -7,6 +7,7 @@
 #include "CVFileValidators.h"
 #include "CVFrameManagerRegistry.h"
 #include "CVXmindFrameManager.h"
+#include "CorpusTestSupport.h"
 #include "ORBChildNode.h"
 #include "ORBFrameEx.h"
 #include "ORBMainNode.h"
@@ -314,12 +315,10 @@ TEST_F(XmindImport, SettledShiftsPutEveryTopicWhereImmediateShiftsDo)
                                                 "</topics></children></topic>"
                                                 "</topics></children></topic>")
                                          .arg(folds))));
-    const QStringList paths = {
-            slide,
-            Archive(GenerateXmindContent(3000)),
-            QStringLiteral(CV_CORPUS_DIR "/xmind/x8-r378-design-patterns-zh.xmind"),
-            QStringLiteral(CV_CORPUS_DIR "/xmind/x8-r377-pro-features.xmind"),
-    };
+    QStringList paths = {slide, Archive(GenerateXmindContent(3000))};
+    if (HaveCorpus())
+        paths << CorpusDir() + QStringLiteral("/xmind/x8-r378-design-patterns-zh.xmind")
+              << CorpusDir() + QStringLiteral("/xmind/x8-r377-pro-features.xmind");
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
         TImportHost settled(new TCVXmindFrameManager);
@@ -336,4 +335,5 @@ TEST_F(XmindImport, SettledShiftsPutEveryTopicWhereImmediateShiftsDo)
             EXPECT_EQ(settled.Manager().VScrollRange(), direct.Manager().VScrollRange());
         }
     }
+    CV_REQUIRE_CORPUS();
 }
