@@ -78,8 +78,8 @@ std::vector<int> TCVBandPainter::BandRows(const std::vector<TStep> &steps, int h
     return first;
 }
 
-TCVBandPainter::TCVBandPainter(QImage picture, std::vector<TStep> steps, TSetUp setUp, TDraw draw,
-                               int bands)
+TCVBandPainter::TCVBandPainter(QImage picture, const QColor &background, std::vector<TStep> steps,
+                               TSetUp setUp, TDraw draw, int bands)
     : m_picture(std::move(picture)), m_steps(std::move(steps)), m_setUp(std::move(setUp)),
       m_draw(std::move(draw))
 {
@@ -87,7 +87,14 @@ TCVBandPainter::TCVBandPainter(QImage picture, std::vector<TStep> steps, TSetUp 
     bands = qBound(1, bands, height / kMinBandRows);
     m_firstRow = bands > 1 ? BandRows(m_steps, height, bands) : std::vector<int>{0, height};
     m_shared.assign(m_steps.size(), false);
-    if (bands > 1) {
+    if (bands == 1) {
+        m_picture.fill(background);
+    } else {
+        // The bands' rows replace every row of the picture: only a row of
+        // background is needed, to start each band's image from.
+        QImage row(m_picture.width(), 1, m_picture.format());
+        row.fill(background);
+        m_blankRow = QByteArray(reinterpret_cast<const char *>(row.constScanLine(0)), row.bytesPerLine());
         auto bandOf = [&](int row) {
             return std::upper_bound(m_firstRow.begin(), m_firstRow.end(), qBound(0, row, height - 1))
                 - m_firstRow.begin();
@@ -95,8 +102,6 @@ TCVBandPainter::TCVBandPainter(QImage picture, std::vector<TStep> steps, TSetUp 
         for (size_t i = 0; i < m_steps.size(); ++i)
             m_shared[i] = m_steps[i].Bottom >= 0 && m_steps[i].Top < height
                 && bandOf(m_steps[i].Top) != bandOf(m_steps[i].Bottom);
-        m_blankRow = QByteArray(reinterpret_cast<const char *>(m_picture.constScanLine(0)),
-                                m_picture.bytesPerLine());
         // Taken once here: the bands' threads write their rows through it.
         m_pictureBits = m_picture.bits();
     }

@@ -14,6 +14,7 @@
 // A step that reaches into more than one band is drawn by each of those
 // bands' painters, one at a time: drawing fills caches of the graphic's own.
 
+#include <QColor>
 #include <QImage>
 
 #include <atomic>
@@ -43,9 +44,10 @@ public:
     // again by Finish).
     using TDraw = std::function<void(QPainter &, size_t)>;
 
-    // picture: one colour all over, the background. At most bands bands,
-    // none thinner than kMinBandRows.
-    TCVBandPainter(QImage picture, std::vector<TStep> steps, TSetUp setUp, TDraw draw, int bands);
+    // picture: not painted yet; it starts as background all over. At most
+    // bands bands, none thinner than kMinBandRows.
+    TCVBandPainter(QImage picture, const QColor &background, std::vector<TStep> steps, TSetUp setUp,
+                   TDraw draw, int bands);
     ~TCVBandPainter();
     TCVBandPainter(const TCVBandPainter &) = delete;
     TCVBandPainter &operator=(const TCVBandPainter &) = delete;

@@ -822,9 +822,8 @@ std::unique_ptr<TCVBandPainter> TORBGraphicFrame::ImagePainter(const QRect &boun
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
         return nullptr;
-    image.fill(Qt::white);
     if (bounds.isEmpty())
-        return std::make_unique<TCVBandPainter>(std::move(image), std::vector<TCVBandPainter::TStep>(),
+        return std::make_unique<TCVBandPainter>(std::move(image), Qt::white, std::vector<TCVBandPainter::TStep>(),
                                                 [](QPainter &) {}, [](QPainter &, size_t) {}, 1);
     const int dx = kExportMargin - bounds.left(), dy = kExportMargin - bounds.top();
     auto setUp = [scale, dx, dy](QPainter &painter) {
@@ -857,7 +856,7 @@ std::unique_ptr<TCVBandPainter> TORBGraphicFrame::ImagePainter(const QRect &boun
         }
     }
     return std::make_unique<TCVBandPainter>(
-            std::move(image), std::move(reach), setUp,
+            std::move(image), Qt::white, std::move(reach), setUp,
             [steps](QPainter &painter, size_t i) { DrawStep(painter, (*steps)[i]); }, bands);
 }
 
@@ -897,9 +896,8 @@ std::unique_ptr<TCVBandPainter> TORBGraphicFrame::PreviewPainter(qint64 maxPixel
         if (std::unique_ptr<TCVBandPainter> painter = ImagePainter(bounds, scale, bands))
             return painter;
     }
-    QImage blank(1, 1, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    return std::make_unique<TCVBandPainter>(std::move(blank), std::vector<TCVBandPainter::TStep>(),
+    return std::make_unique<TCVBandPainter>(QImage(1, 1, QImage::Format_RGB32), Qt::white,
+                                            std::vector<TCVBandPainter::TStep>(),
                                             [](QPainter &) {}, [](QPainter &, size_t) {}, 1);
 }
 
