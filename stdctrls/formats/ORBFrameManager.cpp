@@ -227,9 +227,9 @@ void TORBFrameManager::DoSave()
     // ones into a file of their own (on disk, not in memory), copied into
     // place behind the preview, and then paints what is left of the
     // preview itself. Every thread costs memory (fonts of its own): a save
-    // paints in two besides this one.
+    // paints in three besides this one.
     EngineResources();
-    constexpr int kWorkers = 2;
+    constexpr int kWorkers = 3;
     std::vector<TORBGraphicFrame *> sheets;
     for (int i = 0; i < Count(); ++i)
         sheets.push_back(GetItem(i));
