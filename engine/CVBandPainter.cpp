@@ -92,9 +92,9 @@ TCVBandPainter::TCVBandPainter(QImage picture, const QColor &background, std::ve
     } else {
         // The bands' rows replace every row of the picture: only a row of
         // background is needed, to start each band's image from.
-        QImage row(m_picture.width(), 1, m_picture.format());
-        row.fill(background);
-        m_blankRow = QByteArray(reinterpret_cast<const char *>(row.constScanLine(0)), row.bytesPerLine());
+        QImage blank(m_picture.width(), 1, m_picture.format());
+        blank.fill(background);
+        m_blankRow = QByteArray(reinterpret_cast<const char *>(blank.constScanLine(0)), blank.bytesPerLine());
         auto bandOf = [&](int row) {
             return std::upper_bound(m_firstRow.begin(), m_firstRow.end(), qBound(0, row, height - 1))
                 - m_firstRow.begin();
