@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -19,8 +20,12 @@ void CheckStable(const QTextDocument &first)
     const QByteArray once = TCVNotesCodec::ToRtf(&first);
     QTextDocument second;
     TCVNotesCodec::Load(QString::fromLatin1(once), &second);
-    if (TCVNotesCodec::ToRtf(&second) != once)
+    const QByteArray twice = TCVNotesCodec::ToRtf(&second);
+    if (twice != once) {
+        fprintf(stderr, "notes not stable:\n--- written once\n%s\n--- written again\n%s\n", once.constData(),
+                twice.constData());
         abort();
+    }
 }
 
 } // namespace

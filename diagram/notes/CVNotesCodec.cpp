@@ -59,7 +59,9 @@ void LoadPlainText(QStringView text, QTextDocument *doc)
         } else if (c == 0x2029 || c == 0x85) {
             line.append(QChar(0x2028));
         } else if ((c >= 0x20 || c == '\t') && c != QChar::ObjectReplacementCharacter
-                   && c != 0xFDD0 && c != 0xFDD1) {
+                   && c != 0xFDD0 && c != 0xFDD1 && c != 0xFFFE && c != 0xFFFF) {
+            // The same characters the RTF reader leaves out, so that what is
+            // written reads back the same.
             line.append(QChar(c));
         }
     }

@@ -195,6 +195,11 @@ void TCVXmlWriter::AppendEscaped(QStringView text, TEscape mode)
             const char c = char(cp);
             switch (mode) {
             case EscapeText:
+                // A raw CR would come back as LF (XML normalises line ends).
+                if (c == '\r') {
+                    m_buffer.append("&#13;", 5);
+                    continue;
+                }
                 if (c == '&') {
                     m_buffer.append("&amp;", 5);
                     continue;

@@ -59,8 +59,12 @@ public:
             return false;
         const qsizetype start = m_pos;
         token.From = start;
-        if (m_data[start] != '<' || start + 1 >= m_size)
+        if (m_data[start] != '<')
             return TextFrom(start, start, token);
+        // A '<' that ends the input is text; searching from it again would
+        // give an empty token at the same place for ever.
+        if (start + 1 >= m_size)
+            return TextFrom(start, m_size, token);
         const char c = m_data[start + 1];
         if (c == '!') {
             if (start + 3 < m_size && m_data[start + 2] == '-' && m_data[start + 3] == '-') {

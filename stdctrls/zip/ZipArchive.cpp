@@ -1,5 +1,7 @@
 #include "ZipArchive.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -60,7 +62,19 @@ CVZipResult CVZipArchive::open(int maxEntries)
         return CVZipResult::failure(CVZipError::ArchiveMissing,
                                     QStringLiteral("压缩文件“%1”不存在。").arg(m_fileName));
 
-    m_zip = std::make_unique<QuaZip>(m_fileName);
+    // minizip reads a directory entry's fields a byte at a time, seeking in
+    // between, and walks a stated extra field of up to 64 KiB even past the
+    // end of the file: on a QFile every byte is a system call (0.1 s for a
+    // damaged 500-byte archive). It reads the file mapped into memory instead.
+    m_file = std::make_unique<QFile>(m_fileName);
+    uchar *mapped = m_file->open(QIODevice::ReadOnly) ? m_file->map(0, m_file->size()) : nullptr;
+    if (mapped) {
+        m_bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(m_file->size()));
+        m_buffer = std::make_unique<QBuffer>(&m_bytes);
+        m_zip = std::make_unique<QuaZip>(m_buffer.get());
+    } else {
+        m_zip = std::make_unique<QuaZip>(m_fileName);
+    }
     if (!m_zip->open(QuaZip::mdUnzip))
         return CVZipResult::failure(
             CVZipError::ArchiveUnreadable,

@@ -7,11 +7,14 @@
 #include "ZipEntry.h"
 #include "ZipResult.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
 #include <memory>
 
+class QBuffer;
+class QFile;
 class QIODevice;
 class QuaZip;
 
@@ -38,6 +41,11 @@ private:
     CVZipResult readDirectory(int maxEntries);
 
     QString m_fileName;
+    // The archive mapped into memory, read through m_buffer (declared before
+    // m_zip, which uses them, so that they outlive it).
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_bytes;
+    std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QuaZip> m_zip;
     QVector<CVZipEntry> m_entries;
 };

@@ -256,6 +256,22 @@ TEST(NotesWriter, OnePassIsStable)
     }
 }
 
+// Plain notes holding noncharacters (U+FFFE, U+FFFF, from bytes that were
+// never text) were written as \u-1 and read back as something else, so the
+// note changed at every save.
+TEST(NotesWriter, PlainNotesWithNoncharactersAreStable)
+{
+    const QString plain = QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b") + QChar(0xFFFE)
+                        + QChar(0xFFFD) + QStringLiteral("c");
+    QTextDocument first;
+    TCVNotesCodec::Load(plain, &first);
+    EXPECT_EQ(TCVNotesCodec::PlainText(&first), QStringLiteral("ab") + QChar(0xFFFD) + QStringLiteral("c"));
+    const QByteArray once = TCVNotesCodec::ToRtf(&first);
+    QTextDocument second;
+    TCVNotesCodec::Load(QString::fromLatin1(once), &second);
+    EXPECT_EQ(TCVNotesCodec::ToRtf(&second), once);
+}
+
 TEST(NotesWriter, NewPictures)
 {
     const QImage image = TestImage();

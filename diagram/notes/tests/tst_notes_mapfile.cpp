@@ -46,8 +46,8 @@ TEST(NotesMapFile, RtfWithCdataEndComesBack)
     TORBGraphicNode *topic = reopened.Sheet(0)->GetItem(0)->FirstChild();
     ASSERT_NE(topic, nullptr);
     EXPECT_EQ(topic->Description(), notes);
-    // (The map format keeps the hint as XML text, which turns its CR LF into LF.)
-    EXPECT_EQ(topic->Hint(), QStringLiteral("a]]>b 中文 {x}\\ \n]]>"));
+    // The hint is XML text; its CR is written as a reference, so CR LF stays.
+    EXPECT_EQ(topic->Hint(), QStringLiteral("a]]>b 中文 {x}\\ \r\n]]>"));
     QTextDocument read;
     EXPECT_EQ(TCVNotesCodec::Load(topic->Description(), &read).Verdict, nvModelled);
     EXPECT_EQ(TCVNotesCodec::ToDescription(&read), notes);

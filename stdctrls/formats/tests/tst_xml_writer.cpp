@@ -63,3 +63,29 @@ TEST(XmlWriter, EscapesSplitsCDataAndDropsForbiddenCharacters)
     EXPECT_EQ(records.Text(records.Field(t, tfDescription), "description"),
               QStringLiteral("a]]>b]]]>c]]>d\n"));
 }
+
+// A topic's text keeps its CR: written raw, XML's line-end rule would read
+// "a\r\nb" back as "a\nb", so a saved map would change on every reopen.
+TEST(XmlWriter, CarriageReturnsInTextComeBackFromTheReader)
+{
+    const QString text = QStringLiteral("a\r\nb\rc\n");
+    const QByteArray doc = Write([&](TCVXmlWriter &w) {
+        w.WriteStartElement("doc");
+        w.WriteAttribute("name", QStringLiteral("corvanta"));
+        w.WriteStartElement("fileinfo");
+        w.WriteTextElement("ver", QString());
+        w.WriteEndElement();
+        w.WriteStartElement("sheet");
+        w.WriteAttribute("caption", QStringLiteral("s"));
+        w.WriteStartElement("items");
+        w.WriteStartElement("childs");
+        w.WriteTextElement("text", text);
+        w.WriteStartElement("images");
+        w.WriteEndElement();
+    });
+    EXPECT_FALSE(doc.contains('\r'));
+    TCVMapRecords records;
+    records.ReadData(doc);
+    ASSERT_EQ(records.Topics().size(), 1u);
+    EXPECT_EQ(records.Text(records.Field(records.Topics().at(0), tfText), "text"), text);
+}

@@ -2,6 +2,7 @@
 // tags. Each must come back with its text, without a crash and without the
 // quadratic work gumbo would otherwise do. Real notes must not be touched.
 
+#include "CVHtmlInputGuard.h"
 #include "CVHtmlParser.h"
 
 #include <QDir>
@@ -64,6 +65,31 @@ TEST(HtmlHostileTest, FlattenedMarkupKeepsItsLineBreaks)
     parser.SetHTML(Repeat(QStringLiteral("<div>"), 1000) + QStringLiteral("<p>one</p><p>two<br>three</p><script>no</script>"));
     ASSERT_TRUE(parser.HtmlDoc()->WasFlattened());
     EXPECT_EQ(parser.BodyText(), QStringLiteral("one\r\ntwo\r\nthree"));
+}
+
+// A '<' at the very end is text. The markup scanner once handed back an
+// empty text token there for ever, so the check and the flattening never
+// returned.
+TEST(HtmlHostileTest, MarkupEndingInLessThanReturns)
+{
+    const struct
+    {
+        QByteArray Html;
+        QByteArray Flat;
+        QString Text;
+    } cases[] = {
+        {"<", "&lt;", QStringLiteral("<")},
+        {"<p>note</p><", "note<p>&lt;", QStringLiteral("note\r\n<")},
+        {"text</", "text&lt;/", QStringLiteral("text</")},
+    };
+    TCVHtmlParser parser;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Html.toStdString());
+        EXPECT_TRUE(TCVHtmlInputGuard::Check(c.Html));
+        EXPECT_EQ(TCVHtmlInputGuard::Flatten(c.Html, 10), c.Flat);
+        parser.SetHTML(QString::fromUtf8(c.Html));
+        EXPECT_EQ(parser.BodyText(), c.Text);
+    }
 }
 
 TEST(HtmlHostileTest, OrdinaryNotesAreNotFlattened)
