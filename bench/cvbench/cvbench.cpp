@@ -288,8 +288,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const TArgs args(QCoreApplication::arguments().mid(1));
     try {
+        // Parsing is inside: a bad option ("--help" without a value) is a usage error.
+        const TArgs args(QCoreApplication::arguments().mid(1));
         if (args.Positional.isEmpty())
             Usage();
         const QString command = args.Positional[0];
