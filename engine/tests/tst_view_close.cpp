@@ -1,7 +1,7 @@
 // A handler that closes the sheet it was called from: the view and the sheet
 // are freed inside the handler, and the pointer and key code of the view
-// must not touch either afterwards (run this under AddressSanitizer to see
-// every late read).
+// must not touch either afterwards (the test also runs against an engine
+// built with AddressSanitizer, which ends the run at any late read).
 
 #include "ViewFixture.h"
 
