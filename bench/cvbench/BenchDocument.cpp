@@ -3,16 +3,10 @@
 #include "CVError.h"
 #include "CVFileValidators.h"
 #include "CVFrameManagerRegistry.h"
-#include "ORBFrameEx.h"
+#include "CVPlainSheetHost.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeLinkLineList.h"
-
-namespace {
-
-constexpr int kSheetRange = 3000;
-
-} // namespace
 
 TBenchDocument::TBenchDocument() = default;
 
@@ -20,11 +14,7 @@ TBenchDocument::~TBenchDocument() = default;
 
 TORBGraphicFrame *TBenchDocument::NewSheet(const QString &caption)
 {
-    auto *frame = new TORBFrameEx;
-    frame->SetHorzRange(kSheetRange);
-    frame->SetVertRange(kSheetRange);
-    m_manager->Add(caption, frame);
-    return frame;
+    return CVAddPlainSheet(m_manager.get(), caption);
 }
 
 TORBFrameManager &TBenchDocument::NewMap()
@@ -44,8 +34,7 @@ void TBenchDocument::Open(const QString &path, TCVOpenFileType kind)
         throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(path));
     m_manager.reset(cls.Create());
     if (auto *reader = dynamic_cast<TORBFrameManager *>(m_manager.get())) {
-        reader->OnInitFrame = [this](TORBFrameManager *, const QString &name, QTabBar *&,
-                                     TORBGraphicFrame *&frame) { frame = NewSheet(name); };
+        CVHostPlainSheets(reader);
     }
     m_manager->FileName = path;
     m_manager->Open();

@@ -3,7 +3,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench/bench_foldertree
 
 #include "CVFolderFrameManager.h"
-#include "ORBFrameEx.h"
+#include "CVPlainSheetHost.h"
 #include "ORBGraphicFrame.h"
 
 #include <QDir>
@@ -58,14 +58,7 @@ void BM_ImportFolderTree20k(benchmark::State &state)
     for (auto _ : state) {
         auto *manager = new TCVFolderFrameManager;
         manager->SetIsAddFileSizeInfo(true);
-        manager->OnInitFrame = [manager](TORBFrameManager *, const QString &name, QTabBar *&,
-                                         TORBGraphicFrame *&frame) {
-            auto *sheet = new TORBFrameEx;
-            sheet->SetHorzRange(3000);
-            sheet->SetVertRange(3000);
-            manager->Add(name, sheet);
-            frame = sheet;
-        };
+        CVHostPlainSheets(manager);
         manager->FileName = dir.path();
         manager->Open();
         state.PauseTiming();

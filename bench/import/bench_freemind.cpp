@@ -3,8 +3,8 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench/bench_freemind
 
 #include "CVFreemindFrameManager.h"
+#include "CVPlainSheetHost.h"
 #include "FreemindMapGenerator.h"
-#include "ORBFrameEx.h"
 #include "ORBGraphicFrame.h"
 
 #include <QFile>
@@ -26,14 +26,7 @@ void BM_ImportFreemind50k(benchmark::State &state)
     }
     for (auto _ : state) {
         auto *manager = new TCVFreemindFrameManager;
-        manager->OnInitFrame = [manager](TORBFrameManager *, const QString &name, QTabBar *&,
-                                         TORBGraphicFrame *&frame) {
-            auto *sheet = new TORBFrameEx;
-            sheet->SetHorzRange(3000);
-            sheet->SetVertRange(3000);
-            manager->Add(name, sheet);
-            frame = sheet;
-        };
+        CVHostPlainSheets(manager);
         manager->FileName = file;
         manager->Open();
         state.PauseTiming();

@@ -2,8 +2,8 @@
 
 #include "CVError.h"
 #include "CVKeyState.h"
+#include "CVPlainSheetHost.h"
 #include "ORBChildNode.h"
-#include "ORBFrameEx.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeLinkLine.h"
@@ -62,14 +62,7 @@ QByteArray FuzzBytes(const uint8_t *data, size_t size)
 
 TFuzzHost::TFuzzHost(TORBFrameManager *manager) : m_manager(manager)
 {
-    m_manager->OnInitFrame = [this](TORBFrameManager *, const QString &name, QTabBar *&,
-                                    TORBGraphicFrame *&frame) {
-        auto *sheet = new TORBFrameEx;
-        sheet->SetHorzRange(3000);
-        sheet->SetVertRange(3000);
-        m_manager->Add(name, sheet);
-        frame = sheet;
-    };
+    CVHostPlainSheets(m_manager.get());
 }
 
 bool TFuzzHost::Open(const QString &fileName)

@@ -3,10 +3,10 @@
 // can hold (Chinese text, notes, icons, link lines, web and topic links).
 
 #include "CVFileValidators.h"
+#include "CVPlainSheetHost.h"
 #include "CVImageList.h"
 #include "ORBDiagramIconXML.h"
 #include "ORBChildNode.h"
-#include "ORBFrameEx.h"
 #include "ORBFrameManager.h"
 #include "ORBNodeLinkLineList.h"
 
@@ -28,10 +28,7 @@ TEST(SampleMaps, EveryShippedSampleIsValidAndReadsBackWithWhatAMapCanHold)
         const QString path = demo.filePath(file);
         ASSERT_TRUE(ValidateCorvantaFile(path));
         TORBFrameManager map;
-        map.OnInitFrame = [](TORBFrameManager *sender, const QString &name, QTabBar *&, TORBGraphicFrame *&frame) {
-            frame = new TORBFrameEx;
-            sender->Add(name, frame);
-        };
+        CVHostPlainSheets(&map);
         map.FileName = path;
         ASSERT_NO_THROW(map.Open());
         EXPECT_GE(map.Count(), 2);

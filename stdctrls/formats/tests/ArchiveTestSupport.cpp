@@ -1,7 +1,7 @@
 #include "ArchiveTestSupport.h"
 
+#include "CVPlainSheetHost.h"
 #include "ORBChildNode.h"
-#include "ORBFrameEx.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "QuaZipWriter.h"
@@ -147,14 +147,7 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes)
 TImportHost::TImportHost(TORBFrameManager *manager)
     : m_manager(manager)
 {
-    m_manager->OnInitFrame = [this](TORBFrameManager *, const QString &name, QTabBar *&,
-                                    TORBGraphicFrame *&frame) {
-        auto *sheet = new TORBFrameEx;
-        sheet->SetHorzRange(3000);
-        sheet->SetVertRange(3000);
-        m_manager->Add(name, sheet);
-        frame = sheet;
-    };
+    CVHostPlainSheets(m_manager.get());
 }
 
 QStringList TImportHost::Captions() const

@@ -1,6 +1,7 @@
 #include "FormatsTestSupport.h"
 
 #include "CVKeyState.h"
+#include "CVPlainSheetHost.h"
 #include "ORBNodeLine.h"
 #include "ORBNodeLinkLine.h"
 #include "ORBNodeLinkLineList.h"
@@ -16,20 +17,12 @@
 TestHost::TestHost(TORBFrameManager *manager)
     : m_manager(manager ? manager : new TORBFrameManager)
 {
-    m_manager->OnInitFrame = [this](TORBFrameManager *, const QString &name, QTabBar *&,
-                                    TORBGraphicFrame *&frame) {
-        Requested << name;
-        frame = NewSheet(name);
-    };
+    CVHostPlainSheets(m_manager.get(), &Requested);
 }
 
 TORBGraphicFrame *TestHost::NewSheet(const QString &caption)
 {
-    auto *frame = new TORBFrameEx;
-    frame->SetHorzRange(3000);
-    frame->SetVertRange(3000);
-    m_manager->Add(caption, frame);
-    return frame;
+    return CVAddPlainSheet(m_manager.get(), caption);
 }
 
 TORBMainNode *MakeMain(TORBGraphicFrame *frame, const QString &text, int left, int top)

@@ -1,6 +1,7 @@
 #include "ImportTestHost.h"
 
 #include "CVKeyState.h"
+#include "CVPlainSheetHost.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,15 +12,7 @@
 
 ImportTestHost::ImportTestHost(TORBFrameManager *manager) : m_manager(manager)
 {
-    m_manager->OnInitFrame = [this](TORBFrameManager *, const QString &name, QTabBar *&,
-                                    TORBGraphicFrame *&frame) {
-        Requested << name;
-        auto *sheet = new TORBFrameEx;
-        sheet->SetHorzRange(3000);
-        sheet->SetVertRange(3000);
-        m_manager->Add(name, sheet);
-        frame = sheet;
-    };
+    CVHostPlainSheets(m_manager.get(), &Requested);
 }
 
 TORBMainNode *ImportTestHost::Central(int sheet)
