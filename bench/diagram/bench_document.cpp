@@ -7,12 +7,12 @@
 
 #include "CVApplication.h"
 #include "CVOwnership.h"
+#include "CVPlainSheetHost.h"
 #include "CVPrompt.h"
 #include "FDiagram.h"
 #include "FreemindMapGenerator.h"
 #include "MapGenerator.h"
 #include "ORBDiagramUI.h"
-#include "ORBFrameEx.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicFrame.h"
 #include "ORBSDIManager.h"
@@ -105,13 +105,7 @@ void GenerateInputs()
     TORBFrameManager map;
     TMapGeneratorOptions options;
     options.Topics = 100000;
-    TMapGenerator(options).Fill([&](const QString &caption) {
-        auto *frame = new TORBFrameEx;
-        frame->SetHorzRange(3000);
-        frame->SetVertRange(3000);
-        map.Add(caption, frame);
-        return frame;
-    });
+    TMapGenerator(options).Fill([&](const QString &caption) { return CVAddPlainSheet(&map, caption); });
     map.FileName = g_map100k;
     map.Save();
 }

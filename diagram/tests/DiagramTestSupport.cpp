@@ -1,9 +1,9 @@
 #include "DiagramTestSupport.h"
 
 #include "CVOwnership.h"
+#include "CVPlainSheetHost.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
-#include "ORBFrameEx.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
@@ -102,12 +102,8 @@ void EditorTest::Run(QAction *action)
 void WriteMap(const QString &path, const QString &firstTopic)
 {
     TORBFrameManager map;
-    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-        auto *frame = new TORBFrameEx;
-        frame->SetHorzRange(3000);
-        frame->SetVertRange(3000);
-        map.Add(name, frame);
-    }
+    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")})
+        CVAddPlainSheet(&map, name);
     auto *topic = new TORBMainNode;
     topic->SetFrame(map.GetItem(0));
     map.GetItem(0)->AddNode(topic);
