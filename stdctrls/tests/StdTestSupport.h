@@ -7,6 +7,7 @@
 
 #include "Pixels.h"
 #include "TestKit.h"
+#include "TopicBuilders.h"
 #include "UrlRecorder.h"
 
 #include "CVImageList.h"
@@ -26,10 +27,6 @@ constexpr int kTextHeight = 14;
 // Four solid 16 x 16 icons: red, green, blue, black.
 TCVImageList &TestIcons();
 
-TORBMainNode *AddMain(TORBGraphicFrame &frame, const QString &text, int left, int top);
-// A topic with that text under parent at an explicit place (Left 0: placed
-// beside the parent).
-TORBChildNode *AddTopic(TORBGraphicNode *parent, const QString &text, int left, int top);
 
 // Attaches a dropped (or pasted) topic under the target and places it below
 // the target's last child, as the editor's drop handler does.

@@ -2,25 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TORBMainNode *AddMain(TORBGraphicFrame &frame, const QString &text, int left, int top)
-{
-    auto *n = new TORBMainNode;
-    n->SetFrame(&frame);
-    frame.AddNode(n);
-    n->SetText(text);
-    n->SetBounds(left, top, n->Width(), n->Height());
-    return n;
-}
-
-TORBChildNode *AddTopic(TORBGraphicNode *parent, const QString &text, int left, int top)
-{
-    auto *n = new TORBChildNode;
-    n->SetText(text);
-    n->SetBounds(left, top, n->Width(), n->Height());
-    parent->AddChild(n);
-    return n;
-}
-
 std::function<int(QDialog *)> Press(const char *button, std::function<void(QDialog *)> fill)
 {
     return [button, fill](QDialog *dialog) {

@@ -4,6 +4,7 @@
 // one of its buttons.
 
 #include "TestKit.h"
+#include "TopicBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 
 #include <functional>
 
-TORBMainNode *AddMain(TORBGraphicFrame &frame, const QString &text, int left, int top);
-TORBChildNode *AddTopic(TORBGraphicNode *parent, const QString &text, int left = 0, int top = 0);
 
 // The dialog's child of that object name; fails the test when missing.
 template <class T>
