@@ -41,3 +41,47 @@ function(cv_stamp_version target)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionRecord.cpp.in ${out} @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# cv_add_asan_copy(COPY OF DIR): the shared library OF built a second time,
+# instrumented with AddressSanitizer, as target COPY with OF's file name in
+# DIR. A test linked to COPY (see cv_asan_test) loads it in place of OF; the
+# rest of the program stays as built, its frees still tracked, so any use of
+# freed memory in OF's code ends the run. -O1 -g1: quick to build, still exact
+# about the faulting line.
+set(CV_ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer)
+function(cv_add_asan_copy copy of dir)
+  get_target_property(of_dir ${of} SOURCE_DIR)
+  get_target_property(of_sources ${of} SOURCES)
+  set(sources)
+  foreach(source ${of_sources})
+    if(NOT IS_ABSOLUTE ${source} AND NOT source MATCHES "^\\$<")
+      set(source ${of_dir}/${source})
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${copy} SHARED ${sources})
+  get_target_property(of_includes ${of} INCLUDE_DIRECTORIES)
+  get_target_property(of_links ${of} LINK_LIBRARIES)
+  get_target_property(of_name ${of} OUTPUT_NAME)
+  if(NOT of_name)
+    set(of_name ${of})
+  endif()
+  target_include_directories(${copy} PUBLIC ${of_includes})
+  target_link_libraries(${copy} PUBLIC ${of_links})
+  target_compile_options(${copy} PRIVATE ${CV_ASAN_FLAGS} -O1 -g1)
+  target_link_options(${copy} PUBLIC ${CV_ASAN_FLAGS})
+  set_target_properties(${copy} PROPERTIES
+    OUTPUT_NAME ${of_name}
+    LIBRARY_OUTPUT_DIRECTORY ${dir}
+    BUILD_RPATH "${CV_INSTALL_DIR}")
+endfunction()
+
+# cv_asan_test(NAME DIR): the test NAME (made by cv_add_test) instrumented,
+# finding its instrumented copies in DIR first. Use after free and the like
+# end the run; leaks at exit are not its concern.
+function(cv_asan_test name dir)
+  target_compile_options(${name} PRIVATE ${CV_ASAN_FLAGS} -O1 -g1)
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${dir};${CV_INSTALL_DIR}")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1")
+endfunction()
