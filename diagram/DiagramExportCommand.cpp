@@ -6,6 +6,7 @@
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -17,7 +18,7 @@ void TDMUI::actExportBmpExecute()
         return;
     int entry = FSavePicFilter;
     const QString typed = CVPrompt::GetSaveFileName(
-        DialogParent(), QStringLiteral("导出图片"), FSavePicName,
+        DialogParent(), QStringLiteral("导出图片"), ProposedPictureName(w, entry),
         QStringLiteral("Png文件|*.png|Jpg文件|*.jpg|Bmp文件|*.bmp"), QStringLiteral("png"), &entry);
     if (typed.isEmpty())
         return;
@@ -44,4 +45,32 @@ void TDMUI::actExportBmpExecute()
     }
     if (!file.commit())
         throw CVError(QStringLiteral("无法保存文件 [ %1 ]：%2").arg(target, file.errorString()));
+    ShowTip(QStringLiteral("图片已导出到 %1").arg(QDir::toNativeSeparators(target)));
+}
+
+QString TDMUI::ProposedPictureName(TfrmDiagram *w, int entry) const
+{
+    // The map's own name in the map's folder; a map never saved takes the
+    // name its first topic proposes, in the folder of the last export or
+    // save.
+    static const char *const kSuffixes[] = {".png", ".jpg", ".bmp"};
+    const char *suffix = kSuffixes[entry >= 0 && entry < 3 ? entry : 0];
+    QString folder;
+    QString base;
+    if (!w->FileName().isEmpty()) {
+        const QFileInfo map(w->FileName());
+        folder = map.absolutePath();
+        base = map.completeBaseName();
+    } else {
+        base = DiagramFileNames::ProposedMapName(w->GetFirstDocName());
+        if (base.endsWith(QLatin1String(".cv")))
+            base.chop(3);
+        const QString last = !FSavePicName.isEmpty() ? FSavePicName : FSaveDlgName;
+        if (!last.isEmpty())
+            folder = QFileInfo(last).absolutePath();
+    }
+    if (base.isEmpty())
+        return FSavePicName;
+    const QString name = base + QLatin1String(suffix);
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
 }

@@ -227,6 +227,9 @@ private:
     bool FIsFrame = false;
     bool FIsEdit = false;
     QPointer<QWidget> FFocusEdit;
+    // The name the export dialog proposes for window w's picture.
+    QString ProposedPictureName(TfrmDiagram *w, int entry) const;
+
     // The import dialogs keep their last choices between commands; the
     // save dialogs their last name (and the image export its filter entry).
     QPointer<TfrmImportFile> FImportFileDlg;

@@ -114,12 +114,25 @@ int TCVGraphic::TextWidth(const QString &text) const
 {
     if (!m_sharedFont)
         m_sharedFont = TCVSharedFont::Get(m_font);
-    return m_sharedFont->Width(text);
+    if (!CV_IsMultiLineTitle(text))
+        return m_sharedFont->Width(text);
+    int width = 0;
+    for (const QString &line : CV_TitleLines(text))
+        width = qMax(width, m_sharedFont->Width(line));
+    return width;
 }
 
-int TCVGraphic::TextHeight(const QString &) const
+int TCVGraphic::TextHeight(const QString &text) const
 {
-    return FontMetrics().height();
+    const int lines = CV_IsMultiLineTitle(text) ? int(CV_TitleLines(text).size()) : 1;
+    return LineBox().Height * lines;
+}
+
+const TCVLineBox &TCVGraphic::LineBox() const
+{
+    if (!m_sharedFont)
+        m_sharedFont = TCVSharedFont::Get(m_font);
+    return m_sharedFont->LineBox();
 }
 
 void TCVGraphic::Paint(QPainter &painter)

@@ -5,6 +5,7 @@
 // (image export), and tells its sheet when its area must be repainted.
 
 #include "CVEngineTypes.h"
+#include "CVFontTable.h"
 #include "CVGraphicStyle.h"
 #include "CVSpatialIndex.h"
 
@@ -77,7 +78,9 @@ public:
     const QFont &QtFont() const;
     const QFontMetrics &FontMetrics() const;
     int TextWidth(const QString &text) const;
+    // A title's height: its lines (see CV_TitleLines) by the font's line box.
     int TextHeight(const QString &text) const;
+    const TCVLineBox &LineBox() const;
 
     // A view's repaint: the painter's origin is the graphic's own origin
     // (a topic's top-left corner; the sheet origin for lines).

@@ -64,6 +64,14 @@ int TCVSharedFont::Width(const QString &text) const
     return oldest->Width;
 }
 
+const TCVLineBox &TCVSharedFont::LineBox() const
+{
+    const TCVSharedFont &own = m_thread == QThread::currentThread() ? *this : InThisThread();
+    if (own.m_lineBox.Height == 0)
+        own.m_lineBox = CV_LineBox(own.m_font);
+    return own.m_lineBox;
+}
+
 namespace {
 thread_local TCVThreadFonts *t_threadFonts = nullptr;
 }

@@ -10,6 +10,7 @@
 // TCVThreadFonts while it works; the shared fonts then hand it a font and
 // metrics of its own for each value, made the same way.
 
+#include "CVFontTable.h"
 #include "CVGraphicStyle.h"
 
 #include <QFont>
@@ -36,6 +37,8 @@ public:
     // thread with fonts of its own shaped once: a builder measures the same
     // placeholder and sample texts for every topic it makes.
     int Width(const QString &text) const;
+    // The box a line of a title takes (see CV_LineBox), worked out once.
+    const TCVLineBox &LineBox() const;
 
 private:
     friend class TCVThreadFonts;
@@ -54,6 +57,7 @@ private:
     };
     mutable std::array<TMeasured, 4> m_measured;
     mutable quint64 m_measures = 0;
+    mutable TCVLineBox m_lineBox;
 };
 
 // The fonts of one worker thread, alive while it lives (on the worker's

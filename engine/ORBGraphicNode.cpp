@@ -741,7 +741,7 @@ void TORBGraphicNode::SetExpanded(bool value)
         return;
     }
     if (UsesExpandMargin())
-        SetWidth(m_noExWidth + 8);
+        SetWidth(m_noExWidth + kCVExpandMargin);
     AdjustNode(m_parent);
     DoChanged();
     m_expanded = value;

@@ -204,7 +204,7 @@ public:
     virtual void DoResizeDrag(TShiftState Shift, bool Absolute);
     virtual void DoDrawDragRect();
     virtual void OpenLink();
-    // Whether SetExpanded keeps NoExWidth + 8 as the width for the collapsed
+    // Whether SetExpanded keeps NoExWidth + kCVExpandMargin as the width for the collapsed
     // sign: true only for the plain topic control, not the central topic.
     virtual bool UsesExpandMargin() const { return false; }
 

@@ -80,11 +80,24 @@ void TORBChildNode::DrawTitle(QPainter *ACanvas, const QRect &rect, int flags) c
         return;
     ACanvas->setFont(QtFont());
     ACanvas->setPen(ToQColor(Font().Color));
+    const TCVLineBox &box = LineBox();
     const QString &text = Text();
-    const QString shown = TextExtent(text).width() <= rect.width()
-        ? text
-        : FontMetrics().elidedText(text, Qt::ElideRight, rect.width());
-    ACanvas->drawText(rect, flags | Qt::TextSingleLine, shown);
+    const bool oneLine = !CV_IsMultiLineTitle(text);
+    const QStringList lines = oneLine ? QStringList() : CV_TitleLines(text);
+    const int count = oneLine ? 1 : int(lines.size());
+    for (int i = 0; i < count; ++i) {
+        const QString &line = oneLine ? text : lines.at(i);
+        // The whole title's extent is measured once; its lines only here.
+        const int width = oneLine ? TextExtent(text).width() : TextWidth(line);
+        const QString shown = width <= rect.width()
+            ? line
+            : FontMetrics().elidedText(line, Qt::ElideRight, rect.width());
+        const int shownWidth = shown.size() == line.size() ? width : FontMetrics().horizontalAdvance(shown);
+        const int x = (flags & Qt::AlignHCenter) ? rect.left() + (rect.width() - shownWidth) / 2 : rect.left();
+        // On the line box's baseline, not the taller one Qt would lay out
+        // when a line falls back to another face.
+        ACanvas->drawText(QPoint(x, rect.top() + box.Ascent + i * box.Height), shown);
+    }
 }
 
 void TORBChildNode::StoreText(const QString &text)
@@ -104,6 +117,11 @@ TColor TORBChildNode::CurrentBackground() const
     return Brush().Color;
 }
 
+int TORBChildNode::TextLeft() const
+{
+    return m_images.isEmpty() ? 0 : kIconSize * int(m_images.size()) + 2;
+}
+
 bool TORBChildNode::UsesExpandMargin() const
 {
     return typeid(*this) == typeid(TORBChildNode);
@@ -117,9 +135,14 @@ void TORBChildNode::AdjustAll()
         return;
     const int right = Left() + Width();
     const QSize text = TextExtent(Text());
-    int w = text.width() + 1 + kIconSize * int(m_images.size());
-    const int h = text.height() + 2;
+    NoteLayoutPenWidth();
+    // The text starts 2 pixels after the icons (see DoDraw) and ends inside.
+    int w = TextLeft() + text.width() + 1;
+    // A thick pen's underline takes its width below the text.
+    const int h = text.height() + 1 + qMax(1, DrawPenWidth());
     const int iconTop = (h - kIconSize) / 2;
+    if (!Link().isEmpty() || m_isDescription)
+        w += kMarkerGap;
     if (!Link().isEmpty()) {
         m_linkIcon.SetRect(w, iconTop, w + kIconSize, iconTop + kIconSize);
         w += kIconSize;
@@ -232,6 +255,13 @@ void TORBChildNode::DoSetDescription()
     TORBNodeBase::DoSetDescription();
 }
 
+void TORBChildNode::DoPenStyleChanged()
+{
+    if (m_layoutPenWidth >= 0 && m_layoutPenWidth != DrawPenWidth())
+        AdjustAll();
+    TORBNodeBase::DoPenStyleChanged();
+}
+
 void TORBChildNode::DoFontStyleChanged()
 {
     AdjustAll();
@@ -274,12 +304,12 @@ void TORBChildNode::DoDraw(QPainter *ACanvas, const QPoint *P)
     ACanvas->setRenderHint(QPainter::Antialiasing, false);
     ACanvas->setBackgroundMode(Qt::TransparentMode);
 
-    const TColor background = CurrentBackground();
+    const TColor background = BackgroundFor(P);
     const TColor sheetBackground = Frame() ? Frame()->BackgroundColor() : kSheetBackground;
     if (background != sheetBackground)
         ACanvas->fillRect(QRect(o, QSize(W, H)), TColorToQColor(background));
 
-    if (IsFocus()) {
+    if (IsFocus() && !P) {
         QPen dots(Qt::black, 0, Qt::CustomDashLine);
         dots.setDashPattern({1, 1});
         ACanvas->setPen(dots);
@@ -291,9 +321,15 @@ void TORBChildNode::DoDraw(QPainter *ACanvas, const QPoint *P)
     for (int i = 0; i < m_images.size(); ++i)
         DrawImageIcon(ACanvas, m_images.at(i), o + QPoint(i * kIconSize, iconTop));
 
-    const int textLeft = m_images.isEmpty() ? 0 : kIconSize * int(m_images.size()) + 2;
+    const int textLeft = TextLeft();
     const QSize text = TextExtent(Text());
-    const QRect textRect(o.x() + textLeft, o.y(), NoExWidth(), text.height() + DrawPenWidth() - 1);
+    // The text ends where the markers begin (or the collapsed sign's room).
+    int textRight = NoExWidth();
+    if (m_isLink)
+        textRight = m_linkIcon.Rect().left() - kMarkerGap;
+    else if (m_isDescription)
+        textRight = m_icon.Rect().left() - kMarkerGap;
+    const QRect textRect(o.x() + textLeft, o.y(), qMax(0, textRight - textLeft - 1), qMax(1, text.height()));
     DrawTitle(ACanvas, textRect, Qt::AlignLeft | Qt::AlignTop);
 
     if (m_isLink)
@@ -302,7 +338,9 @@ void TORBChildNode::DoDraw(QPainter *ACanvas, const QPoint *P)
         m_icon.DoDraw(this, ACanvas, P);
 
     const TCVPen &pen = Pen();
-    CV_DrawLine(ACanvas, o.x(), o.y() + H - 1, o.x() + W, o.y() + H - 1, DrawPenWidth(), pen.Style,
+    // A thick underline stays inside the topic, below its text.
+    const int underline = H - 1 - (qMax(1, DrawPenWidth()) - 1) / 2;
+    CV_DrawLine(ACanvas, o.x(), o.y() + underline, o.x() + W, o.y() + underline, DrawPenWidth(), pen.Style,
                 pen.Color);
     ACanvas->restore();
     TORBNodeBase::DoDraw(ACanvas, P);

@@ -23,7 +23,9 @@ public:
     static constexpr TColor kSheetBackground = CVColors::clWhite;
     static constexpr int kIconSize = 16;
     // Room kept for the collapsed sign when the topic has children.
-    static constexpr int kExpandMargin = 8;
+    static constexpr int kExpandMargin = kCVExpandMargin;
+    // Space between the text and the hyperlink or notes marker behind it.
+    static constexpr int kMarkerGap = 3;
 
     TORBChildNode();
     ~TORBChildNode() override;
@@ -45,6 +47,10 @@ public:
     // Background now: SelectColor when selected, DragColor while a dragged
     // topic is over it, else the brush colour.
     TColor CurrentBackground() const;
+    // The background a drawing shows: on a view (P none) the current one; in
+    // an exported picture or a preview (P set) the topic's own brush, as if
+    // nothing were selected or dragged over it.
+    TColor BackgroundFor(const QPoint *P) const { return P ? Brush().Color : CurrentBackground(); }
 
     bool IsDescription() const { return m_isDescription; }
     bool IsLink() const { return m_isLink; }
@@ -77,6 +83,8 @@ public:
     void DoSetLink() override;
     void DoSetDescription() override;
     void DoFontStyleChanged() override;
+    // The pen's width takes room in the topic (underline, outline).
+    void DoPenStyleChanged() override;
     bool UsesExpandMargin() const override;
     void DoDraw(QPainter *ACanvas, const QPoint *P) override;
 
@@ -106,12 +114,19 @@ public:
 protected:
     // Stores a text without running the layout (constructors).
     void StoreText(const QString &text);
+    // Where the text begins: after the icons and a gap of 2 pixels.
+    int TextLeft() const;
+    // Records the pen width a layout ran with: only a later change of it
+    // lays the topic out again (a topic never laid out stays as made).
+    void NoteLayoutPenWidth() { m_layoutPenWidth = DrawPenWidth(); }
     // Draws the hyperlink marker with the image of the link's kind.
     void DrawLinkIcon(QPainter *ACanvas, const QPoint *P);
     // Draws icon i of Images at (x, y) when the image list has it.
     void DrawImageIcon(QPainter *ACanvas, int index, const QPoint &at) const;
-    // Draws the text on one line in rect, cut with an ellipsis at the end
-    // when it does not fit.
+    // Draws the title from the top of rect, each of its lines on the
+    // font's line box (see CV_LineBox), so that every glyph lies inside the
+    // height TextExtent gives; flags: Qt::AlignLeft or Qt::AlignHCenter. A
+    // line wider than rect is cut with an ellipsis at the end.
     void DrawTitle(QPainter *ACanvas, const QRect &rect, int flags) const;
 
 private:
@@ -134,6 +149,7 @@ private:
     bool m_isDescription = false;
     bool m_isLink = false;
     bool m_layoutSuspended = false;
+    int m_layoutPenWidth = -1;
     // The last measured text, its font and its size.
     mutable QString m_measuredText;
     mutable TCVFont m_measuredFont;

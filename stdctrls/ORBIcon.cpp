@@ -12,13 +12,14 @@ void TORBIcon::DoDraw(TORBChildNode *Sender, QPainter *ACanvas, const QPoint *AP
     const QRect square(at, QSize(16, 16));
     ACanvas->save();
     ACanvas->setRenderHint(QPainter::Antialiasing, false);
-    if (m_isSel) {
+    // A picture drawn elsewhere (P set) shows no hover highlight.
+    if (m_isSel && !APoint) {
         ACanvas->fillRect(square, TColorToQColor(kHotColor));
         ACanvas->setPen(QPen(TColorToQColor(kHotFrameColor), 0));
         ACanvas->setBrush(Qt::NoBrush);
         ACanvas->drawRect(square.adjusted(0, 0, -1, -1));
     } else if (Sender) {
-        ACanvas->fillRect(square, TColorToQColor(Sender->CurrentBackground()));
+        ACanvas->fillRect(square, TColorToQColor(Sender->BackgroundFor(APoint)));
     }
     if (!Image.isNull()) {
         ACanvas->setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 TORBMainNode::TORBMainNode()
 {
     StoreText(QStringLiteral("新主题"));
@@ -44,19 +46,33 @@ void TORBMainNode::DoSetShape()
     Invalidate();
 }
 
+int TORBMainNode::MarkersWidth() const
+{
+    const int markers = (Link().isEmpty() ? 0 : kIconSize) + (IsDescription() ? kIconSize : 0);
+    return markers > 0 ? markers + kMarkerGap : 0;
+}
+
 void TORBMainNode::AdjustAll()
 {
     if (Tag() == -1)
         return;
-    int w = TextExtent(Text()).width() + 2 * m_space + DrawPenWidth()
-        + kIconSize * int(Images().size());
-    if (!Link().isEmpty())
-        w += kIconSize;
-    if (IsDescription())
-        w += kIconSize;
+    const QSize text = TextExtent(Text());
+    const int pw = DrawPenWidth();
+    NoteLayoutPenWidth();
+    int w = text.width() + 2 * m_space + pw + kIconSize * int(Images().size()) + MarkersWidth();
     SetNoExWidth(w);
     if (ChildCount() > 0)
         w += kExpandMargin;
+    int h = Height();
+    if (pw > 1) {
+        // A thick outline takes its width inside the shape: the shape grows
+        // until the content lies clear of it.
+        const QSize room = RoomForContent(text, pw, QSize(qMax(w, Width()), h));
+        w = qMax(w, room.width());
+        h = qMax(h, room.height());
+    }
+    if (h > Height())
+        SetHeight(h);
     if (w <= Width())
         return;
     NodeInfo().First_W = Width();
@@ -66,6 +82,38 @@ void TORBMainNode::AdjustAll()
         // Only right-side children move, by the growth.
         ResizeChildNode(this, QPoint(Left(), Top()), false, true);
     }
+}
+
+QSize TORBMainNode::RoomForContent(const QSize &text, int pw, const QSize &size) const
+{
+    // The content as DoDraw places it: left of the middle by (pw + 7) / 2
+    // and above it by (pw - 1) / 2; measured here as a box around the middle.
+    const bool hasIcons = !Images().isEmpty() || MarkersWidth() > 0;
+    const int contentW = kIconSize * int(Images().size()) + 1 + text.width() + MarkersWidth();
+    const int contentH = qMax(text.height(), hasIcons ? int(kIconSize) : 0);
+    const double cw = contentW + pw + 7;
+    const double ch = contentH + pw;
+    // The outline's inner edge lies pw in from the box, and a pixel more
+    // keeps the text off it.
+    const double inset = 2.0 * (pw + 1);
+    int w = size.width(), h = size.height();
+    if (m_shape == mnsEllipse) {
+        const double a = w / 2.0 - pw - 1, b = h / 2.0 - pw - 1;
+        const bool fits = a > 0 && b > 0
+            && (cw / 2 / a) * (cw / 2 / a) + (ch / 2 / b) * (ch / 2 / b) <= 1.0;
+        if (!fits) {
+            // The box of an ellipse of both axes √2 times the content's holds it.
+            w = qMax(w, int(std::ceil(M_SQRT2 * cw + inset)));
+            h = qMax(h, int(std::ceil(M_SQRT2 * ch + inset)));
+        }
+    } else {
+        // A rounded corner's curve stays clear of a centred content's corner
+        // while it is smaller than the margin it leaves; add it all the same.
+        const int corner = m_shape == mnsRoundRect ? qMin(w, h) / 8 : 0;
+        w = qMax(w, int(std::ceil(cw + inset)) + corner);
+        h = qMax(h, int(std::ceil(ch + inset)) + corner);
+    }
+    return QSize(w, h);
 }
 
 void TORBMainNode::DoDraw(QPainter *ACanvas, const QPoint *P)
@@ -85,7 +133,7 @@ void TORBMainNode::DoDraw(QPainter *ACanvas, const QPoint *P)
         --h;
     }
     const int m = qMin(w, h);
-    const TColor fill = CurrentBackground();
+    const TColor fill = BackgroundFor(P);
     const TCVPen &pen = Pen();
     switch (int(m_shape)) {
     case mnsRectangle:
@@ -121,7 +169,7 @@ void TORBMainNode::DoDraw(QPainter *ACanvas, const QPoint *P)
     const QSize text = TextExtent(Text());
     const QRect textRect(o.x() + x, o.y() + (h - text.height()) / 2, text.width(), text.height());
     DrawTitle(ACanvas, textRect, Qt::AlignHCenter | Qt::AlignTop);
-    int textRight = x + text.width();
+    int textRight = x + text.width() + (MarkersWidth() > 0 ? kMarkerGap : 0);
     // The markers' places are set here, so hover and click use those of the
     // last drawing.
     if (IsLink()) {

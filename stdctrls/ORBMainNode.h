@@ -31,6 +31,13 @@ protected:
     virtual void DoSetShape();
 
 private:
+    // The hyperlink and notes markers with the gap before them; 0 without.
+    int MarkersWidth() const;
+    // The smallest box, no smaller than size, whose shape keeps the content
+    // (icons, text of extent text, markers) clear of an outline pw wide.
+    QSize RoomForContent(const QSize &text, int pw, const QSize &size) const;
+
+private:
     TORBMainNodeShape m_shape = mnsRectangle;
     int m_space = 8;
 };

@@ -10,6 +10,9 @@ packages=(
   libquazip1-qt6-dev libgumbo-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth xdotool
+  # Faces of the metrics of the Windows fonts maps name (engine/CVFontTable.cpp):
+  # Tahoma (Wine's), Arial/Times New Roman/Courier New, 宋体, 微软雅黑.
+  fonts-dejavu-core fonts-wine fonts-liberation2 fonts-arphic-uming fonts-wqy-microhei
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "MapGenerator.h"
 
+#include "CVFontTable.h"
 #include "CVImportTreeBuilder.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
@@ -72,8 +73,9 @@ void MeasureAhead(std::vector<TPlanned> &planned, const TCVFont &font)
     auto measure = [&](int worker) {
         // Fonts of this thread's own: Qt keeps font engines per thread.
         const QFontMetrics metrics(font.ToQFont());
+        const TCVLineBox box = CV_LineBox(font.ToQFont());
         for (size_t i = 1 + size_t(worker); i < planned.size(); i += size_t(workers))
-            planned[i].Extent = QSize(metrics.horizontalAdvance(planned[i].Text), metrics.height());
+            planned[i].Extent = CV_TitleExtent(metrics, box, planned[i].Text);
     };
     std::vector<std::thread> threads;
     for (int w = 1; w < workers; ++w)

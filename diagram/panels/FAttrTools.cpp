@@ -8,6 +8,7 @@
 #include "FDiagram.h"
 #include "ORBAttrListBox.h"
 #include "ORBDiagramUI.h"
+#include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBMainNode.h"
 #include "ORBNodeLine.h"
@@ -149,7 +150,9 @@ void TfrmAttrTools::resizeEvent(QResizeEvent *event)
 
 void TfrmAttrTools::LoadNode(TORBGraphicNode *node)
 {
-    if (!node)
+    // Only the topic the changes go to (a topic clicked on a sheet or in a
+    // window behind is not it).
+    if (!node || node != Selected())
         return;
     cbbNodeStyle->setEnabled(TORBNodeBase::IsMainNodeClass(node));
     cbbLineColor->SetColor(node->Pen().Color);
@@ -171,6 +174,10 @@ void TfrmAttrTools::LoadWindow(TfrmDiagram *window)
         return;
     edtVersion->setText(window->Version());
     edtRemark->SetText(window->Remark());
+    // The topic the panel edits from now on is this window's selected one:
+    // clicking it again raises no click, so it is shown here.
+    if (TORBGraphicFrame *frame = window->CurrentFrame())
+        LoadNode(frame->SelNode());
 }
 
 void TfrmAttrTools::EnabledControls(bool Value)

@@ -206,7 +206,7 @@ TEST(Layout, ExpandCollapseVisibility)
     a->ExpandMargin = true;
     a->SetNoExWidth(50);
     a->SetExpanded(false);
-    EXPECT_EQ(a->Width(), 58);
+    EXPECT_EQ(a->Width(), 50 + kCVExpandMargin);
 }
 
 TEST(Layout, HiddenTopicKeepsItsCollapsedFlag)

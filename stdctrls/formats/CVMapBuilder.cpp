@@ -1,5 +1,6 @@
 #include "CVMapBuilder.h"
 
+#include "CVFontTable.h"
 #include "CVLinkFixup.h"
 #include "CVMapRecords.h"
 #include "CVValueConvert.h"
@@ -91,6 +92,7 @@ void TCVMapBuilder::MeasureTexts()
     auto measure = [&](int worker) {
         std::vector<TCVFont> &fonts = m_measureFonts[size_t(worker)];
         std::vector<QFontMetrics> metrics; // a map has a handful of fonts
+        std::vector<TCVLineBox> lineBoxes;
         for (size_t i = size_t(worker); i < topics.size(); i += size_t(workers)) {
             TMeasured &m = m_measured[i];
             try {
@@ -102,9 +104,10 @@ void TCVMapBuilder::MeasureTexts()
                         continue; // a map of countless fonts: measured as built
                     fonts.push_back(font);
                     metrics.emplace_back(font.ToQFont());
+                    lineBoxes.push_back(CV_LineBox(font.ToQFont()));
                 }
                 m.Text = m_records.Text(m_records.Field(r, tfText), TCVMapRecords::FieldName(tfText));
-                m.Extent = QSize(metrics[f].horizontalAdvance(m.Text), metrics[f].height());
+                m.Extent = CV_TitleExtent(metrics[f], lineBoxes[f], m.Text);
                 m.Worker = qint16(worker);
                 m.Font = qint16(f);
             } catch (...) {

@@ -51,6 +51,15 @@ QImage Render(TCVGraphic *graphic, int width, int height)
     return image;
 }
 
+QImage RenderOnView(TCVGraphic *graphic, int width, int height)
+{
+    QImage image = WhiteImage(width, height);
+    QPainter painter(&image);
+    painter.translate(graphic->Left(), graphic->Top());
+    graphic->Paint(painter);
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     return RunTests(argc, argv, [] {

@@ -32,6 +32,9 @@ TCVImageList &TestIcons();
 // the target's last child, as the editor's drop handler does.
 void AttachDropped(TORBGraphicNode *Sender, TORBGraphicNode *DestNode);
 
-// Renders one graphic onto a white image in sheet coordinates.
+// Renders one graphic onto a white image in sheet coordinates, as a picture
+// of the sheet (an export) draws it: no selection, no handles.
 QImage Render(TCVGraphic *graphic, int width, int height);
+// The same as a view draws it: selection, drag target and hover shown.
+QImage RenderOnView(TCVGraphic *graphic, int width, int height);
 

@@ -37,23 +37,25 @@ TEST(ChildNode, LayoutOfTextIconsAndMarkers)
     n->InsertIcon(1);
     n->SetLink(QStringLiteral("https://example.com"));
     n->SetDescription(QStringLiteral("notes"));
+    // The text from 34 (icons and 2 pixels) to 94, a pixel, 3 before the
+    // markers.
     EXPECT_EQ(n->Height(), 16);
-    EXPECT_EQ(n->NoExWidth(), 125);
-    EXPECT_EQ(n->Width(), 125);
-    EXPECT_EQ(n->LinkIcon().Rect().topLeft(), QPoint(93, 0));
-    EXPECT_EQ(n->LinkIcon().Rect().bottomRight(), QPoint(109, 16));
-    EXPECT_EQ(n->NotesIcon().Rect().topLeft(), QPoint(109, 0));
+    EXPECT_EQ(n->NoExWidth(), 130);
+    EXPECT_EQ(n->Width(), 130);
+    EXPECT_EQ(n->LinkIcon().Rect().topLeft(), QPoint(98, 0));
+    EXPECT_EQ(n->LinkIcon().Rect().bottomRight(), QPoint(114, 16));
+    EXPECT_EQ(n->NotesIcon().Rect().topLeft(), QPoint(114, 0));
 
-    // With a child the topic keeps 8 pixels for the collapsed sign.
+    // With a child the topic keeps 16 pixels for the collapsed sign.
     AddTopic(n, "kid", 500, 100);
     n->AdjustAll();
-    EXPECT_EQ(n->NoExWidth(), 125);
-    EXPECT_EQ(n->Width(), 133);
+    EXPECT_EQ(n->NoExWidth(), 130);
+    EXPECT_EQ(n->Width(), 146);
 
     // While a map loads nothing is laid out.
     n->SetTag(-1);
     n->SetText(QStringLiteral("much longer text"));
-    EXPECT_EQ(n->Width(), 133);
+    EXPECT_EQ(n->Width(), 146);
 }
 
 TEST(ChildNode, GrowingTopicKeepsItsInnerEdgeAndPushesItsSubtree)
@@ -103,7 +105,7 @@ TEST(ChildNode, IconListCommandsReportOnlyRealChanges)
     n->InsertIcon(2);
     EXPECT_EQ(n->Images(), (QList<int>{2, 0}));
     EXPECT_EQ(log.Take(), (QStringList{"changed:abc", "changed:abc"}));
-    EXPECT_EQ(n->Width(), plain + 32);
+    EXPECT_EQ(n->Width(), plain + 34) << "two icons and the 2 pixels after them";
 
     n->Images().append(0); // a loader appends directly, duplicates included
     n->RemoveIcon(0);      // the last match goes
@@ -135,8 +137,10 @@ TEST(ChildNode, DrawsIconRowUnderlineAndSelectionBackground)
     EXPECT_EQ(image.pixel(100 + n->Width() / 2, 20 + 17), qRgb(255, 255, 255));
 
     frame.SelAdd(n);
-    image = Render(n, 400, 100);
+    image = RenderOnView(n, 400, 100);
     EXPECT_EQ(image.pixel(100 + n->Width() - 2, 20 + 2), qRgb(210, 210, 210));
+    EXPECT_EQ(Render(n, 400, 100).pixel(100 + n->Width() - 2, 20 + 2), qRgb(255, 255, 255))
+        << "a picture of the sheet shows no selection";
 
     // Damaged pen and font values draw without harm.
     n->SetPenWidth(-7);
@@ -163,7 +167,7 @@ TEST(ChildNode, HyperlinkMarkerHoverShowsHandHighlightAndBalloonAndSwallowsPress
     TORBChildNode *n = AddTopic(root, "abcdef", 100, 20);
     n->SetLink(QStringLiteral("  https://example.com/a  "));
     const QRect r = n->LinkIcon().Rect();
-    ASSERT_EQ(r.topLeft(), QPoint(61, 0));
+    ASSERT_EQ(r.topLeft(), QPoint(64, 0)) << "3 pixels clear of the text";
 
     n->MouseMove(0, r.left() + 4, 6);
     EXPECT_TRUE(n->LinkIcon().IsSel());
@@ -173,12 +177,12 @@ TEST(ChildNode, HyperlinkMarkerHoverShowsHandHighlightAndBalloonAndSwallowsPress
     ASSERT_TRUE(frame.BalloonHint().Visible);
     EXPECT_EQ(frame.BalloonHint().Title, QStringLiteral("打开超链接"));
     EXPECT_EQ(frame.BalloonHint().Description, QStringLiteral("https://example.com/a"));
-    EXPECT_EQ(frame.BalloonHint().At, QPoint(100 + 61, 20 + 16 + 50));
+    EXPECT_EQ(frame.BalloonHint().At, QPoint(100 + 64, 20 + 16 + 50));
 
     // The hot marker: highlight colour inside a frame of its own.
-    const QImage image = Render(n, 400, 100);
-    EXPECT_EQ(image.pixel(100 + 61, 20), TColorToQColor(TORBIcon::kHotFrameColor).rgb());
-    EXPECT_EQ(image.pixel(100 + 62, 21), TColorToQColor(TORBIcon::kHotColor).rgb());
+    const QImage image = RenderOnView(n, 400, 100);
+    EXPECT_EQ(image.pixel(100 + 64, 20), TColorToQColor(TORBIcon::kHotFrameColor).rgb());
+    EXPECT_EQ(image.pixel(100 + 65, 21), TColorToQColor(TORBIcon::kHotColor).rgb());
 
     // A press and release on the marker neither selects nor drags the topic.
     log.Take();

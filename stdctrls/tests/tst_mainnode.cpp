@@ -56,11 +56,11 @@ TEST(MainNode, GrowthMovesRightChildrenByTheGrowthOnly)
     TORBChildNode *left = AddTopic(m, "left", 800, 500);
     ASSERT_EQ(m->Width(), 80);
 
-    m->SetText(QStringLiteral("abcdefghijkl")); // 120 + 44 + 1, + 8 for the children
-    EXPECT_EQ(m->Width(), 173);
+    m->SetText(QStringLiteral("abcdefghijkl")); // 120 + 44 + 1, + 16 for the children
+    EXPECT_EQ(m->Width(), 181);
     EXPECT_EQ(m->Left(), 1000);
-    EXPECT_EQ(right->Left(), 1200 + 93);
-    EXPECT_EQ(rightKid->Left(), 1400 + 93);
+    EXPECT_EQ(right->Left(), 1200 + 101);
+    EXPECT_EQ(rightKid->Left(), 1400 + 101);
     EXPECT_EQ(left->Left(), 800);
     EXPECT_EQ(m->NodeInfo().First_W, 80);
 }
@@ -97,8 +97,9 @@ TEST(MainNode, DrawsShapeBodyWithPenAndFill)
 
     // Selected: the selection colour fills the body.
     frame.SelAdd(m);
-    image = Render(m, 200, 120);
+    image = RenderOnView(m, 200, 120);
     EXPECT_EQ(image.pixel(20 + 10, 20 + 20), qRgb(210, 210, 210));
+    EXPECT_EQ(Render(m, 200, 120).pixel(20 + 10, 20 + 20), green) << "a picture shows no selection";
     frame.SelClear();
 
     // A shape no build knows draws no body.
@@ -115,21 +116,21 @@ TEST(MainNode, MarkersAreCentredWithTheContentAndPlacedWhenDrawn)
     TORBMainNode *m = AddMain(frame, "abc", 20, 20);
     m->SetLink(QStringLiteral("https://example.com"));
     m->SetDescription(QStringLiteral("notes"));
-    // 30 + 44 + 1 + 16 + 16
-    EXPECT_EQ(m->NoExWidth(), 107);
-    EXPECT_EQ(m->Width(), 107);
+    // 30 + 44 + 1, 3 clear of the text, 16 + 16
+    EXPECT_EQ(m->NoExWidth(), 110);
+    EXPECT_EQ(m->Width(), 110);
     Render(m, 200, 120);
-    // Content from (107 - 107) / 2 + 22 - 4 = 18; text from 19 to 49.
-    EXPECT_EQ(m->LinkIcon().Rect().topLeft(), QPoint(49, 12));
-    EXPECT_EQ(m->NotesIcon().Rect().topLeft(), QPoint(65, 12));
+    // Content from (110 - 110) / 2 + 22 - 4 = 18; text from 19 to 49.
+    EXPECT_EQ(m->LinkIcon().Rect().topLeft(), QPoint(52, 12));
+    EXPECT_EQ(m->NotesIcon().Rect().topLeft(), QPoint(68, 12));
 
     // An icon moves the text and markers 16 pixels on.
     m->Images() << 1;
     m->AdjustAll();
-    EXPECT_EQ(m->Width(), 123);
+    EXPECT_EQ(m->Width(), 126);
     const QImage image = Render(m, 200, 120);
     EXPECT_EQ(image.pixel(20 + 18 + 8, 20 + 12 + 8), qRgb(0, 255, 0));
-    EXPECT_EQ(m->LinkIcon().Rect().topLeft(), QPoint(65, 12));
+    EXPECT_EQ(m->LinkIcon().Rect().topLeft(), QPoint(68, 12));
 
     m->MouseMove(0, 70, 15);
     EXPECT_TRUE(m->LinkIcon().IsSel());

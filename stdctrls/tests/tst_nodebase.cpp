@@ -187,10 +187,10 @@ TEST(NodeBase, DropTargetHighlightRepaintsOnlyOnChangeAndUsesDragColour)
     EXPECT_EQ(views.Repaints.size(), once);
     EXPECT_TRUE(a->IsNodeDrag());
 
-    const QImage image = Render(a, 400, 200);
+    const QImage image = RenderOnView(a, 400, 200);
     EXPECT_TRUE(Near(image.pixel(330, 102), TColorToQColor(0xF0CAA6).rgb(), 2));
     a->DoNodeDragOver(false);
-    EXPECT_EQ(Render(a, 400, 200).pixel(330, 102), qRgb(255, 255, 255));
+    EXPECT_EQ(RenderOnView(a, 400, 200).pixel(330, 102), qRgb(255, 255, 255));
     frame.RemoveListener(&views);
 }
 
