@@ -63,7 +63,8 @@ void TORBMainNode::AdjustAll()
     SetNoExWidth(w);
     if (ChildCount() > 0)
         w += kExpandMargin;
-    int h = Height();
+    // A title taller than the box (a large font) makes the box taller.
+    int h = qMax(Height(), text.height() + 2 * qMax(1, pw) + 2);
     if (pw > 1) {
         // A thick outline takes its width inside the shape: the shape grows
         // until the content lies clear of it.

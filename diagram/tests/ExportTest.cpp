@@ -1,12 +1,16 @@
 // Image export: the typed suffix decides the format, else the chosen filter
-// entry's suffix is added; the file holds what its name says.
+// entry's suffix is added; the file holds what its name says. The dialog
+// proposes the map's name beside the map; the picture shows no selection.
 #include "DocumentTestSupport.h"
 
 #include "DiagramFileNames.h"
 #include "FDiagram.h"
+#include "ORBChildNode.h"
 #include "ORBDiagramUI.h"
+#include "ORBGraphicFrame.h"
 
 #include <QAction>
+#include <QImage>
 #include <QDir>
 #include <QFileInfo>
 
@@ -72,4 +76,63 @@ TEST_F(ExportTest, WithoutAMapNoDialogOpens)
     ASSERT_TRUE(Windows().isEmpty());
     DMUI->actExportBmpExecute(); // the command itself, not only its disabled action
     EXPECT_TRUE(prompt.requests.isEmpty());
+}
+
+TEST_F(ExportTest, ProposesTheMapsNameInItsFolderAndSaysWhereItWrote)
+{
+    CreateMain();
+    TfrmDiagram *w = Windows().first();
+    // Saved once: the picture is proposed beside the map, under its name.
+    const QString map = Path(QStringLiteral("季度计划.cv"));
+    prompt.fileAnswers.enqueue(map);
+    Run(DMUI->actSave);
+    ASSERT_EQ(w->FileName(), map);
+
+    prompt.requests.clear();
+    const QString picture = Path(QStringLiteral("季度计划.png"));
+    prompt.fileAnswers.enqueue(picture);
+    Run(DMUI->actExportBmp);
+    ASSERT_EQ(prompt.requests.size(), 1);
+    EXPECT_EQ(prompt.requests.first().caption, picture);
+    EXPECT_TRUE(QFileInfo(picture).isFile());
+    EXPECT_TRUE(Tip().contains(QDir::toNativeSeparators(picture))) << Tip().toStdString();
+
+    // The JPEG entry chosen last proposes its own suffix next time.
+    prompt.requests.clear();
+    prompt.fileAnswers.enqueue(Path(QStringLiteral("other.jpg")));
+    prompt.filterAnswers.enqueue(1);
+    Run(DMUI->actExportBmp);
+    prompt.requests.clear();
+    Run(DMUI->actExportBmp); // cancelled
+    ASSERT_EQ(prompt.requests.size(), 1);
+    EXPECT_EQ(prompt.requests.first().caption, Path(QStringLiteral("季度计划.jpg")));
+}
+
+TEST_F(ExportTest, APictureOfASelectedMapIsThePictureOfTheUnselectedMap)
+{
+    CreateMain();
+    TfrmDiagram *w = Windows().first();
+    TORBGraphicFrame *frame = w->CurrentFrame();
+    auto *central = frame->GetItem(0);
+    auto *topic = new TORBChildNode;
+    topic->SetText(QStringLiteral("子题"));
+    topic->SetLink(QStringLiteral("https://example.com"));
+    central->AddChild(topic);
+    auto exported = [&](const QString &name) {
+        const QString path = Path(name);
+        prompt.fileAnswers.enqueue(path);
+        Run(DMUI->actExportBmp);
+        return QImage(path);
+    };
+
+    frame->SelClear();
+    const QImage plain = exported(QStringLiteral("plain.png"));
+    ASSERT_FALSE(plain.isNull());
+    topic->DoClick(); // the current topic: grey fill and dotted frame on the sheet
+    frame->SelAdd(central);
+    topic->LinkIcon().IsEnter(topic, topic->LinkIcon().Rect().center()); // hovered marker
+    ASSERT_TRUE(topic->Selection());
+    ASSERT_TRUE(topic->IsFocus());
+    const QImage selected = exported(QStringLiteral("selected.png"));
+    EXPECT_EQ(selected, plain);
 }

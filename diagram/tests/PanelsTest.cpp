@@ -11,6 +11,7 @@
 #include "CVMapFolderModel.h"
 #include "CVRemarkEdit.h"
 #include "CVSampleItems.h"
+#include "CVTabSet.h"
 #include "DiagramSettings.h"
 #include "FAttrIcon.h"
 #include "FAttrTools.h"
@@ -267,6 +268,58 @@ TEST_F(PanelsTest, AClickFillsThePanelAndWritesNothing)
     topic->DoClick();
     EXPECT_EQ(frmAttrTools->cbbLineColor->Color(), TColor(0x654321));
     EXPECT_EQ(frmAttrTools->cbbLineColor->count(), rows);
+}
+
+TEST_F(PanelsTest, AfterASwitchOfMapsThePanelShowsTheTopicItEdits)
+{
+    OpenMap();
+    topic->SetPenWidth(9);
+    topic->SetPenStyle(psDot);
+    central->DoClick();
+    topic->DoClick();
+    ASSERT_EQ(frmAttrTools->cbbLineWidth->currentIndex(), 8);
+
+    // A second map, whose selected topic has width 5 and dashes.
+    TfrmDiagram *second = NewMap();
+    ASSERT_EQ(DMUI->CurrentWindow(), second);
+    TORBGraphicNode *other = second->CurrentFrame()->SelNode();
+    ASSERT_NE(other, nullptr);
+    other->SetPenWidth(5);
+    other->SetPenStyle(psDash);
+    auto shows = [&](int width, TPenStyle style) {
+        EXPECT_EQ(frmAttrTools->cbbLineWidth->currentIndex(), width - 1);
+        EXPECT_EQ(frmAttrTools->cbbLineStyle->currentIndex(), int(style));
+    };
+
+    // Back to the first map, then to the second: each time the panel shows
+    // the topic selected there, also when it is clicked again (which raises
+    // no click of its own).
+    main->TabSet()->setCurrentIndex(0);
+    Spin();
+    ASSERT_EQ(DMUI->CurrentWindow(), map);
+    topic->DoClick();
+    shows(9, psDot);
+    main->TabSet()->setCurrentIndex(1);
+    Spin();
+    ASSERT_EQ(DMUI->CurrentWindow(), second);
+    other->DoClick();
+    shows(5, psDash);
+
+    // The next choice goes to that topic, and only the chosen value changes.
+    Pick(frmAttrTools->cbbLineStyle, int(psDashDot));
+    EXPECT_EQ(other->Pen().Width, 5);
+    EXPECT_EQ(other->Pen().Style, psDashDot);
+    EXPECT_EQ(topic->Pen().Width, 9);
+    EXPECT_EQ(topic->Pen().Style, psDot);
+
+    // A topic clicked on a sheet behind the current one does not take the panel.
+    TORBGraphicFrame *behind = second->FrameManager->GetItem(1);
+    ASSERT_NE(behind, second->CurrentFrame());
+    TORBGraphicNode *hidden = behind->GetItem(0);
+    hidden->SetPenWidth(2);
+    behind->SelClear();
+    hidden->DoClick();
+    shows(5, psDashDot);
 }
 
 TEST_F(PanelsTest, VersionAndRemarkAreStoredOnEnterOnly)

@@ -70,8 +70,9 @@ TEST_F(XmindImport, EverySheetGetsItsCaptionAndACentralTopicInTheMiddle)
         auto *main = dynamic_cast<TORBMainNode *>(sheet->GetItem(0));
         ASSERT_NE(main, nullptr);
         // 100 x 65; the layout with font 12 only widens a topic whose
-        // content needs more: B's text, margins and notes marker take 101.
-        EXPECT_EQ(main->BoundsRect(), QRect(1450, 1467, i == 0 ? 100 : 101, 65));
+        // content needs more: B's text, margins and notes marker (3 pixels
+        // clear of the text) take 104.
+        EXPECT_EQ(main->BoundsRect(), QRect(1450, 1467, i == 0 ? 100 : 104, 65));
         EXPECT_EQ(main->Font().Size, 12);
         EXPECT_TRUE(main->ID().isEmpty());
         EXPECT_EQ(main->Tag(), 0);
