@@ -1,5 +1,6 @@
 #include "ORBEngineInit.h"
 
+#include "CVFontTable.h"
 #include "ORBEngineRes.h"
 
 void CVPluginInit(ICVServices *Services)
@@ -7,6 +8,8 @@ void CVPluginInit(ICVServices *Services)
     CVServices = Services;
     if (!EngineRes)
         EngineRes = new TORBEngineRes;
+    // Before any map's fonts are made, on the main thread.
+    CV_LoadStandInFonts();
 }
 
 void CVPluginUninit()
