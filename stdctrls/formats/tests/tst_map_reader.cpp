@@ -330,7 +330,7 @@ TEST(MapReader, TextsMeasuredAheadOnALargeMapGiveTheWidthsOfTheTopicsOwnLayout)
         TORBMainNode *main = MakeMain(sheet, QStringLiteral("中心"), 1450, 1467);
         const QStringList words = {QStringLiteral("计划"), QStringLiteral("Review fi"),
                                    QStringLiteral("Q3 目标 AV"), QStringLiteral("ﬁnal WAVE"),
-                                   QStringLiteral("用户反馈")};
+                                   QStringLiteral("用户反馈"), QStringLiteral("第一行\r\n第二行 ")};
         TORBGraphicNode *parent = main;
         for (int i = 0; i < 2500; ++i) {
             TORBChildNode *t = MakeTopic(parent, words[i % words.size()] + QString::number(i), 1600, 100 + i);
@@ -359,4 +359,45 @@ TEST(MapReader, TextsMeasuredAheadOnALargeMapGiveTheWidthsOfTheTopicsOwnLayout)
     const QStringList want = DescribeSheet(asMade.Sheet(0));
     EXPECT_EQ(want.size(), 2501);
     EXPECT_EQ(DescribeSheet(ahead.Sheet(0)), want);
+}
+
+TEST(MapReader, AStoredBoxTooSmallForItsTitleGrowsAndTheStoredFontNameStays)
+{
+    // Real fonts: a box made on another machine, for a face narrower or
+    // shorter than the one drawing it here.
+    TORBChildNode::SetTextMeasure({});
+    struct TRestore
+    {
+        ~TRestore()
+        {
+            TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+                return QSize(kCharWidth * int(text.size()), kTextHeight);
+            });
+        }
+    } restore;
+    const QString title = QStringLiteral("中心主题 Bug gjpy 一项职责");
+    Opened m(MapXml(SheetXml("s", Items(MainXml(
+            "1", title, {{"width", "40"}, {"height", "20"}, {"fontsize", "20"}, {"fontname", "宋体"}},
+            "<childs>" + TopicXml("2", title, {{"width", "10"}, {"height", "5"}, {"fontname", "微软雅黑"}})
+                    + "</childs>")))));
+    ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+    auto *main = static_cast<TORBChildNode *>(m.Sheet(0)->GetItem(0));
+    auto *topic = static_cast<TORBChildNode *>(main->GetChildItem(0));
+    const QSize mainText = main->TextExtent(title), topicText = topic->TextExtent(title);
+    EXPECT_GT(main->NoExWidth(), mainText.width());
+    EXPECT_GE(main->Width(), main->NoExWidth());
+    EXPECT_GE(main->Height(), mainText.height() + 2);
+    EXPECT_EQ(topic->Height(), topicText.height() + 2);
+    EXPECT_GT(topic->NoExWidth(), topicText.width());
+    EXPECT_EQ(main->Font().Name, QStringLiteral("宋体"));
+    EXPECT_EQ(topic->Font().Name, QStringLiteral("微软雅黑"));
+
+    const QString out = m.dir.File(QStringLiteral("out.cv"));
+    m.host.Manager().FileName = out;
+    m.host.Manager().Save();
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<fontname>宋体</fontname>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<fontname>微软雅黑</fontname>")));
 }
