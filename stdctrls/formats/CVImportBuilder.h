@@ -93,6 +93,11 @@ public:
     static TORBChildNode *AddChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
                                        const TCVImportTopic &Topic, const TCVImportRules &Rules);
 
+    // Moves the shown branches under Central that overlap others down
+    // until they clear them by Gap (CVImportSpacing.h); a branch that
+    // overlaps nothing stays.
+    static void SeparateBranches(TORBGraphicNode *Central, int Gap);
+
     // The previous sibling on a side: the last child of Parent whose side
     // is IsLeft, or none.
     static TORBGraphicNode *PreviousSibling(TORBGraphicNode *Parent, bool IsLeft);

@@ -1,5 +1,6 @@
 #include "CVImportTreeBuilder.h"
 
+#include "CVImportSpacing.h"
 #include "CVValueConvert.h"
 #include "ORBChildNode.h"
 #include "ORBGraphicFrame.h"
@@ -39,8 +40,14 @@ int TCVImportTreeBuilder::CurrentTop(int Index) const
 int TCVImportTreeBuilder::Add(int Parent, const TCVImportTopic &Topic)
 {
     TORBGraphicNode *parent = m_records[size_t(Parent)].Topic;
+    // Raises for an expansion text that is not a boolean.
+    const bool folded = !CVStrToBool(QStringView(Topic.Expand));
     if (!m_defer) {
-        m_records.push_back({TCVImportBuilder::AddChildNode(m_frame, parent, Topic, m_rules), Parent});
+        TCVImportTopic expanded = Topic;
+        expanded.Expand = QStringLiteral("true");
+        TORBChildNode *node = TCVImportBuilder::AddChildNode(m_frame, parent, expanded, m_rules);
+        m_records.push_back({node, Parent});
+        m_records.back().Folded = folded;
         const int index = int(m_records.size()) - 1;
         Link(index);
         return index;
@@ -52,6 +59,7 @@ int TCVImportTreeBuilder::Add(int Parent, const TCVImportTopic &Topic)
         Place(node, Parent, Topic.IsLeft);
         TCVImportBuilder::SetTopicDetails(node, Topic);
         m_records.push_back({node, Parent});
+        m_records.back().Folded = folded;
         recorded = true;
         Attach(node, int(m_records.size()) - 1, Topic.Expand);
     } catch (...) {
@@ -128,23 +136,7 @@ void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString 
     Link(Index);
     if (parent->Buf().isEmpty())
         parent->SetBuf(QStringLiteral("true"));
-    const bool expanded = CVStrToBool(QStringView(parent->Buf()));
-    if (expanded != parent->Expanded()) {
-        // The engine shifts the siblings only for a shown topic below
-        // another; the loading mark keeps it from doing so now.
-        if (parent->Visible() && parent->ParentNode())
-            ShiftSiblings(parentIndex, parent->Expanded());
-        const int tag = parent->Tag();
-        parent->SetTag(-1);
-        try {
-            parent->SetExpanded(expanded);
-        } catch (...) {
-            parent->SetTag(tag);
-            throw;
-        }
-        parent->SetTag(tag);
-        parent->DoChanged();
-    }
+    // Folding waits for Finish: every topic is shown while the tree grows.
     Node->SetVisible(parent->Expanded() && parent->Visible());
 }
 
@@ -212,8 +204,98 @@ void TCVImportTreeBuilder::ShiftSiblings(int Index, bool Collapsing)
     }
 }
 
+void TCVImportTreeBuilder::Separate(bool ShownOnly)
+{
+    std::vector<TCVSpacedTopic> topics(m_records.size());
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const TRecord &r = m_records[i];
+        TORBGraphicNode *t = r.Topic;
+        topics[i].Parent = r.Parent;
+        topics[i].Box = QRect(t->Left(), CurrentTop(int(i)), t->Width(), t->Height());
+        topics[i].IsLeft = t->IsLeft();
+        topics[i].Counted = !ShownOnly || t->Visible();
+    }
+    const std::vector<int> shifts = TCVImportSpacing::Separate(topics, m_rules.Gap, !ShownOnly);
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (shifts[i] == 0)
+            continue;
+        if (m_defer) {
+            m_records[i].Pending += shifts[i];
+            continue;
+        }
+        // The topic and its subtree move; the engine leaves the subtree
+        // behind for a move with ssAlt, so each topic is set on its own.
+        std::vector<int> stack{int(i)};
+        while (!stack.empty()) {
+            const int n = stack.back();
+            stack.pop_back();
+            TORBGraphicNode *t = m_records[size_t(n)].Topic;
+            t->SetBounds(t->Left(), t->Top() + shifts[i], t->Width(), t->Height());
+            t->DoChanged();
+            for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+                stack.push_back(c);
+        }
+    }
+}
+
+std::vector<int> TCVImportTreeBuilder::FoldOrder() const
+{
+    // Children in order before their parent, as a person folding by hand
+    // reaches the inner branches first.
+    std::vector<int> order;
+    std::vector<std::pair<int, bool>> stack{{0, false}};
+    while (!stack.empty()) {
+        const auto [n, childrenDone] = stack.back();
+        stack.pop_back();
+        const TRecord &r = m_records[size_t(n)];
+        if (childrenDone) {
+            if (r.Folded)
+                order.push_back(n);
+            continue;
+        }
+        if (r.FirstChild < 0)
+            continue;
+        stack.push_back({n, true});
+        std::vector<int> children;
+        for (int c = r.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            children.push_back(c);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({*it, false});
+    }
+    return order;
+}
+
+void TCVImportTreeBuilder::Fold(int Index)
+{
+    TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
+    if (!topic->Expanded())
+        return;
+    if (!m_defer) {
+        topic->SetExpanded(false);
+        return;
+    }
+    // The engine shifts the siblings only for a shown topic below another;
+    // the loading mark keeps it from doing so itself.
+    if (topic->Visible() && topic->ParentNode())
+        ShiftSiblings(Index, true);
+    const int tag = topic->Tag();
+    topic->SetTag(-1);
+    try {
+        topic->SetExpanded(false);
+    } catch (...) {
+        topic->SetTag(tag);
+        throw;
+    }
+    topic->SetTag(tag);
+    topic->DoChanged();
+}
+
 void TCVImportTreeBuilder::Finish()
 {
+    Separate(false);
+    for (int index : FoldOrder())
+        Fold(index);
+    Separate(true);
     if (!m_defer)
         return;
     // Records come parent first: each topic moves by its ancestors' shifts

@@ -8,15 +8,23 @@
 // nothing folded (MindManager, folder trees) use CVImportBuilder's steps,
 // whose AttachChildNode shifts at once.
 //
-// Collapsing a topic when its first child attaches makes the engine shift
-// the same-side siblings at every level above it, each with its whole
-// subtree: a walk of most of the map per folded topic, quadratic on large
+// Every topic is made expanded and placed by the rules; Finish then sets
+// the branches apart where they overlap (CVImportSpacing.h), folds the
+// topics that arrived folded as the user would by hand (innermost first, each
+// fold shifting the same-side siblings at every level above it by the room
+// its branch took, as the engine's collapse does), and sets apart once more
+// what the folds brought together. So an imported map stands exactly where
+// folding those branches by hand would put it, with no two shown topics
+// on each other.
+//
+// Folding through the engine shifts siblings with their whole subtrees at
+// each fold: a walk of most of the map per folded topic, quadratic on large
 // maps. With DeferShifts the builder keeps each shift as a pending offset on
-// the moved subtree's root, reads every position the rules need through
-// those offsets, and moves each topic once at the end (Finish), so that the
-// topics end exactly where the immediate shifts put them. A shift that
-// would move a topic to the other side of its parent (the engine then
-// mirrors its subtree) is left to the engine at once.
+// the moved subtree's root, reads every position through those offsets, and
+// moves each topic once at the end, so that the topics end exactly where
+// the engine's shifts put them. A shift that would move a topic to the other
+// side of its parent (the engine then mirrors its subtree) is left to the
+// engine at once.
 
 #include "CVImportBuilder.h"
 
@@ -40,8 +48,9 @@ public:
     int Count() const { return int(m_records.size()); }
     // Where the topic's top is now, shifts not yet applied included.
     int CurrentTop(int Index) const;
-    // Applies the pending shifts. Call once, after the last Add (also after
-    // a failure, so that what was made stands where it belongs).
+    // Sets branches apart, folds, and applies the pending shifts. Call once,
+    // after the last Add (also after a failure, so that what was made
+    // stands where it belongs).
     void Finish();
 
 private:
@@ -55,6 +64,8 @@ private:
         int NextSibling = -1;
         // Vertical shift of this topic and its subtree not applied yet.
         int Pending = 0;
+        // The topic arrived folded: it folds at the end, once it has children.
+        bool Folded = false;
     };
 
     // A record's top in its parent's coordinates: its Top plus its own
@@ -65,6 +76,12 @@ private:
     void Attach(TORBChildNode *Node, int Index, const QString &Expand);
     // What the engine's sibling shift does when the record collapses or expands.
     void ShiftSiblings(int Index, bool Collapsing);
+    // Sets branches apart: all topics, same-side branches one below the
+    // other (before folding); or the shown ones where they overlap.
+    void Separate(bool ShownOnly);
+    // The folded records with children, innermost first.
+    std::vector<int> FoldOrder() const;
+    void Fold(int Index);
 
     TORBGraphicFrame *m_frame;
     TCVImportRules m_rules;

@@ -85,6 +85,14 @@ void TCVXmindFrameManager::ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGr
         throw;
     }
     builder.Finish();
+    // Finish may have moved branches down: the ranges still reach past all.
+    int bottom = 0, right = 0;
+    for (int i = 0; i < builder.Count(); ++i) {
+        TORBGraphicNode *node = builder.Topic(i);
+        right = qMax(right, node->Left() + node->Width());
+        bottom = qMax(bottom, node->Top() + node->Height());
+    }
+    GrowScrollRanges(Frame, right, bottom);
 }
 
 void TCVXmindFrameManager::GrowScrollRanges(TORBGraphicFrame *Frame, int Right, int Bottom)
