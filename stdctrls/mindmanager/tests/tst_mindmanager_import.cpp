@@ -98,15 +98,14 @@ TEST_F(MindManagerImport, SubtopicsArePlacedByTheirOffsets)
                       // Left: parent's right edge + CX + 30; top: parent's top - 10.
                       QStringLiteral("  r1 [1620,1457 21x%1] R").arg(kHeight),
                       QStringLiteral("  r2 [1620,%1 21x%2] R").arg(r2Top).arg(kHeight),
-                      // Negative CX: left side; the first one goes 10 above the parent.
-                      QStringLiteral("  l1 [1330,1457 21x%1] L").arg(kHeight),
-                      QStringLiteral("  l2 [1330,%1 21x%2] L").arg(l2Top).arg(kHeight),
+                      // Negative CX: left side, the offset measured from the
+                      // parent's left edge; the first one goes 10 above the parent.
+                      QStringLiteral("  l1 [1149,1457 21x%1] L").arg(kHeight),
+                      QStringLiteral("  l2 [1149,%1 21x%2] L").arg(l2Top).arg(kHeight),
                       // 12.9 counts as 12; no CY; below r2, the previous right-side topic.
                       QStringLiteral("  cut [1592,%1 31x%2] R").arg(r2Top + kHeight + 3).arg(kHeight),
-                      // Placed as a left-side topic below l2, but its right edge
-                      // passes the parent's left edge: attaching makes it a
-                      // right-side topic where the offset put it.
-                      QStringLiteral("  a very long left topic [1480,%1 221x%2] R")
+                      // However long, a left-side topic stays left of its parent.
+                      QStringLiteral("  a very long left topic [1099,%1 221x%2] L")
                               .arg(l2Top + kHeight + 3)
                               .arg(kHeight),
               }));

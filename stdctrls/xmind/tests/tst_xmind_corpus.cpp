@@ -8,6 +8,7 @@
 #include "CVFileValidators.h"
 #include "CVXmindFrameManager.h"
 #include "CorpusTestSupport.h"
+#include "TopicOverlap.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -99,6 +100,7 @@ TEST(XmindCorpus, EveryWorkbookImportsWithTheSheetsAndTopicsItsContentHolds)
             EXPECT_EQ(host.Captions()[i], expected[size_t(i)].Caption);
             EXPECT_EQ(TopicCount(host.Sheet(i)), c.Topics[size_t(i)]);
             EXPECT_EQ(Outline(host.Sheet(i), odVisible), expected[size_t(i)].Topics);
+            EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << "sheet " << i;
         }
     }
 }

@@ -157,11 +157,13 @@ TEST_F(XmindImport, FoldedBranchesAreCollapsedWithTheirTopicsHidden)
                            "  U shown +",
                            "    u1 shown +",
                            "  leaf shown +"}));
-    // The next sibling goes below F's hidden subtree (its last child f2).
+    // F keeps no room for its hidden subtree: the next sibling follows F
+    // itself, as after folding F by hand.
     TORBGraphicNode *f = sheet->GetItem(0)->GetChildItem(0);
-    TORBGraphicNode *f2 = f->GetChildItem(1);
     TORBGraphicNode *u = sheet->GetItem(0)->GetChildItem(1);
-    EXPECT_EQ(u->Top(), f2->Top() + f2->Height() + 20);
+    const int gap = u->Top() - (f->Top() + f->Height());
+    EXPECT_GE(gap, 10);
+    EXPECT_LE(gap, 20);
 }
 
 TEST_F(XmindImport, ScrollRangesGrowOnceByFiveHundredAndNeverHideATopic)
