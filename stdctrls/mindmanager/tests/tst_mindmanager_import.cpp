@@ -2,6 +2,7 @@
 // placed by their offsets on both sides, fonts of text ranges, nesting.
 
 #include "ArchiveTestSupport.h"
+#include "TopicOverlap.h"
 
 #include "CVFrameManagerRegistry.h"
 #include "CVMangermindFrameManager.h"
@@ -206,4 +207,10 @@ TEST_F(MindManagerImport, HostileOffsetsStayInBounds)
         EXPECT_LE(qAbs(qint64(c->Top())), qint64(1) << 30);
         EXPECT_LE(qAbs(qint64(c->Left())), qint64(1) << 30);
     }
+}
+
+TEST_F(MindManagerImport, NoShownTopicsOverlapOnAGeneratedMap)
+{
+    TImportHost &host = Import(GenerateMindManagerDocument(1000));
+    EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
 }

@@ -2,6 +2,7 @@
 // placement and scroll ranges, on small archives built here.
 
 #include "ArchiveTestSupport.h"
+#include "TopicOverlap.h"
 
 #include "CVError.h"
 #include "CVFileValidators.h"
@@ -338,4 +339,12 @@ TEST_F(XmindImport, SettledShiftsPutEveryTopicWhereImmediateShiftsDo)
         }
     }
     CV_REQUIRE_CORPUS();
+}
+
+TEST_F(XmindImport, NoShownTopicsOverlapOnAGeneratedWorkbook)
+{
+    for (const bool folded : {false, true}) {
+        TImportHost &host = Import(GenerateXmindContent(1000, folded));
+        EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << (folded ? "folded" : "unfolded");
+    }
 }
