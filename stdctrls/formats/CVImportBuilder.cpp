@@ -20,6 +20,9 @@ TORBMainNode *TCVImportBuilder::NewMainNode(TORBGraphicFrame *Frame, const QStri
     TCVFont font = node->Font();
     font.Size = kFontSize;
     node->SetFont(font);
+    // Wider for a text that needs more room, before any topic is placed
+    // beside it.
+    node->AdjustAll();
     return node;
 }
 

@@ -63,8 +63,8 @@ public:
     static constexpr int kFontSize = 12;
 
     // A central topic on the sheet: text, 100 x 65 centred on the sheet
-    // (1450, 1467), font size 12. Importers with their own size, place or
-    // font change them afterwards.
+    // (1450, 1467) (wider when its text needs it), font size 12. Importers
+    // with their own size, place or font change them afterwards.
     static TORBMainNode *NewMainNode(TORBGraphicFrame *Frame, const QString &Text);
 
     // A topic on the sheet, not attached yet: font (size 12 or the

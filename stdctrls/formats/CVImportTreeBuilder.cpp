@@ -215,12 +215,16 @@ void TCVImportTreeBuilder::Separate(bool ShownOnly)
         topics[i].IsLeft = t->IsLeft();
         topics[i].Counted = !ShownOnly || t->Visible();
     }
-    const std::vector<int> shifts = TCVImportSpacing::Separate(topics, m_rules.Gap, !ShownOnly);
+    ApplyShifts(TCVImportSpacing::Separate(topics, m_rules.Gap, !ShownOnly));
+}
+
+void TCVImportTreeBuilder::ApplyShifts(const std::vector<int> &Shifts)
+{
     for (size_t i = 0; i < m_records.size(); ++i) {
-        if (shifts[i] == 0)
+        if (Shifts[i] == 0)
             continue;
         if (m_defer) {
-            m_records[i].Pending += shifts[i];
+            m_records[i].Pending += Shifts[i];
             continue;
         }
         // The topic and its subtree move; the engine leaves the subtree
@@ -230,12 +234,37 @@ void TCVImportTreeBuilder::Separate(bool ShownOnly)
             const int n = stack.back();
             stack.pop_back();
             TORBGraphicNode *t = m_records[size_t(n)].Topic;
-            t->SetBounds(t->Left(), t->Top() + shifts[i], t->Width(), t->Height());
+            t->SetBounds(t->Left(), t->Top() + Shifts[i], t->Width(), t->Height());
             t->DoChanged();
             for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
                 stack.push_back(c);
         }
     }
+}
+
+void TCVImportTreeBuilder::LowerFoldedBranches(const std::vector<int> &Folds)
+{
+    std::vector<int> shifts(m_records.size(), 0);
+    for (int index : Folds) {
+        // The top of the branch under the folded topic, as laid out so far.
+        const int top = CurrentTop(index);
+        int branchTop = top;
+        std::vector<std::pair<int, int>> stack;
+        for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            stack.push_back({c, shifts[size_t(c)]});
+        while (!stack.empty()) {
+            const auto [n, offset] = stack.back();
+            stack.pop_back();
+            branchTop = qMin(branchTop, CurrentTop(n) + offset);
+            for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+                stack.push_back({c, offset + shifts[size_t(c)]});
+        }
+        if (branchTop >= top)
+            continue;
+        for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            shifts[size_t(c)] += top - branchTop;
+    }
+    ApplyShifts(shifts);
 }
 
 std::vector<int> TCVImportTreeBuilder::FoldOrder() const
@@ -292,8 +321,10 @@ void TCVImportTreeBuilder::Fold(int Index)
 
 void TCVImportTreeBuilder::Finish()
 {
+    const std::vector<int> folds = FoldOrder();
+    LowerFoldedBranches(folds);
     Separate(false);
-    for (int index : FoldOrder())
+    for (int index : folds)
         Fold(index);
     Separate(true);
     if (!m_defer)

@@ -8,7 +8,8 @@
 // nothing folded (MindManager, folder trees) use CVImportBuilder's steps,
 // whose AttachChildNode shifts at once.
 //
-// Every topic is made expanded and placed by the rules; Finish then sets
+// Every topic is made expanded and placed by the rules; Finish then lowers
+// the hidden branches of folded topics to start at their topic's top, sets
 // the branches apart where they overlap (CVImportSpacing.h), folds the
 // topics that arrived folded as the user would by hand (innermost first, each
 // fold shifting the same-side siblings at every level above it by the room
@@ -81,6 +82,14 @@ private:
     void Separate(bool ShownOnly);
     // The folded records with children, innermost first.
     std::vector<int> FoldOrder() const;
+    // Moves the hidden branch of each folded topic down to start no higher
+    // than the topic (its first child would sit 10 above it). Folding a
+    // topic moves the earlier siblings at every level above it down by what
+    // its branch reaches above it; on a large map with thousands of folds
+    // that carried whole branches far down the sheet.
+    void LowerFoldedBranches(const std::vector<int> &Folds);
+    // Moves each record's branch down by its shift (relative to its parent's).
+    void ApplyShifts(const std::vector<int> &Shifts);
     void Fold(int Index);
 
     TORBGraphicFrame *m_frame;

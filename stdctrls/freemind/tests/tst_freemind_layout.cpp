@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -87,6 +87,25 @@ std::vector<TORBGraphicNode *> PreOrder(TORBGraphicNode *root)
     return out;
 }
 
+// Every topic, children in order before their parent.
+std::vector<TORBGraphicNode *> PostOrder(TORBGraphicNode *root)
+{
+    std::vector<TORBGraphicNode *> out;
+    std::vector<std::pair<TORBGraphicNode *, bool>> stack{{root, false}};
+    while (!stack.empty()) {
+        const auto [n, childrenDone] = stack.back();
+        stack.pop_back();
+        if (childrenDone) {
+            out.push_back(n);
+            continue;
+        }
+        stack.push_back({n, true});
+        for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
+            stack.push_back({c, false});
+    }
+    return out;
+}
+
 QString Place(const TORBGraphicNode *n)
 {
     return QStringLiteral("%1 (%2,%3 %4x%5) exp=%6 vis=%7")
@@ -113,62 +132,35 @@ QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
 
 } // namespace
 
-TEST(FreemindLayout, FoldedBranchesStandWhereFoldingThemByHandPutsThem)
+TEST(FreemindLayout, FoldedTopicsKeepNoRoomForWhatTheyHide)
 {
+    // The next branch on a folded topic's side starts right below the
+    // folded topic, as after folding it by hand; the folds themselves are
+    // the engine's (DeferredShiftsEndWhereImmediateShiftsDo).
     QTemporaryDir dir;
-    int folded = 0, exact = 0;
+    int checked = 0;
     for (const QString &file : RealAndGeneratedMaps(dir)) {
         SCOPED_TRACE(file.toStdString());
-        ImportTestHost imported(new TCVFreemindFrameManager);
-        imported.Manager().FileName = file;
-        imported.Manager().Open();
-
-        // The same map with nothing folded, folded afterwards by hand,
-        // inner branches first.
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString unfoldedFile = dir.filePath(QStringLiteral("unfolded.mm"));
-        WriteBytes(unfoldedFile, f.readAll().replace(" FOLDED=\"true\"", ""));
-        ImportTestHost byHand(new TCVFreemindFrameManager);
-        byHand.Manager().FileName = unfoldedFile;
-        byHand.Manager().Open();
-
-        const std::vector<TORBGraphicNode *> a = PreOrder(imported.Central());
-        const std::vector<TORBGraphicNode *> b = PreOrder(byHand.Central());
-        ASSERT_EQ(a.size(), b.size());
-        std::vector<size_t> post;
-        {
-            std::vector<std::pair<size_t, bool>> stack{{0, false}};
-            std::map<TORBGraphicNode *, size_t> index;
-            for (size_t i = 0; i < b.size(); ++i)
-                index[b[i]] = i;
-            while (!stack.empty()) {
-                auto [n, done] = stack.back();
-                stack.pop_back();
-                if (done) { post.push_back(n); continue; }
-                stack.push_back({n, true});
-                for (TORBGraphicNode *c = b[n]->LastChild(); c; c = c->PreviousSibling())
-                    stack.push_back({index[c], false});
-            }
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        for (TORBGraphicNode *t : PreOrder(host.Central())) {
+            if (t->Expanded() || !t->Visible() || t->ChildCount() == 0)
+                continue;
+            TORBGraphicNode *next = t->NextSibling();
+            while (next && next->IsLeft() != t->IsLeft())
+                next = next->NextSibling();
+            if (!next)
+                continue;
+            int branchTop = next->Top();
+            for (TORBGraphicNode *n : PreOrder(next))
+                if (n->Visible())
+                    branchTop = std::min(branchTop, n->Top());
+            EXPECT_LE(branchTop - (t->Top() + t->Height()), 20) << t->Text().toStdString();
+            ++checked;
         }
-        for (size_t i : post)
-            if (!a[i]->Expanded() && b[i]->ChildCount() > 0) {
-                b[i]->SetExpanded(false);
-                ++folded;
-            }
-        // Where folding by hand lays topics on each other (the engine also
-        // shifts the siblings of every topic above a fold, even into that
-        // topic), the import sets them apart as well and stands elsewhere.
-        if (!NoShownTopicsOverlap(byHand.Sheet(0))) {
-            EXPECT_TRUE(NoShownTopicsOverlap(imported.Sheet(0)));
-            continue;
-        }
-        ++exact;
-        for (size_t i = 0; i < a.size(); ++i)
-            ASSERT_EQ(Place(a[i]), Place(b[i])) << "topic " << i;
     }
-    EXPECT_GT(folded, 100);
-    EXPECT_GE(exact, 6);
+    EXPECT_GT(checked, 100);
 }
 
 TEST(FreemindLayout, NoShownTopicsOverlapOnRealAndGeneratedMaps)
@@ -183,6 +175,15 @@ TEST(FreemindLayout, NoShownTopicsOverlapOnRealAndGeneratedMaps)
         host.Manager().FileName = file;
         host.Manager().Open();
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << file.toStdString();
+        // Nothing pushes the chain of first children from the central
+        // topic: each stays 10 above its parent, however many branches
+        // below it fold (each fold moves the earlier siblings at every
+        // level above it down by what its branch reaches above it).
+        for (TORBGraphicNode *n = host.Central()->FirstChild(); n && n->ParentNode()->Expanded();
+             n = n->FirstChild()) {
+            if (n->ParentNode() != host.Central())
+                EXPECT_EQ(n->Top(), n->ParentNode()->Top() - 10) << file.toStdString();
+        }
     }
 }
 
@@ -250,16 +251,18 @@ TEST(FreemindLayout, DeferredShiftsEndWhereImmediateShiftsDo)
     CV_REQUIRE_CORPUS();
 }
 
-TEST(FreemindLayout, FoldingATopicPullsItsEarlierSiblingsDown)
+TEST(FreemindLayout, FoldingATopicMovesNoEarlierSibling)
 {
-    // The first child of a topic sits 10 above it; folding the topic frees
-    // that room, and its earlier siblings on the same side follow it down.
+    // A folded topic's hidden branch starts at its top, not 10 above it as
+    // a first child would: folding it frees no room above it, and its
+    // earlier siblings keep their places.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("pull.mm"));
     WriteBytes(file, "<map><node TEXT=\"root\">"
                      "<node TEXT=\"a\" POSITION=\"right\"/>"
                      "<node TEXT=\"b\" POSITION=\"left\"/>"
                      "<node TEXT=\"c\" POSITION=\"right\" FOLDED=\"true\"><node TEXT=\"c1\"/></node>"
+                     "<node TEXT=\"d\" POSITION=\"right\"/>"
                      "</node></map>");
     ImportTestHost host(new TCVFreemindFrameManager);
     host.Manager().FileName = file;
@@ -267,8 +270,18 @@ TEST(FreemindLayout, FoldingATopicPullsItsEarlierSiblingsDown)
     TORBGraphicNode *a = FindTopic(host.Sheet(0), QStringLiteral("a"));
     TORBGraphicNode *b = FindTopic(host.Sheet(0), QStringLiteral("b"));
     TORBGraphicNode *c = FindTopic(host.Sheet(0), QStringLiteral("c"));
-    EXPECT_EQ(a->Top(), 1457 + 10);
-    EXPECT_EQ(b->Top(), 1457) << "the other side stays";
+    TORBGraphicNode *c1 = FindTopic(host.Sheet(0), QStringLiteral("c1"));
+    TORBGraphicNode *d = FindTopic(host.Sheet(0), QStringLiteral("d"));
+    EXPECT_EQ(a->Top(), 1457);
+    EXPECT_EQ(b->Top(), 1457);
     EXPECT_EQ(c->Top(), 1457 + a->Height() + 10);
     EXPECT_FALSE(c->Expanded());
+    EXPECT_FALSE(c1->Visible());
+    // d follows c itself, not c's hidden branch.
+    EXPECT_EQ(d->Top(), c->Top() + c->Height() + 10);
+    // Unfolded, c1 stands level with c.
+    c->SetExpanded(true);
+    EXPECT_EQ(c1->Top(), c->Top());
+    EXPECT_EQ(d->Top(), c1->Top() + c1->Height() + 10);
+    EXPECT_EQ(a->Top(), 1457);
 }
