@@ -140,67 +140,70 @@ void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString 
     Node->SetVisible(parent->Expanded() && parent->Visible());
 }
 
-void TCVImportTreeBuilder::ShiftSiblings(int Index, bool Collapsing)
+void TCVImportTreeBuilder::CloseUp(int Index)
 {
     TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
-    // The vertical range of the topic and its shown subtree (the direct
-    // children always, deeper levels below expanded ones), in the
-    // coordinates of the topic's parent.
-    const int ownTop = RelTop(Index);
+    // The vertical range of the topic and its shown branch (the direct
+    // children always, deeper levels below expanded ones), as the engine
+    // measures a branch it folds.
+    const int ownTop = CurrentTop(Index);
     int rangeTop = ownTop;
     int rangeBottom = ownTop + topic->Height();
-    std::vector<std::pair<int, int>> stack{{Index, ownTop - topic->Top()}};
+    std::vector<int> stack{Index};
     while (!stack.empty()) {
-        const auto [n, offset] = stack.back();
+        const int n = stack.back();
         stack.pop_back();
         for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
-            const TRecord &child = m_records[size_t(c)];
-            const int childOffset = offset + child.Pending;
-            const int top = child.Topic->Top() + childOffset;
+            const TORBGraphicNode *child = m_records[size_t(c)].Topic;
+            const int top = CurrentTop(c);
             rangeTop = qMin(rangeTop, top);
-            rangeBottom = qMax(rangeBottom, top + child.Topic->Height());
-            if (child.Topic->Expanded() && child.FirstChild >= 0)
-                stack.push_back({c, childOffset});
+            rangeBottom = qMax(rangeBottom, top + child->Height());
+            if (child->Expanded() && m_records[size_t(c)].FirstChild >= 0)
+                stack.push_back(c);
         }
     }
     const int above = ownTop - rangeTop;
     const int below = rangeBottom - (ownTop + topic->Height());
-    const int aboveShift = Collapsing ? above : -above;
-    const int belowShift = Collapsing ? below : -below;
-
-    // At the topic's level and at each ancestor's, the siblings on the
-    // topic's side above that level's middle move by aboveShift, those below
-    // it by -belowShift.
-    const bool side = topic->IsLeft();
+    if (above == 0 && below == 0)
+        return;
+    // At the topic's level and at each ancestor's, the branches before it
+    // on its side come down by what the branch reached above the topic, the
+    // branches after it go up by what it reached below. Taken by their order
+    // among the siblings, not by their places, so that no branch passes
+    // another.
     for (int n = Index; m_records[size_t(n)].Parent >= 0; n = m_records[size_t(n)].Parent) {
-        const int middle = RelTop(n) + m_records[size_t(n)].Topic->Height() / 2;
-        const TRecord &parentRecord = m_records[size_t(m_records[size_t(n)].Parent)];
-        TORBGraphicNode *parent = parentRecord.Topic;
-        for (int s = parentRecord.FirstChild; s >= 0; s = m_records[size_t(s)].NextSibling) {
-            TRecord &sibling = m_records[size_t(s)];
-            TORBGraphicNode *t = sibling.Topic;
-            if (s == n || t->IsLeft() != side)
-                continue;
-            const int top = RelTop(s);
-            // The engine moves every sibling but one at the middle.
-            if (top == middle)
-                continue;
-            const int shift = top < middle ? aboveShift : -belowShift;
-            // A move to a left edge of 0 or less is refused after it began.
-            const bool moves = t->Left() > 0;
-            if (moves && (t->Left() + t->Width() <= parent->Left()) != t->IsLeft()) {
-                // The move puts it on the other side, even a move by nothing:
-                // the engine takes the side from the place and mirrors the
-                // subtree of a topic that moved; its stored places move with it.
-                t->Move(0, t->Left(), t->Top() + shift);
+        const bool side = m_records[size_t(n)].Topic->IsLeft();
+        bool after = false;
+        for (int s = m_records[size_t(m_records[size_t(n)].Parent)].FirstChild; s >= 0;
+             s = m_records[size_t(s)].NextSibling) {
+            if (s == n) {
+                after = true;
                 continue;
             }
-            // A later resize of the topic reads the side its last move began with.
-            if (auto *node = dynamic_cast<TORBNodeBase *>(t))
-                node->NoteMoveStart();
-            if (moves)
-                sibling.Pending += shift;
+            if (m_records[size_t(s)].Topic->IsLeft() == side)
+                ShiftBranch(s, after ? -below : above);
         }
+    }
+}
+
+void TCVImportTreeBuilder::ShiftBranch(int Index, int Dy)
+{
+    if (Dy == 0)
+        return;
+    if (m_defer) {
+        m_records[size_t(Index)].Pending += Dy;
+        return;
+    }
+    // The topic and its subtree move; each topic is set on its own.
+    std::vector<int> stack{Index};
+    while (!stack.empty()) {
+        const int n = stack.back();
+        stack.pop_back();
+        TORBGraphicNode *t = m_records[size_t(n)].Topic;
+        t->SetBounds(t->Left(), t->Top() + Dy, t->Width(), t->Height());
+        t->DoChanged();
+        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            stack.push_back(c);
     }
 }
 
@@ -220,26 +223,8 @@ void TCVImportTreeBuilder::Separate(bool ShownOnly)
 
 void TCVImportTreeBuilder::ApplyShifts(const std::vector<int> &Shifts)
 {
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        if (Shifts[i] == 0)
-            continue;
-        if (m_defer) {
-            m_records[i].Pending += Shifts[i];
-            continue;
-        }
-        // The topic and its subtree move; the engine leaves the subtree
-        // behind for a move with ssAlt, so each topic is set on its own.
-        std::vector<int> stack{int(i)};
-        while (!stack.empty()) {
-            const int n = stack.back();
-            stack.pop_back();
-            TORBGraphicNode *t = m_records[size_t(n)].Topic;
-            t->SetBounds(t->Left(), t->Top() + Shifts[i], t->Width(), t->Height());
-            t->DoChanged();
-            for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
-                stack.push_back(c);
-        }
-    }
+    for (size_t i = 0; i < m_records.size(); ++i)
+        ShiftBranch(int(i), Shifts[i]);
 }
 
 void TCVImportTreeBuilder::LowerFoldedBranches(const std::vector<int> &Folds)
@@ -299,14 +284,8 @@ void TCVImportTreeBuilder::Fold(int Index)
     TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
     if (!topic->Expanded())
         return;
-    if (!m_defer) {
-        topic->SetExpanded(false);
-        return;
-    }
-    // The engine shifts the siblings only for a shown topic below another;
-    // the loading mark keeps it from doing so itself.
-    if (topic->Visible() && topic->ParentNode())
-        ShiftSiblings(Index, true);
+    // The room is closed up already; the loading mark keeps the engine from
+    // shifting the branches around itself.
     const int tag = topic->Tag();
     topic->SetTag(-1);
     try {
@@ -324,6 +303,20 @@ void TCVImportTreeBuilder::Finish()
     const std::vector<int> folds = FoldOrder();
     LowerFoldedBranches(folds);
     Separate(false);
+    // Each outermost fold closes up the room of its whole branch, measured
+    // on the unfolded layout: the same room as folding its inner branches
+    // and then it by hand, taken at once, so that folds inside folds cannot
+    // add up to more than the room there is.
+    std::vector<char> inFold(m_records.size(), 0);
+    for (size_t i = 1; i < m_records.size(); ++i) {
+        const int p = m_records[i].Parent;
+        inFold[i] = inFold[size_t(p)] || (p > 0 && m_records[size_t(p)].Folded
+                                           && m_records[size_t(p)].FirstChild >= 0);
+    }
+    for (int index : folds)
+        if (!inFold[size_t(index)] && m_records[size_t(index)].Topic->Visible()
+            && m_records[size_t(index)].Topic->ParentNode())
+            CloseUp(index);
     for (int index : folds)
         Fold(index);
     Separate(true);

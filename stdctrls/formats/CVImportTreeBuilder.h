@@ -11,21 +11,18 @@
 // Every topic is made expanded and placed by the rules; Finish then lowers
 // the hidden branches of folded topics to start at their topic's top, sets
 // the branches apart where they overlap (CVImportSpacing.h), folds the
-// topics that arrived folded as the user would by hand (innermost first, each
-// fold shifting the same-side siblings at every level above it by the room
-// its branch took, as the engine's collapse does), and sets apart once more
-// what the folds brought together. So an imported map stands exactly where
-// folding those branches by hand would put it, with no two shown topics
-// on each other.
+// topics that arrived folded as the user would by hand (innermost first,
+// each fold closing up the same-side branches after it, at every level
+// above it, by the room its shown branch took), and sets apart once more
+// what the folds brought together. So an imported map stands where folding
+// those branches by hand puts them, with no two shown topics on each other.
 //
-// Folding through the engine shifts siblings with their whole subtrees at
-// each fold: a walk of most of the map per folded topic, quadratic on large
-// maps. With DeferShifts the builder keeps each shift as a pending offset on
-// the moved subtree's root, reads every position through those offsets, and
-// moves each topic once at the end, so that the topics end exactly where
-// the engine's shifts put them. A shift that would move a topic to the other
-// side of its parent (the engine then mirrors its subtree) is left to the
-// engine at once.
+// Shifting siblings with their whole subtrees at each fold is a walk of
+// most of the map per folded topic, quadratic on large maps. With
+// DeferShifts the builder keeps each shift as a pending offset on the moved
+// subtree's root, reads every position through those offsets, and moves
+// each topic once at the end; without, every shift moves the topics at
+// once (the same places, the slow way).
 
 #include "CVImportBuilder.h"
 
@@ -75,8 +72,10 @@ private:
     void Place(TORBChildNode *Node, int Parent, bool IsLeft);
     void Link(int Index);
     void Attach(TORBChildNode *Node, int Index, const QString &Expand);
-    // What the engine's sibling shift does when the record collapses or expands.
-    void ShiftSiblings(int Index, bool Collapsing);
+    // Closes the room the record's shown branch takes, as folding it does.
+    void CloseUp(int Index);
+    // Moves the record's branch down by Dy (up when negative).
+    void ShiftBranch(int Index, int Dy);
     // Sets branches apart: all topics, same-side branches one below the
     // other (before folding); or the shown ones where they overlap.
     void Separate(bool ShownOnly);

@@ -208,7 +208,7 @@ QStringList BuildTree(bool defer, unsigned seed)
 
 } // namespace
 
-TEST(ImportTreeBuilder, DeferredShiftsEndWhereTheEnginesShiftsDo)
+TEST(ImportTreeBuilder, DeferredShiftsEndWhereImmediateShiftsDo)
 {
     // Seeds 26, 31, 52 and 56 make wide topics cross their parent's left edge.
     for (unsigned seed : {1u, 2u, 3u, 26u, 31u, 52u, 56u}) {

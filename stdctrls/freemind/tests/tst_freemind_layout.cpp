@@ -175,6 +175,21 @@ TEST(FreemindLayout, NoShownTopicsOverlapOnRealAndGeneratedMaps)
         host.Manager().FileName = file;
         host.Manager().Open();
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << file.toStdString();
+        // Shown siblings on a side stand in the file's order, top down.
+        for (TORBGraphicNode *n : PreOrder(host.Central())) {
+            if (!n->Visible() || !n->Expanded())
+                continue;
+            for (const bool left : {false, true}) {
+                const TORBGraphicNode *before = nullptr;
+                for (TORBGraphicNode *c = n->FirstChild(); c; c = c->NextSibling()) {
+                    if (c->IsLeft() != left)
+                        continue;
+                    if (before)
+                        EXPECT_GT(c->Top(), before->Top()) << c->Text().toStdString();
+                    before = c;
+                }
+            }
+        }
         // Nothing pushes the chain of first children from the central
         // topic: each stays 10 above its parent, however many branches
         // below it fold (each fold moves the earlier siblings at every
