@@ -143,9 +143,9 @@ void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString 
 void TCVImportTreeBuilder::CloseUp(int Index)
 {
     TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
-    // The vertical range of the topic and its shown branch (the direct
-    // children always, deeper levels below expanded ones), as the engine
-    // measures a branch it folds.
+    // The vertical range of the topic and its branch (the direct children
+    // always, deeper levels below expanded ones, as the engine measures a
+    // branch it folds; nothing is folded yet, so the whole branch).
     const int ownTop = CurrentTop(Index);
     int rangeTop = ownTop;
     int rangeBottom = ownTop + topic->Height();
