@@ -87,32 +87,6 @@ std::vector<TORBGraphicNode *> PreOrder(TORBGraphicNode *root)
     return out;
 }
 
-// Every topic, children in order before their parent.
-std::vector<TORBGraphicNode *> PostOrder(TORBGraphicNode *root)
-{
-    std::vector<TORBGraphicNode *> out;
-    std::vector<std::pair<TORBGraphicNode *, bool>> stack{{root, false}};
-    while (!stack.empty()) {
-        const auto [n, childrenDone] = stack.back();
-        stack.pop_back();
-        if (childrenDone) {
-            out.push_back(n);
-            continue;
-        }
-        stack.push_back({n, true});
-        for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
-            stack.push_back({c, false});
-    }
-    return out;
-}
-
-QString Place(const TORBGraphicNode *n)
-{
-    return QStringLiteral("%1 (%2,%3 %4x%5) exp=%6 vis=%7")
-            .arg(n->Text()).arg(n->Left()).arg(n->Top()).arg(n->Width()).arg(n->Height())
-            .arg(n->Expanded()).arg(n->Visible());
-}
-
 QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
 {
     QStringList files = {QStringLiteral(CV_FREEMIND_FIXTURES "/folding.mm"),
@@ -184,8 +158,9 @@ TEST(FreemindLayout, NoShownTopicsOverlapOnRealAndGeneratedMaps)
                 for (TORBGraphicNode *c = n->FirstChild(); c; c = c->NextSibling()) {
                     if (c->IsLeft() != left)
                         continue;
-                    if (before)
+                    if (before) {
                         EXPECT_GT(c->Top(), before->Top()) << c->Text().toStdString();
+                    }
                     before = c;
                 }
             }
@@ -196,8 +171,9 @@ TEST(FreemindLayout, NoShownTopicsOverlapOnRealAndGeneratedMaps)
         // level above it down by what its branch reaches above it).
         for (TORBGraphicNode *n = host.Central()->FirstChild(); n && n->ParentNode()->Expanded();
              n = n->FirstChild()) {
-            if (n->ParentNode() != host.Central())
+            if (n->ParentNode() != host.Central()) {
                 EXPECT_EQ(n->Top(), n->ParentNode()->Top() - 10) << file.toStdString();
+            }
         }
     }
 }
@@ -299,4 +275,21 @@ TEST(FreemindLayout, FoldingATopicMovesNoEarlierSibling)
     EXPECT_EQ(c1->Top(), c->Top());
     EXPECT_EQ(d->Top(), c1->Top() + c1->Height() + 10);
     EXPECT_EQ(a->Top(), 1457);
+}
+
+TEST(FreemindLayout, NoShownTopicsOverlapWithTheMachinesFonts)
+{
+    // The places follow the sizes the topics really take, whatever the
+    // fonts make of their texts.
+    TORBChildNode::SetTextMeasure({});
+    QTemporaryDir dir;
+    for (const QString &file : RealAndGeneratedMaps(dir)) {
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << file.toStdString();
+    }
+    TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+        return QSize(kCharWidth * int(text.size()), kTextHeight);
+    });
 }

@@ -9,6 +9,7 @@
 #include "CorpusTestSupport.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
+#include "ORBChildNode.h"
 #include "TopicOverlap.h"
 
 #include <QDir>
@@ -113,4 +114,18 @@ TEST(MindManagerCorpus, LeftSideTopicsStandLeftOfTheirParents)
         }
     }
     EXPECT_EQ(left, 5);
+}
+
+TEST(MindManagerCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
+{
+    CV_REQUIRE_CORPUS();
+    TORBChildNode::SetTextMeasure({});
+    const QDir dir(CorpusDir() + QStringLiteral("/mindmanager"));
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        TImportHost host(new TCVMangermindFrameManager);
+        host.Open(dir.filePath(name));
+        for (int i = 0; i < host.SheetCount(); ++i)
+            EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
+    }
+    InstallFixedTextMeasure();
 }

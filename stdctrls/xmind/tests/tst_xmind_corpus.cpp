@@ -8,6 +8,7 @@
 #include "CVFileValidators.h"
 #include "CVXmindFrameManager.h"
 #include "CorpusTestSupport.h"
+#include "ORBChildNode.h"
 #include "TopicOverlap.h"
 
 #include <QDir>
@@ -115,4 +116,18 @@ TEST(XmindCorpus, LabelsNotesAndFoldingComeThrough)
     EXPECT_TRUE(lines.filter(QStringLiteral("hint=this is a  label")).size() == 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("notes=line1\r\nline2")).size() == 1);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(" - hint="))).size(), 1);
+}
+
+TEST(XmindCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
+{
+    CV_REQUIRE_CORPUS();
+    TORBChildNode::SetTextMeasure({});
+    const QDir dir(CorpusDir() + QStringLiteral("/xmind"));
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        TImportHost host(new TCVXmindFrameManager);
+        host.Open(dir.filePath(name));
+        for (int i = 0; i < host.SheetCount(); ++i)
+            EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
+    }
+    InstallFixedTextMeasure();
 }
