@@ -147,8 +147,7 @@ void TCVConceptmindFrameManager::ReadProject(const TCVXmlTree &Xml, qint32 Proje
     TCVImportTreeBuilder builder(Frame, main, rules);
     std::vector<TScan> scans;
     scans.push_back({first.Begin, first.End, 0, 0, 0});
-    // Nothing arrives folded, so no shift is ever pending; Finish keeps
-    // the builder's contract all the same.
+    // Nothing arrives folded; Finish sets apart branches that overlap.
     try {
         while (!scans.empty()) {
             TScan &scan = scans.back();

@@ -63,10 +63,11 @@ QString TCVFolderFrameManager::FolderCaption(const QString &Path)
 
 void TCVFolderFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
 {
+    TORBMainNode *main = nullptr;
     try {
         const QString caption = FolderCaption(FileName);
         TORBGraphicFrame *frame = InitFrame(caption, Frame);
-        TORBMainNode *main = TCVImportBuilder::NewMainNode(frame, caption);
+        main = TCVImportBuilder::NewMainNode(frame, caption);
         main->SetBounds((kPlaceWidth - main->Width()) / 2, (kPlaceHeight - main->Height()) / 2,
                         main->Width(), main->Height());
         if (FIsAddFolderLink)
@@ -75,6 +76,9 @@ void TCVFolderFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Fr
     } catch (...) {
         // Walking a folder tree reports nothing: what was made stays.
     }
+    // A chain of first entries climbs into the folder above it.
+    if (main)
+        TCVImportBuilder::SeparateBranches(main, TCVImportRules().Gap);
 }
 
 void TCVFolderFrameManager::ListFolder(const QString &Path, TORBGraphicNode *Topic)

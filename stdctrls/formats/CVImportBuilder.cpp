@@ -1,5 +1,6 @@
 #include "CVImportBuilder.h"
 
+#include "CVImportSpacing.h"
 #include "CVValueConvert.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicFrame.h"
@@ -19,6 +20,9 @@ TORBMainNode *TCVImportBuilder::NewMainNode(TORBGraphicFrame *Frame, const QStri
     TCVFont font = node->Font();
     font.Size = kFontSize;
     node->SetFont(font);
+    // Wider for a text that needs more room, before any topic is placed
+    // beside it.
+    node->AdjustAll();
     return node;
 }
 
@@ -119,4 +123,31 @@ TORBChildNode *TCVImportBuilder::AddChildNode(TORBGraphicFrame *Frame, TORBGraph
         throw;
     }
     return node;
+}
+
+void TCVImportBuilder::SeparateBranches(TORBGraphicNode *Central, int Gap)
+{
+    // The topics parent first, children in order.
+    std::vector<TORBGraphicNode *> order;
+    std::vector<TCVSpacedTopic> topics;
+    std::vector<std::pair<TORBGraphicNode *, int>> stack{{Central, -1}};
+    while (!stack.empty()) {
+        const auto [n, parent] = stack.back();
+        stack.pop_back();
+        order.push_back(n);
+        topics.push_back({parent, n->BoundsRect(), n->IsLeft(), n->Visible()});
+        const int index = int(order.size()) - 1;
+        for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
+            stack.push_back({c, index});
+    }
+    const std::vector<int> shifts = TCVImportSpacing::Separate(topics, Gap);
+    std::vector<int> total(order.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+        total[i] = (topics[i].Parent >= 0 ? total[size_t(topics[i].Parent)] : 0) + shifts[i];
+        if (total[i] == 0)
+            continue;
+        TORBGraphicNode *t = order[i];
+        t->SetBounds(t->Left(), t->Top() + total[i], t->Width(), t->Height());
+        t->DoChanged();
+    }
 }

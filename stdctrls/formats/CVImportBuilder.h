@@ -63,8 +63,8 @@ public:
     static constexpr int kFontSize = 12;
 
     // A central topic on the sheet: text, 100 x 65 centred on the sheet
-    // (1450, 1467), font size 12. Importers with their own size, place or
-    // font change them afterwards.
+    // (1450, 1467) (wider when its text needs it), font size 12. Importers
+    // with their own size, place or font change them afterwards.
     static TORBMainNode *NewMainNode(TORBGraphicFrame *Frame, const QString &Text);
 
     // A topic on the sheet, not attached yet: font (size 12 or the
@@ -92,6 +92,11 @@ public:
     // All of it for one topic; returns the attached topic.
     static TORBChildNode *AddChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
                                        const TCVImportTopic &Topic, const TCVImportRules &Rules);
+
+    // Moves the shown branches under Central that overlap others down
+    // until they clear them by Gap (CVImportSpacing.h); a branch that
+    // overlaps nothing stays.
+    static void SeparateBranches(TORBGraphicNode *Central, int Gap);
 
     // The previous sibling on a side: the last child of Parent whose side
     // is IsLeft, or none.

@@ -1,5 +1,6 @@
 #include "CVImportTreeBuilder.h"
 
+#include "CVImportSpacing.h"
 #include "CVValueConvert.h"
 #include "ORBChildNode.h"
 #include "ORBGraphicFrame.h"
@@ -39,8 +40,14 @@ int TCVImportTreeBuilder::CurrentTop(int Index) const
 int TCVImportTreeBuilder::Add(int Parent, const TCVImportTopic &Topic)
 {
     TORBGraphicNode *parent = m_records[size_t(Parent)].Topic;
+    // Raises for an expansion text that is not a boolean.
+    const bool folded = !CVStrToBool(QStringView(Topic.Expand));
     if (!m_defer) {
-        m_records.push_back({TCVImportBuilder::AddChildNode(m_frame, parent, Topic, m_rules), Parent});
+        TCVImportTopic expanded = Topic;
+        expanded.Expand = QStringLiteral("true");
+        TORBChildNode *node = TCVImportBuilder::AddChildNode(m_frame, parent, expanded, m_rules);
+        m_records.push_back({node, Parent});
+        m_records.back().Folded = folded;
         const int index = int(m_records.size()) - 1;
         Link(index);
         return index;
@@ -52,6 +59,7 @@ int TCVImportTreeBuilder::Add(int Parent, const TCVImportTopic &Topic)
         Place(node, Parent, Topic.IsLeft);
         TCVImportBuilder::SetTopicDetails(node, Topic);
         m_records.push_back({node, Parent});
+        m_records.back().Folded = folded;
         recorded = true;
         Attach(node, int(m_records.size()) - 1, Topic.Expand);
     } catch (...) {
@@ -128,92 +136,190 @@ void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString 
     Link(Index);
     if (parent->Buf().isEmpty())
         parent->SetBuf(QStringLiteral("true"));
-    const bool expanded = CVStrToBool(QStringView(parent->Buf()));
-    if (expanded != parent->Expanded()) {
-        // The engine shifts the siblings only for a shown topic below
-        // another; the loading mark keeps it from doing so now.
-        if (parent->Visible() && parent->ParentNode())
-            ShiftSiblings(parentIndex, parent->Expanded());
-        const int tag = parent->Tag();
-        parent->SetTag(-1);
-        try {
-            parent->SetExpanded(expanded);
-        } catch (...) {
-            parent->SetTag(tag);
-            throw;
-        }
-        parent->SetTag(tag);
-        parent->DoChanged();
-    }
+    // Folding waits for Finish: every topic is shown while the tree grows.
     Node->SetVisible(parent->Expanded() && parent->Visible());
 }
 
-void TCVImportTreeBuilder::ShiftSiblings(int Index, bool Collapsing)
+void TCVImportTreeBuilder::CloseUp(int Index)
 {
     TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
-    // The vertical range of the topic and its shown subtree (the direct
-    // children always, deeper levels below expanded ones), in the
-    // coordinates of the topic's parent.
-    const int ownTop = RelTop(Index);
+    // The vertical range of the topic and its branch (the direct children
+    // always, deeper levels below expanded ones, as the engine measures a
+    // branch it folds; nothing is folded yet, so the whole branch).
+    const int ownTop = CurrentTop(Index);
     int rangeTop = ownTop;
     int rangeBottom = ownTop + topic->Height();
-    std::vector<std::pair<int, int>> stack{{Index, ownTop - topic->Top()}};
+    std::vector<int> stack{Index};
     while (!stack.empty()) {
-        const auto [n, offset] = stack.back();
+        const int n = stack.back();
         stack.pop_back();
         for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
-            const TRecord &child = m_records[size_t(c)];
-            const int childOffset = offset + child.Pending;
-            const int top = child.Topic->Top() + childOffset;
+            const TORBGraphicNode *child = m_records[size_t(c)].Topic;
+            const int top = CurrentTop(c);
             rangeTop = qMin(rangeTop, top);
-            rangeBottom = qMax(rangeBottom, top + child.Topic->Height());
-            if (child.Topic->Expanded() && child.FirstChild >= 0)
-                stack.push_back({c, childOffset});
+            rangeBottom = qMax(rangeBottom, top + child->Height());
+            if (child->Expanded() && m_records[size_t(c)].FirstChild >= 0)
+                stack.push_back(c);
         }
     }
     const int above = ownTop - rangeTop;
     const int below = rangeBottom - (ownTop + topic->Height());
-    const int aboveShift = Collapsing ? above : -above;
-    const int belowShift = Collapsing ? below : -below;
-
-    // At the topic's level and at each ancestor's, the siblings on the
-    // topic's side above that level's middle move by aboveShift, those below
-    // it by -belowShift.
-    const bool side = topic->IsLeft();
+    if (above == 0 && below == 0)
+        return;
+    // At the topic's level and at each ancestor's, the branches before it
+    // on its side come down by what the branch reached above the topic, the
+    // branches after it go up by what it reached below. Taken by their order
+    // among the siblings, not by their places, so that no branch passes
+    // another.
     for (int n = Index; m_records[size_t(n)].Parent >= 0; n = m_records[size_t(n)].Parent) {
-        const int middle = RelTop(n) + m_records[size_t(n)].Topic->Height() / 2;
-        const TRecord &parentRecord = m_records[size_t(m_records[size_t(n)].Parent)];
-        TORBGraphicNode *parent = parentRecord.Topic;
-        for (int s = parentRecord.FirstChild; s >= 0; s = m_records[size_t(s)].NextSibling) {
-            TRecord &sibling = m_records[size_t(s)];
-            TORBGraphicNode *t = sibling.Topic;
-            if (s == n || t->IsLeft() != side)
-                continue;
-            const int top = RelTop(s);
-            // The engine moves every sibling but one at the middle.
-            if (top == middle)
-                continue;
-            const int shift = top < middle ? aboveShift : -belowShift;
-            // A move to a left edge of 0 or less is refused after it began.
-            const bool moves = t->Left() > 0;
-            if (moves && (t->Left() + t->Width() <= parent->Left()) != t->IsLeft()) {
-                // The move puts it on the other side, even a move by nothing:
-                // the engine takes the side from the place and mirrors the
-                // subtree of a topic that moved; its stored places move with it.
-                t->Move(0, t->Left(), t->Top() + shift);
+        const bool side = m_records[size_t(n)].Topic->IsLeft();
+        bool after = false;
+        for (int s = m_records[size_t(m_records[size_t(n)].Parent)].FirstChild; s >= 0;
+             s = m_records[size_t(s)].NextSibling) {
+            if (s == n) {
+                after = true;
                 continue;
             }
-            // A later resize of the topic reads the side its last move began with.
-            if (auto *node = dynamic_cast<TORBNodeBase *>(t))
-                node->NoteMoveStart();
-            if (moves)
-                sibling.Pending += shift;
+            if (m_records[size_t(s)].Topic->IsLeft() == side)
+                ShiftBranch(s, after ? -below : above);
         }
     }
 }
 
+void TCVImportTreeBuilder::ShiftBranch(int Index, int Dy)
+{
+    if (Dy == 0)
+        return;
+    if (m_defer) {
+        m_records[size_t(Index)].Pending += Dy;
+        return;
+    }
+    // The topic and its subtree move; each topic is set on its own.
+    std::vector<int> stack{Index};
+    while (!stack.empty()) {
+        const int n = stack.back();
+        stack.pop_back();
+        TORBGraphicNode *t = m_records[size_t(n)].Topic;
+        t->SetBounds(t->Left(), t->Top() + Dy, t->Width(), t->Height());
+        t->DoChanged();
+        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            stack.push_back(c);
+    }
+}
+
+void TCVImportTreeBuilder::Separate(bool ShownOnly)
+{
+    std::vector<TCVSpacedTopic> topics(m_records.size());
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const TRecord &r = m_records[i];
+        TORBGraphicNode *t = r.Topic;
+        topics[i].Parent = r.Parent;
+        topics[i].Box = QRect(t->Left(), CurrentTop(int(i)), t->Width(), t->Height());
+        topics[i].IsLeft = t->IsLeft();
+        topics[i].Counted = !ShownOnly || t->Visible();
+    }
+    ApplyShifts(TCVImportSpacing::Separate(topics, m_rules.Gap, !ShownOnly));
+}
+
+void TCVImportTreeBuilder::ApplyShifts(const std::vector<int> &Shifts)
+{
+    for (size_t i = 0; i < m_records.size(); ++i)
+        ShiftBranch(int(i), Shifts[i]);
+}
+
+void TCVImportTreeBuilder::LowerFoldedBranches(const std::vector<int> &Folds)
+{
+    std::vector<int> shifts(m_records.size(), 0);
+    for (int index : Folds) {
+        // The top of the branch under the folded topic, as laid out so far.
+        const int top = CurrentTop(index);
+        int branchTop = top;
+        std::vector<std::pair<int, int>> stack;
+        for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            stack.push_back({c, shifts[size_t(c)]});
+        while (!stack.empty()) {
+            const auto [n, offset] = stack.back();
+            stack.pop_back();
+            branchTop = qMin(branchTop, CurrentTop(n) + offset);
+            for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+                stack.push_back({c, offset + shifts[size_t(c)]});
+        }
+        if (branchTop >= top)
+            continue;
+        for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            shifts[size_t(c)] += top - branchTop;
+    }
+    ApplyShifts(shifts);
+}
+
+std::vector<int> TCVImportTreeBuilder::FoldOrder() const
+{
+    // Children in order before their parent, as a person folding by hand
+    // reaches the inner branches first.
+    std::vector<int> order;
+    std::vector<std::pair<int, bool>> stack{{0, false}};
+    while (!stack.empty()) {
+        const auto [n, childrenDone] = stack.back();
+        stack.pop_back();
+        const TRecord &r = m_records[size_t(n)];
+        if (childrenDone) {
+            if (r.Folded)
+                order.push_back(n);
+            continue;
+        }
+        if (r.FirstChild < 0)
+            continue;
+        stack.push_back({n, true});
+        std::vector<int> children;
+        for (int c = r.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            children.push_back(c);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({*it, false});
+    }
+    return order;
+}
+
+void TCVImportTreeBuilder::Fold(int Index)
+{
+    TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
+    if (!topic->Expanded())
+        return;
+    // The room is closed up already; the loading mark keeps the engine from
+    // shifting the branches around itself.
+    const int tag = topic->Tag();
+    topic->SetTag(-1);
+    try {
+        topic->SetExpanded(false);
+    } catch (...) {
+        topic->SetTag(tag);
+        throw;
+    }
+    topic->SetTag(tag);
+    topic->DoChanged();
+}
+
 void TCVImportTreeBuilder::Finish()
 {
+    const std::vector<int> folds = FoldOrder();
+    LowerFoldedBranches(folds);
+    Separate(false);
+    // Each outermost fold closes up the room of its whole branch, measured
+    // on the unfolded layout: the same room as folding its inner branches
+    // and then it by hand, taken at once, so that folds inside folds cannot
+    // add up to more than the room there is.
+    std::vector<char> inFold(m_records.size(), 0);
+    for (size_t i = 1; i < m_records.size(); ++i) {
+        const int p = m_records[i].Parent;
+        inFold[i] = inFold[size_t(p)] || (p > 0 && m_records[size_t(p)].Folded
+                                           && m_records[size_t(p)].FirstChild >= 0);
+    }
+    for (int index : folds)
+        if (!inFold[size_t(index)] && m_records[size_t(index)].Topic->Visible()
+            && m_records[size_t(index)].Topic->ParentNode())
+            CloseUp(index);
+    for (int index : folds)
+        Fold(index);
+    Separate(true);
     if (!m_defer)
         return;
     // Records come parent first: each topic moves by its ancestors' shifts

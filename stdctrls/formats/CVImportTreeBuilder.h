@@ -8,15 +8,21 @@
 // nothing folded (MindManager, folder trees) use CVImportBuilder's steps,
 // whose AttachChildNode shifts at once.
 //
-// Collapsing a topic when its first child attaches makes the engine shift
-// the same-side siblings at every level above it, each with its whole
-// subtree: a walk of most of the map per folded topic, quadratic on large
-// maps. With DeferShifts the builder keeps each shift as a pending offset on
-// the moved subtree's root, reads every position the rules need through
-// those offsets, and moves each topic once at the end (Finish), so that the
-// topics end exactly where the immediate shifts put them. A shift that
-// would move a topic to the other side of its parent (the engine then
-// mirrors its subtree) is left to the engine at once.
+// Every topic is made expanded and placed by the rules; Finish then lowers
+// the hidden branches of folded topics to start at their topic's top, sets
+// the branches apart where they overlap (CVImportSpacing.h), folds the
+// topics that arrived folded as the user would by hand (innermost first,
+// each fold closing up the same-side branches after it, at every level
+// above it, by the room its shown branch took), and sets apart once more
+// what the folds brought together. So an imported map stands where folding
+// those branches by hand puts them, with no two shown topics on each other.
+//
+// Shifting siblings with their whole subtrees at each fold is a walk of
+// most of the map per folded topic, quadratic on large maps. With
+// DeferShifts the builder keeps each shift as a pending offset on the moved
+// subtree's root, reads every position through those offsets, and moves
+// each topic once at the end; without, every shift moves the topics at
+// once (the same places, the slow way).
 
 #include "CVImportBuilder.h"
 
@@ -40,8 +46,9 @@ public:
     int Count() const { return int(m_records.size()); }
     // Where the topic's top is now, shifts not yet applied included.
     int CurrentTop(int Index) const;
-    // Applies the pending shifts. Call once, after the last Add (also after
-    // a failure, so that what was made stands where it belongs).
+    // Sets branches apart, folds, and applies the pending shifts. Call once,
+    // after the last Add (also after a failure, so that what was made
+    // stands where it belongs).
     void Finish();
 
 private:
@@ -55,6 +62,8 @@ private:
         int NextSibling = -1;
         // Vertical shift of this topic and its subtree not applied yet.
         int Pending = 0;
+        // The topic arrived folded: it folds at the end, once it has children.
+        bool Folded = false;
     };
 
     // A record's top in its parent's coordinates: its Top plus its own
@@ -63,8 +72,24 @@ private:
     void Place(TORBChildNode *Node, int Parent, bool IsLeft);
     void Link(int Index);
     void Attach(TORBChildNode *Node, int Index, const QString &Expand);
-    // What the engine's sibling shift does when the record collapses or expands.
-    void ShiftSiblings(int Index, bool Collapsing);
+    // Closes the room the record's shown branch takes, as folding it does.
+    void CloseUp(int Index);
+    // Moves the record's branch down by Dy (up when negative).
+    void ShiftBranch(int Index, int Dy);
+    // Sets branches apart: all topics, same-side branches one below the
+    // other (before folding); or the shown ones where they overlap.
+    void Separate(bool ShownOnly);
+    // The folded records with children, innermost first.
+    std::vector<int> FoldOrder() const;
+    // Moves the hidden branch of each folded topic down to start no higher
+    // than the topic (its first child would sit 10 above it). Folding a
+    // topic moves the earlier siblings at every level above it down by what
+    // its branch reaches above it; on a large map with thousands of folds
+    // that carried whole branches far down the sheet.
+    void LowerFoldedBranches(const std::vector<int> &Folds);
+    // Moves each record's branch down by its shift (relative to its parent's).
+    void ApplyShifts(const std::vector<int> &Shifts);
+    void Fold(int Index);
 
     TORBGraphicFrame *m_frame;
     TCVImportRules m_rules;

@@ -60,22 +60,35 @@ void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *
     if (!records.IsMap())
         return;
 
-    // Notes become plain text before anything is made, so that a note the
-    // parser refuses leaves no half-made sheet either.
-    std::vector<QString> notes;
-    notes.reserve(records.Notes().size());
+    // Notes and rich titles become plain text before anything is made, so
+    // that markup the parser refuses leaves no half-made sheet either.
+    std::vector<QString> plain;
+    plain.reserve(records.Markup().size());
     {
         TParserScope scope(FHtmlParser);
-        for (const QByteArray &html : records.Notes()) {
+        for (const QByteArray &html : records.Markup()) {
             FHtmlParser->SetHTML(QString::fromUtf8(html));
-            notes.push_back(FHtmlParser->BodyText());
+            plain.push_back(FHtmlParser->BodyText());
         }
     }
+    // A rich title stands in for TEXT; its paragraphs stay lines of the title.
+    const auto titleOf = [&plain](const TCVFreemindNode &record) {
+        return record.Title >= 0 ? plain[size_t(record.Title)].trimmed() : record.Text;
+    };
+    const auto setNotes = [&plain](TORBGraphicNode *topic, const TCVFreemindNode &record) {
+        if (record.Note < 0)
+            return;
+        const QString &notes = plain[size_t(record.Note)];
+        topic->SetDescription(notes);
+        topic->SetHint(HintOf(notes));
+    };
 
     const std::vector<TCVFreemindNode> &nodes = records.Nodes();
     TORBGraphicFrame *frame = InitFrame(SheetCaption(), Frame);
     TORBMainNode *main =
-            TCVImportBuilder::NewMainNode(frame, nodes.empty() ? QString() : nodes.front().Text);
+            TCVImportBuilder::NewMainNode(frame, nodes.empty() ? QString() : titleOf(nodes.front()));
+    if (!nodes.empty())
+        setNotes(main, nodes.front());
 
     // Document order puts every node after its parent: one pass builds the
     // tree in the order a depth-first walk of the file would.
@@ -91,10 +104,10 @@ void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *
             const bool left = record.HasPosition ? record.PositionLeft
                                                  : builder.Topic(parent)->IsLeft();
             TCVImportTopic topic;
-            topic.Text = record.Text;
+            topic.Text = titleOf(record);
             topic.IsLeft = left;
             if (record.Note >= 0) {
-                topic.Description = notes[size_t(record.Note)];
+                topic.Description = plain[size_t(record.Note)];
                 topic.Hint = HintOf(topic.Description);
             }
             topic.Expand = record.Folded ? QStringLiteral("false") : QStringLiteral("true");

@@ -1,10 +1,12 @@
 #pragma once
 // Imports a FreeMind map (also Freeplane's and the Chinese forks' ".mm"
 // files) into one sheet, "画布1": the map's root node becomes the central
-// topic and every node under it a topic, with its side (POSITION "left",
-// else right; the parent's side when missing), its folded state (FOLDED
-// "true") and its first richcontent turned into plain notes, whose first 40
-// characters become the topic's hint. The map is saved in the own format.
+// topic and every node under it a topic, with its title (TEXT, or the plain
+// text of a rich title), its side (POSITION "left", else right; the
+// parent's side when missing), its folded state (FOLDED "true") and its
+// note turned into plain notes, whose first 40 characters become the
+// topic's hint; the central topic keeps its note too. The map is saved in
+// the own format.
 //
 // Files in any declared encoding read (GB2312, GBK, ISO-8859-1...); bytes
 // that are not UTF-8 in a file that declares no encoding read as U+FFFD.

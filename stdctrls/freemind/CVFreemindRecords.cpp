@@ -36,13 +36,14 @@ void TCVFreemindRecords::Reset()
 {
     m_rootName.clear();
     m_nodes.clear();
-    m_notes.clear();
+    m_keptMarkup.clear();
     m_open.clear();
     m_haveRootNode = false;
     m_markup.clear();
     m_markupNames.clear();
     m_tagPending = false;
     m_markupNode = -1;
+    m_markupIsTitle = false;
 }
 
 void TCVFreemindRecords::StartElement(QByteArrayView name, const TCVXmlAttribute *attributes,
@@ -65,12 +66,26 @@ void TCVFreemindRecords::StartElement(QByteArrayView name, const TCVXmlAttribute
     case kNode:
         if (Is(name, "node"))
             break;
-        if (Is(name, "richcontent") && !parent.Seen) {
+        if (Is(name, "richcontent")) {
+            const bool first = !parent.Seen;
             parent.Seen = true;
-            m_open.push_back({kRichContent, false, parent.Node});
-        } else {
-            m_open.push_back({kOther, false, -1});
+            bool typed = false;
+            QByteArrayView type;
+            for (int i = 0; i < count; ++i)
+                if (Is(attributes[i].Name, "TYPE")) {
+                    typed = true;
+                    type = attributes[i].Value;
+                }
+            const TCVFreemindNode &node = m_nodes[size_t(parent.Node)];
+            const bool title = typed && Is(type, "NODE") && node.Title < 0;
+            const bool note = node.Note < 0
+                    && ((typed && Is(type, "NOTE")) || (!typed && first));
+            if (title || note) {
+                m_open.push_back({kRichContent, false, parent.Node, title});
+                return;
+            }
         }
+        m_open.push_back({kOther, false, -1});
         return;
     case kRichContent:
         if (Is(name, "html") && !parent.Seen) {
@@ -79,6 +94,7 @@ void TCVFreemindRecords::StartElement(QByteArrayView name, const TCVXmlAttribute
             m_markupNames.clear();
             m_tagPending = false;
             m_markupNode = parent.Node;
+            m_markupIsTitle = parent.IsTitle;
             OpenMarkupTag(name, attributes, count);
             m_open.push_back({kMarkup, false, parent.Node});
         } else {
@@ -129,9 +145,10 @@ void TCVFreemindRecords::EndElement()
     m_markupNames.pop_back();
     if (!m_markupNames.empty())
         return;
-    // The note's html element is complete.
-    m_nodes[size_t(m_markupNode)].Note = int(m_notes.size());
-    m_notes.push_back(m_markup);
+    // The kept html element is complete.
+    TCVFreemindNode &node = m_nodes[size_t(m_markupNode)];
+    (m_markupIsTitle ? node.Title : node.Note) = int(m_keptMarkup.size());
+    m_keptMarkup.push_back(m_markup);
     m_markup.clear();
     m_markupNode = -1;
 }

@@ -5,9 +5,13 @@
 // - root `map`; its first child `node` is the map's root node, and every
 //   child `node` of a node read is read too (`node` elements anywhere else
 //   are not part of the tree);
-// - of each node: the attributes TEXT, POSITION and FOLDED, and of its
-//   first child `richcontent` (whatever its TYPE) the first child `html`,
-//   kept as markup for the HTML-to-text parser.
+// - of each node: the attributes TEXT, POSITION and FOLDED, and the first
+//   child `html` of its `richcontent` children, kept as markup for the
+//   HTML-to-text parser: the first of TYPE "NODE" is the node's rich title
+//   (it stands in for TEXT), the first of TYPE "NOTE" its note. FreeMind
+//   before 0.8 wrote a note without TYPE: an untyped `richcontent` that is
+//   the node's first is its note. Any other TYPE ("DETAILS", Freeplane's
+//   details shown under the title) is neither.
 // Everything else is passed over.
 
 #include "CVImportLimits.h"
@@ -26,7 +30,8 @@ struct TCVFreemindNode
     bool HasPosition = false;
     bool PositionLeft = false; // POSITION is exactly "left"
     bool Folded = false;       // FOLDED is exactly "true"
-    int Note = -1;             // index into Notes(), or -1
+    int Note = -1;             // index into Markup() of the note, or -1
+    int Title = -1;            // index into Markup() of the rich title, or -1
 };
 
 class TCVFreemindRecords : public TCVXmlHandler
@@ -49,8 +54,8 @@ public:
     // In document order, so a node's parent comes before it and the root
     // node, when there is one, is first.
     const std::vector<TCVFreemindNode> &Nodes() const { return m_nodes; }
-    // The markup of each note's `html` element, UTF-8.
-    const std::vector<QByteArray> &Notes() const { return m_notes; }
+    // The markup of each kept `html` element (notes and rich titles), UTF-8.
+    const std::vector<QByteArray> &Markup() const { return m_keptMarkup; }
 
     void Reset() override;
     void StartElement(QByteArrayView name, const TCVXmlAttribute *attributes, int count) override;
@@ -62,16 +67,18 @@ private:
         kOther,       // passed over, with everything inside
         kMap,         // the root element "map"
         kNode,        // a node of the tree
-        kRichContent, // the first richcontent of a node
+        kRichContent, // a richcontent of a node kept as its title or note
         kMarkup,      // inside the html element kept as a note (itself included)
     };
     struct TOpen
     {
         TKind Kind;
-        // Whether the node's first richcontent, or the richcontent's first
-        // html, has been met already.
+        // kNode: whether a richcontent has been met already; kRichContent:
+        // whether its first html has.
         bool Seen;
         int Node; // kNode, kRichContent: the node's index
+        // kRichContent: what its html becomes.
+        bool IsTitle = false;
     };
 
     void OpenMarkupTag(QByteArrayView name, const TCVXmlAttribute *attributes, int count);
@@ -82,7 +89,7 @@ private:
 
     QByteArray m_rootName;
     std::vector<TCVFreemindNode> m_nodes;
-    std::vector<QByteArray> m_notes;
+    std::vector<QByteArray> m_keptMarkup;
     std::vector<TOpen> m_open;
     bool m_haveRootNode = false;
     // The markup being kept, the names of its open elements, and whether
@@ -91,4 +98,5 @@ private:
     std::vector<QByteArray> m_markupNames;
     bool m_tagPending = false;
     int m_markupNode = -1;
+    bool m_markupIsTitle = false;
 };

@@ -86,46 +86,60 @@ void TCVMangermindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame
     TCVImportRules rules;
     rules.ParentFont = true;
     TCVImportCounter counter;
-    CVWalkXmlTopics(xml, xml.FirstChild(xml.Child(central, "ap:SubTopics")),
-                    static_cast<TORBGraphicNode *>(main), "ap:SubTopics", "ap:Topic",
-                    "ap:SubTopics",
-                    [&](TElement c, TORBGraphicNode *parent, int depth) -> TORBGraphicNode * {
-        TCVImportCounter::CheckDepth(depth + 1);
-        counter.Add();
+    try {
+        CVWalkXmlTopics(xml, xml.FirstChild(xml.Child(central, "ap:SubTopics")),
+                        static_cast<TORBGraphicNode *>(main), "ap:SubTopics", "ap:Topic",
+                        "ap:SubTopics",
+                        [&](TElement c, TORBGraphicNode *parent, int depth) -> TORBGraphicNode * {
+            TCVImportCounter::CheckDepth(depth + 1);
+            counter.Add();
 
-        TORBChildNode *node = TCVImportBuilder::NewChildNode(frame, parent, rules);
-        try {
-            const TElement textElement = xml.Child(c, "ap:Text");
-            node->SetText(xml.Attribute(textElement, "PlainText"));
-            const TElement range = xml.Child(textElement, "ap:FontRange");
-            if (range != TCVXmlTree::kNone) {
-                TCVFont topicFont = node->Font();
-                ApplyFont(xml, range, topicFont);
-                node->SetFont(topicFont);
+            TORBChildNode *node = TCVImportBuilder::NewChildNode(frame, parent, rules);
+            try {
+                const TElement textElement = xml.Child(c, "ap:Text");
+                node->SetText(xml.Attribute(textElement, "PlainText"));
+                const TElement range = xml.Child(textElement, "ap:FontRange");
+                if (range != TCVXmlTree::kNone) {
+                    TCVFont topicFont = node->Font();
+                    ApplyFont(xml, range, topicFont);
+                    node->SetFont(topicFont);
+                }
+                const TElement offset = xml.Child(c, "ap:Offset");
+                const int dx = OffsetOf(xml, offset, "CX");
+                const int dy = OffsetOf(xml, offset, "CY");
+                // A stored horizontal offset is the room between the topic and
+                // its parent's facing edge: the right edge on the right, the
+                // left edge on the left (negative there). A topic without one
+                // stays on its parent's side.
+                const bool isLeft = dx < 0 || (dx == 0 && parent->IsLeft());
+                node->SetIsLeft(isLeft);
+                int y;
+                if (TORBGraphicNode *previous = TCVImportBuilder::PreviousSibling(parent, isLeft)) {
+                    y = CVClampImportPosition(qint64(previous->Top()) + previous->Height() + dy
+                                              + kBelowGap);
+                    GetLevelMaxTop(previous, y);
+                } else {
+                    // A left-side first child at top 0 is put 10 above its parent
+                    // when attached.
+                    y = isLeft ? 0 : parent->Top() - 10;
+                }
+                const qint64 room = qAbs(qint64(dx)) + kSideGap;
+                const int x = CVClampImportPosition(
+                        isLeft ? qint64(parent->Left()) - room - node->Width()
+                               : qint64(parent->Left()) + parent->Width() + room);
+                node->SetBounds(x, y, node->Width(), node->Height());
+                TCVImportBuilder::AttachChildNode(node, parent, QStringLiteral("true"));
+            } catch (...) {
+                delete node;
+                throw;
             }
-            const TElement offset = xml.Child(c, "ap:Offset");
-            const int dx = OffsetOf(xml, offset, "CX");
-            const int dy = OffsetOf(xml, offset, "CY");
-            const bool isLeft = dx < 0;
-            node->SetIsLeft(isLeft);
-            int y;
-            if (TORBGraphicNode *previous = TCVImportBuilder::PreviousSibling(parent, isLeft)) {
-                y = CVClampImportPosition(qint64(previous->Top()) + previous->Height() + dy
-                                          + kBelowGap);
-                GetLevelMaxTop(previous, y);
-            } else {
-                // A left-side first child at top 0 is put 10 above its parent
-                // when attached.
-                y = isLeft ? 0 : parent->Top() - 10;
-            }
-            const int x = CVClampImportPosition(qint64(parent->Left()) + parent->Width() + dx
-                                                + kSideGap);
-            node->SetBounds(x, y, node->Width(), node->Height());
-            TCVImportBuilder::AttachChildNode(node, parent, QStringLiteral("true"));
-        } catch (...) {
-            delete node;
-            throw;
-        }
-        return node;
-    });
+            return node;
+        });
+    } catch (...) {
+        // What was made stands clear of the rest all the same.
+        TCVImportBuilder::SeparateBranches(main, TCVImportRules().Gap);
+        throw;
+    }
+    // Stored offsets do not see the branches beside them.
+    TCVImportBuilder::SeparateBranches(main, TCVImportRules().Gap);
 }

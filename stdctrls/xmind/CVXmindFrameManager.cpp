@@ -85,6 +85,18 @@ void TCVXmindFrameManager::ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGr
         throw;
     }
     builder.Finish();
+    // Finish may have moved branches down: the sheet still reaches past
+    // every topic (the manager's own ranges keep their steps).
+    int bottom = 0, right = 0;
+    for (int i = 0; i < builder.Count(); ++i) {
+        TORBGraphicNode *node = builder.Topic(i);
+        right = qMax(right, node->Left() + node->Width());
+        bottom = qMax(bottom, node->Top() + node->Height());
+    }
+    if (Frame->HorzRange() < right + kScrollStep)
+        Frame->SetHorzRange(right + kScrollStep);
+    if (Frame->VertRange() < bottom + kScrollStep)
+        Frame->SetVertRange(bottom + kScrollStep);
 }
 
 void TCVXmindFrameManager::GrowScrollRanges(TORBGraphicFrame *Frame, int Right, int Bottom)

@@ -4,6 +4,7 @@
 // the failures that end an import.
 
 #include "ArchiveTestSupport.h"
+#include "TopicOverlap.h"
 
 #include "CVConceptmindFrameManager.h"
 #include "CVError.h"
@@ -287,4 +288,11 @@ TEST_F(ConceptDrawImport, OtherRootsAndUnreadableArchivesMakeNothing)
         EXPECT_NO_THROW(host.Open(path));
         EXPECT_EQ(host.SheetCount(), 0);
     }
+}
+
+TEST_F(ConceptDrawImport, NoShownTopicsOverlapOnAGeneratedDocument)
+{
+    TImportHost &host = Import(GenerateConceptDocument(1000));
+    ASSERT_EQ(TopicCount(host.Sheet(0)), 1001);
+    EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
 }

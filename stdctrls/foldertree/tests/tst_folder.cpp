@@ -5,6 +5,7 @@
 #include "CVFolderFrameManager.h"
 #include "CVFrameManagerRegistry.h"
 #include "ImportTestHost.h"
+#include "TopicOverlap.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,8 @@ TEST_F(FolderTree, SubFoldersDepthFirstWithIconsAndLinks)
         QStringLiteral(" Sub2 {66} [%1Sub2]").arg(r),
     };
     EXPECT_EQ(Outline(main), expected);
+    // Entries of nested folders climb above their folders: none lands on another.
+    EXPECT_TRUE(NoShownTopicsOverlap(host->Sheet(0)));
 
     // The central topic keeps the web-address kind; entries link as files.
     EXPECT_EQ(main->LinkType(), nlURL);

@@ -2,6 +2,7 @@
 
 #include "CVError.h"
 #include "CVImportBuilder.h"
+#include "CVImportSpacing.h"
 #include "CVImportTreeBuilder.h"
 #include "CVValueConvert.h"
 #include "FormatsTestSupport.h"
@@ -207,7 +208,7 @@ QStringList BuildTree(bool defer, unsigned seed)
 
 } // namespace
 
-TEST(ImportTreeBuilder, DeferredShiftsEndWhereTheEnginesShiftsDo)
+TEST(ImportTreeBuilder, DeferredShiftsEndWhereImmediateShiftsDo)
 {
     // Seeds 26, 31, 52 and 56 make wide topics cross their parent's left edge.
     for (unsigned seed : {1u, 2u, 3u, 26u, 31u, 52u, 56u}) {
@@ -217,4 +218,54 @@ TEST(ImportTreeBuilder, DeferredShiftsEndWhereTheEnginesShiftsDo)
         for (qsizetype i = 0; i < deferred.size(); ++i)
             ASSERT_EQ(deferred[i], immediate[i]) << "seed " << seed << " topic " << i;
     }
+}
+
+TEST(ImportSpacing, BranchesMoveDownOnlyWhereTheyMeetOthers)
+{
+    // A central topic (0) at the left, a right-side branch a (1) with a
+    // child a1 (2), then a second branch b (3) with a child b1 (4); b1 is
+    // placed by each case. Gap 10.
+    struct Case
+    {
+        const char *What;
+        QRect B1;
+        bool B1Counted;
+        bool Stack;
+        int ShiftB; // how far b's branch moves
+    };
+    const Case cases[] = {
+        {"b1 clear below a1", QRect(300, 140, 50, 16), true, true, 0},
+        {"b1 touching a1's bottom", QRect(300, 116, 50, 16), true, true, 0},
+        {"b1 on a1", QRect(300, 110, 50, 16), true, true, 16},
+        // Beside a1, not on it, but reaching above the bottom of a's branch:
+        // folding a would pull b onto a.
+        {"b1 reaching into a's branch", QRect(400, 110, 50, 16), true, true, 16},
+        {"the same without stacking", QRect(400, 110, 50, 16), true, false, 0},
+        {"b1 on a1 without stacking", QRect(300, 110, 50, 16), true, false, 16},
+        {"b1 hidden", QRect(300, 110, 50, 16), false, true, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<TCVSpacedTopic> topics = {
+            {-1, QRect(0, 100, 100, 65)},
+            {0, QRect(150, 100, 50, 16)},
+            {1, QRect(300, 100, 50, 16)},
+            {0, QRect(150, 130, 50, 16)},
+            {3, c.B1, false, c.B1Counted},
+        };
+        const std::vector<int> shifts = TCVImportSpacing::Separate(topics, 10, c.Stack);
+        EXPECT_EQ(shifts, (std::vector<int>{0, 0, 0, c.ShiftB, 0})) << c.What;
+        for (size_t i = 0; i < topics.size(); ++i)
+            topics[i].Box.translate(0, (i >= 3 ? shifts[3] : 0));
+        EXPECT_FALSE(TCVImportSpacing::AnyOverlap(topics)) << c.What;
+    }
+
+    // Branches of the other side stand beside each other as they are, and
+    // move only for a topic in the way.
+    std::vector<TCVSpacedTopic> sides = {
+        {-1, QRect(500, 100, 100, 65)},
+        {0, QRect(650, 100, 50, 16), false},
+        {0, QRect(400, 90, 50, 16), true},
+        {0, QRect(660, 110, 50, 16), true}, // a left-side topic placed on a right-side one
+    };
+    EXPECT_EQ(TCVImportSpacing::Separate(sides, 10), (std::vector<int>{0, 0, 0, 16}));
 }

@@ -7,6 +7,7 @@
 #include "CVFreemindFrameManager.h"
 #include "CVFreemindRecords.h"
 #include "ImportTestHost.h"
+#include "TopicOverlap.h"
 #include "ORBNodeLine.h"
 
 #include <QTemporaryDir>
@@ -97,10 +98,11 @@ TEST(FreemindImport, SidesFollowPositionOrTheParent)
     TORBGraphicNode *l1 = map["L1"];
     EXPECT_EQ(l1->Left(), main->Left() - l1->Width() - 50);
     EXPECT_EQ(l1->Top(), 1457);
-    // The first right-side child: beside the central topic.
+    // The first right-side child: beside the central topic, and below it,
+    // since the rule would put its left-side children on the central topic.
     TORBGraphicNode *r1 = map["R1"];
     EXPECT_EQ(r1->Left(), main->Left() + main->Width() + 50);
-    EXPECT_EQ(r1->Top(), 1457);
+    EXPECT_EQ(r1->Top() - 10, main->Top() + main->Height() + 10);
 
     // A left-side child of a right-side topic goes left of that topic.
     TORBGraphicNode *r1b = map["R1b"];
@@ -111,12 +113,18 @@ TEST(FreemindImport, SidesFollowPositionOrTheParent)
     EXPECT_EQ(r1c->Left(), r1b->Left());
     EXPECT_EQ(r1c->Top(), r1b->Top() + r1b->Height() + 10);
 
-    // L2 goes below L1 and below the bottom of L1's last child.
-    TORBGraphicNode *l2 = map["L2"];
+    // L1b, the first right-side child of L1, is placed where L1a stands:
+    // it goes below L1a.
+    TORBGraphicNode *l1a = map["L1a"];
     TORBGraphicNode *l1b = map["L1b"];
-    const int below = std::max(l1->Top() + l1->Height() + 10, l1b->Top() + l1b->Height() + 20);
-    EXPECT_EQ(l2->Top(), below);
+    EXPECT_EQ(l1a->Top(), l1->Top() - 10);
+    EXPECT_EQ(l1b->Left(), l1a->Left());
+    EXPECT_EQ(l1b->Top(), l1a->Top() + l1a->Height() + 10);
+    // L2 goes below L1's whole branch.
+    TORBGraphicNode *l2 = map["L2"];
+    EXPECT_EQ(l2->Top(), l1b->Top() + l1b->Height() + 10);
     EXPECT_EQ(l2->Left() + l2->Width(), l1->Left() + l1->Width()) << "right edges in line";
+    EXPECT_TRUE(NoShownTopicsOverlap(map.Frame));
 }
 
 TEST(FreemindImport, FoldingNestedInFolding)
@@ -146,15 +154,15 @@ TEST(FreemindImport, FoldingNestedInFolding)
         EXPECT_EQ(n->Expanded(), c.Expanded) << c.Text;
         EXPECT_EQ(n->Visible(), c.Visible) << c.Text;
     }
-    // A hidden subtree still takes room: the topic after Outer goes below
-    // the bottom of Outer's chain of last children.
+    // A folded branch keeps no room for what it hides: the topic after
+    // Outer follows Outer itself, as after folding it by hand.
     TORBGraphicNode *outer = map["Outer"];
-    TORBGraphicNode *under = map["Under sibling"];
-    EXPECT_GE(map["Upper"]->Top(), under->Top() + under->Height() + 20);
-    EXPECT_GT(map["Upper"]->Top(), outer->Top());
+    const int gap = map["Upper"]->Top() - (outer->Top() + outer->Height());
+    EXPECT_GE(gap, 10);
+    EXPECT_LE(gap, 20);
 }
 
-TEST(FreemindImport, FirstRichcontentBecomesPlainNotesAndHint)
+TEST(FreemindImport, RichTitlesAndNotesBecomePlainTitlesNotesAndHint)
 {
     Imported map(Fixture("notes.mm"));
     struct Case
@@ -164,9 +172,14 @@ TEST(FreemindImport, FirstRichcontentBecomesPlainNotesAndHint)
     };
     const Case cases[] = {
         {"Plain note", "First paragraph\r\nSecond & bold line\r\nafter a break"},
-        // A rich title: no TEXT gives a blank text; the rich text is the notes.
-        {" ", "Rich title"},
+        // A rich title is the title; a note beside it stays the note.
+        {"Rich title", "note beside a rich title"},
         {"Long note", "0123456789012345678901234567890123456789ABCDEF"},
+        // Details shown under a title are neither title nor note.
+        {"Details first", "the note after details"},
+        {"Details only", ""},
+        // Old maps wrote the note without a type.
+        {"Untyped note", "note of an old map"},
         {"Chinese note", "中文备注\r\n第二行"},
         {"Table note", "a\tb\r\nc\td"},
         {"Not html", ""},
@@ -175,7 +188,8 @@ TEST(FreemindImport, FirstRichcontentBecomesPlainNotesAndHint)
         {"Other children", ""},
     };
     for (const Case &c : cases) {
-        TORBGraphicNode *n = map[c.Text];
+        TORBGraphicNode *n = FindTopic(map.Frame, QString::fromUtf8(c.Text));
+        ASSERT_NE(n, nullptr) << c.Text;
         const QString notes = QString::fromUtf8(c.Notes);
         EXPECT_EQ(n->Description(), notes) << c.Text;
         EXPECT_EQ(n->Hint(), notes.left(40)) << c.Text;
@@ -183,13 +197,18 @@ TEST(FreemindImport, FirstRichcontentBecomesPlainNotesAndHint)
     EXPECT_EQ(map["Long note"]->Hint(), QStringLiteral("0123456789012345678901234567890123456789"));
     auto *withNotes = dynamic_cast<TORBChildNode *>(map["Plain note"]);
     EXPECT_TRUE(withNotes->IsDescription());
+    // Paragraphs of a rich title are its lines.
+    EXPECT_NE(FindTopic(map.Frame, QStringLiteral("Twolines\r\nof title")), nullptr);
 
-    // The root's notes, nodes outside the tree and a second root are not read.
-    EXPECT_TRUE(map.Host.Central()->Description().isEmpty());
-    EXPECT_EQ(map.Host.Central()->ChildCount(), 9);
+    // The root's note is read like any other; nodes outside the tree and a
+    // second root are not.
+    EXPECT_EQ(map.Host.Central()->Text(), QStringLiteral("Notes"));
+    EXPECT_EQ(map.Host.Central()->Description(), QStringLiteral("the root's note"));
+    EXPECT_EQ(map.Host.Central()->Hint(), QStringLiteral("the root's note"));
+    EXPECT_EQ(map.Host.Central()->ChildCount(), 13);
     EXPECT_EQ(map["Other children"]->ChildCount(), 0);
     EXPECT_EQ(FindTopic(map.Frame, QStringLiteral("not part of the tree")), nullptr);
-    EXPECT_EQ(CountTopics(map.Frame), 10);
+    EXPECT_EQ(CountTopics(map.Frame), 14);
     EXPECT_EQ(map.Host.Manager().HScrollRange(), 3000);
     EXPECT_EQ(dynamic_cast<TCVFreemindFrameManager &>(map.Host.Manager()).HtmlParser(), nullptr)
             << "the parser lives only for the import";
@@ -302,7 +321,8 @@ TEST(FreemindImport, ImportedMapSavesInTheOwnFormat)
     reread.Manager().FileName = saved;
     reread.Manager().Open();
     ASSERT_EQ(reread.Manager().Count(), 1);
-    EXPECT_EQ(CountTopics(reread.Sheet(0)), 10);
+    EXPECT_EQ(CountTopics(reread.Sheet(0)), 14);
+    EXPECT_EQ(reread.Central()->Description(), QStringLiteral("the root's note"));
     TORBGraphicNode *n = FindTopic(reread.Sheet(0), QStringLiteral("Table note"));
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->Description(), QStringLiteral("a\tb\r\nc\td"));

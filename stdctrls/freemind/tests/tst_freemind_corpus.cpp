@@ -77,18 +77,32 @@ TEST(FreemindCorpus, ContentOfTheRealMaps)
         TORBGraphicNode *n = FindTopic(host.Sheet(0), QStringLiteral("Latest features"));
         ASSERT_NE(n, nullptr);
         EXPECT_FALSE(n->IsLeft());
-        int withNotes = 0, collapsed = 0;
+        // Its rich contents are rich titles and details shown under a title:
+        // the titles read, and no details become notes.
+        int withNotes = 0, collapsed = 0, blank = 0;
         std::vector<TORBGraphicNode *> stack{host.Central()};
         while (!stack.empty()) {
             TORBGraphicNode *t = stack.back();
             stack.pop_back();
             withNotes += !t->Description().isEmpty();
             collapsed += !t->Expanded();
+            blank += t->Text().trimmed().isEmpty();
             for (TORBGraphicNode *c = t->FirstChild(); c; c = c->NextSibling())
                 stack.push_back(c);
         }
-        EXPECT_GT(withNotes, 100);
+        EXPECT_EQ(withNotes, 0);
+        EXPECT_EQ(blank, 58) << "only the nodes whose file holds no text (pictures)";
         EXPECT_GT(collapsed, 100);
+    }
+    {
+        // A rich title on the central topic, and notes beside it.
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = CorpusFile(QStringLiteral("fm100-testmap-small.mm"));
+        host.Manager().Open();
+        EXPECT_EQ(host.Central()->Text(), QStringLiteral("Testmap\r\nfor automated Tests"));
+        TORBGraphicNode *n = FindTopic(host.Sheet(0), QStringLiteral("Notetest"));
+        ASSERT_NE(n, nullptr);
+        EXPECT_TRUE(n->Description().startsWith(QStringLiteral("This linebreak:")));
     }
     {
         // Raw GBK bytes in a file without a declaration: every node, the

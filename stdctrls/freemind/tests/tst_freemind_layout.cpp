@@ -1,16 +1,23 @@
-// Topics folded on import: the engine's sibling shifts are settled once at
-// the end, and every topic ends where shifting at each fold puts it.
+// Placement of imported FreeMind maps: topics folded on import stand where
+// folding those branches by hand puts them (the engine's sibling shifts are
+// settled once at the end, and every topic ends where shifting at each fold
+// puts it), and no two shown topics lie on each other, on real maps and on
+// generated ones.
 
 #include "CVFreemindFrameManager.h"
 #include "CorpusTestSupport.h"
+#include "FreemindMapGenerator.h"
 #include "ImportTestHost.h"
+#include "TopicOverlap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -66,7 +73,145 @@ QByteArray FoldedMap(int nodes, unsigned seed)
     return out;
 }
 
+// Every topic, parent first, children in order.
+std::vector<TORBGraphicNode *> PreOrder(TORBGraphicNode *root)
+{
+    std::vector<TORBGraphicNode *> out, stack{root};
+    while (!stack.empty()) {
+        TORBGraphicNode *n = stack.back();
+        stack.pop_back();
+        out.push_back(n);
+        for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
+            stack.push_back(c);
+    }
+    return out;
+}
+
+QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
+{
+    QStringList files = {QStringLiteral(CV_FREEMIND_FIXTURES "/folding.mm"),
+                         QStringLiteral(CV_FREEMIND_FIXTURES "/sides.mm"),
+                         QStringLiteral(CV_FREEMIND_FIXTURES "/notes.mm")};
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+        const QString file = dir.filePath(QStringLiteral("generated%1.mm").arg(seed));
+        WriteBytes(file, GenerateFreemindMap(1000, seed));
+        files << file;
+    }
+    const QDir corpus(CorpusDir() + QStringLiteral("/freemind"));
+    if (HaveCorpus())
+        for (const QString &name : corpus.entryList({QStringLiteral("*.mm")}, QDir::Files, QDir::Name))
+            files << corpus.filePath(name);
+    return files;
+}
+
 } // namespace
+
+TEST(FreemindLayout, FoldedTopicsKeepNoRoomForWhatTheyHide)
+{
+    // The next branch on a folded topic's side starts right below the
+    // folded topic, as after folding it by hand; the folds themselves are
+    // the engine's (DeferredShiftsEndWhereImmediateShiftsDo).
+    QTemporaryDir dir;
+    int checked = 0;
+    for (const QString &file : RealAndGeneratedMaps(dir)) {
+        SCOPED_TRACE(file.toStdString());
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        for (TORBGraphicNode *t : PreOrder(host.Central())) {
+            if (t->Expanded() || !t->Visible() || t->ChildCount() == 0)
+                continue;
+            TORBGraphicNode *next = t->NextSibling();
+            while (next && next->IsLeft() != t->IsLeft())
+                next = next->NextSibling();
+            if (!next)
+                continue;
+            int branchTop = next->Top();
+            for (TORBGraphicNode *n : PreOrder(next))
+                if (n->Visible())
+                    branchTop = std::min(branchTop, n->Top());
+            EXPECT_LE(branchTop - (t->Top() + t->Height()), 20) << t->Text().toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST(FreemindLayout, NoShownTopicsOverlapOnRealAndGeneratedMaps)
+{
+    QTemporaryDir dir;
+    QStringList files = RealAndGeneratedMaps(dir);
+    const QString large = dir.filePath(QStringLiteral("generated50k.mm"));
+    WriteBytes(large, GenerateFreemindMap(50000, 7));
+    files << large;
+    for (const QString &file : files) {
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << file.toStdString();
+        // Shown siblings on a side stand in the file's order, top down.
+        for (TORBGraphicNode *n : PreOrder(host.Central())) {
+            if (!n->Visible() || !n->Expanded())
+                continue;
+            for (const bool left : {false, true}) {
+                const TORBGraphicNode *before = nullptr;
+                for (TORBGraphicNode *c = n->FirstChild(); c; c = c->NextSibling()) {
+                    if (c->IsLeft() != left)
+                        continue;
+                    if (before) {
+                        EXPECT_GT(c->Top(), before->Top()) << c->Text().toStdString();
+                    }
+                    before = c;
+                }
+            }
+        }
+        // Nothing pushes the chain of first children from the central
+        // topic: each stays 10 above its parent, however many branches
+        // below it fold (each fold moves the earlier siblings at every
+        // level above it down by what its branch reaches above it).
+        for (TORBGraphicNode *n = host.Central()->FirstChild(); n && n->ParentNode()->Expanded();
+             n = n->FirstChild()) {
+            if (n->ParentNode() != host.Central()) {
+                EXPECT_EQ(n->Top(), n->ParentNode()->Top() - 10) << file.toStdString();
+            }
+        }
+    }
+}
+
+TEST(FreemindLayout, BranchesGoBelowTheWholeBranchBeforeThem)
+{
+    // A chain of first children climbs 10 a level above its parent, and
+    // the rule places a topic below its previous sibling's chain of last
+    // children only: b's chain would reach into a's branch. b's branch moves
+    // down below all of a's; a, which meets nothing, keeps the rule's place.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("climb.mm"));
+    WriteBytes(file, "<map><node TEXT=\"root\">"
+                     "<node TEXT=\"a\" POSITION=\"right\"><node TEXT=\"a1\"><node TEXT=\"a11\"/>"
+                     "<node TEXT=\"a12\"/></node></node>"
+                     "<node TEXT=\"b\" POSITION=\"right\"><node TEXT=\"b1\"><node TEXT=\"b11\">"
+                     "<node TEXT=\"b111\"><node TEXT=\"b1111\"/></node></node></node></node>"
+                     "<node TEXT=\"c\" POSITION=\"right\"/>"
+                     "</node></map>");
+    ImportTestHost host(new TCVFreemindFrameManager);
+    host.Manager().FileName = file;
+    host.Manager().Open();
+    const auto topic = [&](const char *text) {
+        return FindTopic(host.Sheet(0), QString::fromLatin1(text));
+    };
+    // The rule's places where nothing is in the way.
+    EXPECT_EQ(topic("a")->Top(), 1457);
+    EXPECT_EQ(topic("a1")->Top(), 1447);
+    EXPECT_EQ(topic("a12")->Top(), 1437 + kTextHeight + 2 + 10);
+    // b's branch starts 10 below the bottom of a's, its chain kept.
+    TORBGraphicNode *a12 = topic("a12");
+    TORBGraphicNode *b = topic("b");
+    EXPECT_EQ(topic("b1111")->Top(), a12->Top() + a12->Height() + 10);
+    EXPECT_EQ(topic("b1111")->Top(), b->Top() - 40);
+    // c, placed by the rule below b's old place, follows b's new one.
+    EXPECT_EQ(topic("c")->Top(), b->Top() + b->Height() + 10);
+    EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
+}
 
 TEST(FreemindLayout, DeferredShiftsEndWhereImmediateShiftsDo)
 {
@@ -97,16 +242,18 @@ TEST(FreemindLayout, DeferredShiftsEndWhereImmediateShiftsDo)
     CV_REQUIRE_CORPUS();
 }
 
-TEST(FreemindLayout, FoldingATopicPullsItsEarlierSiblingsDown)
+TEST(FreemindLayout, FoldingATopicMovesNoEarlierSibling)
 {
-    // The first child of a topic sits 10 above it; folding the topic frees
-    // that room, and its earlier siblings on the same side follow it down.
+    // A folded topic's hidden branch starts at its top, not 10 above it as
+    // a first child would: folding it frees no room above it, and its
+    // earlier siblings keep their places.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("pull.mm"));
     WriteBytes(file, "<map><node TEXT=\"root\">"
                      "<node TEXT=\"a\" POSITION=\"right\"/>"
                      "<node TEXT=\"b\" POSITION=\"left\"/>"
                      "<node TEXT=\"c\" POSITION=\"right\" FOLDED=\"true\"><node TEXT=\"c1\"/></node>"
+                     "<node TEXT=\"d\" POSITION=\"right\"/>"
                      "</node></map>");
     ImportTestHost host(new TCVFreemindFrameManager);
     host.Manager().FileName = file;
@@ -114,8 +261,35 @@ TEST(FreemindLayout, FoldingATopicPullsItsEarlierSiblingsDown)
     TORBGraphicNode *a = FindTopic(host.Sheet(0), QStringLiteral("a"));
     TORBGraphicNode *b = FindTopic(host.Sheet(0), QStringLiteral("b"));
     TORBGraphicNode *c = FindTopic(host.Sheet(0), QStringLiteral("c"));
-    EXPECT_EQ(a->Top(), 1457 + 10);
-    EXPECT_EQ(b->Top(), 1457) << "the other side stays";
+    TORBGraphicNode *c1 = FindTopic(host.Sheet(0), QStringLiteral("c1"));
+    TORBGraphicNode *d = FindTopic(host.Sheet(0), QStringLiteral("d"));
+    EXPECT_EQ(a->Top(), 1457);
+    EXPECT_EQ(b->Top(), 1457);
     EXPECT_EQ(c->Top(), 1457 + a->Height() + 10);
     EXPECT_FALSE(c->Expanded());
+    EXPECT_FALSE(c1->Visible());
+    // d follows c itself, not c's hidden branch.
+    EXPECT_EQ(d->Top(), c->Top() + c->Height() + 10);
+    // Unfolded, c1 stands level with c.
+    c->SetExpanded(true);
+    EXPECT_EQ(c1->Top(), c->Top());
+    EXPECT_EQ(d->Top(), c1->Top() + c1->Height() + 10);
+    EXPECT_EQ(a->Top(), 1457);
+}
+
+TEST(FreemindLayout, NoShownTopicsOverlapWithTheMachinesFonts)
+{
+    // The places follow the sizes the topics really take, whatever the
+    // fonts make of their texts.
+    TORBChildNode::SetTextMeasure({});
+    QTemporaryDir dir;
+    for (const QString &file : RealAndGeneratedMaps(dir)) {
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << file.toStdString();
+    }
+    TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+        return QSize(kCharWidth * int(text.size()), kTextHeight);
+    });
 }

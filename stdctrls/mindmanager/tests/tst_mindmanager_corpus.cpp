@@ -9,6 +9,8 @@
 #include "CorpusTestSupport.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
+#include "ORBChildNode.h"
+#include "TopicOverlap.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -87,5 +89,43 @@ TEST(MindManagerCorpus, EveryMapImportsWithTheTopicsItsDocumentHolds)
             EXPECT_GT(TopicAt(host.Sheet(0), i)->Font().Size, 0);
             EXPECT_FALSE(TopicAt(host.Sheet(0), i)->Font().Name.isEmpty());
         }
+        EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
     }
+}
+
+TEST(MindManagerCorpus, LeftSideTopicsStandLeftOfTheirParents)
+{
+    // Its left-side main topics store small negative offsets from the
+    // central topic's left edge, and their subtopics none.
+    CV_REQUIRE_CORPUS();
+    TImportHost host(new TCVMangermindFrameManager);
+    host.Open(QDir(CorpusDir() + QStringLiteral("/mindmanager"))
+                      .filePath(QStringLiteral("mm20-unity-rendering-zh.mmap")));
+    TORBGraphicNode *main = host.Sheet(0)->GetItem(0);
+    int left = 0;
+    for (TORBGraphicNode *c = main->FirstChild(); c; c = c->NextSibling()) {
+        if (!c->IsLeft())
+            continue;
+        ++left;
+        EXPECT_EQ(c->Left() + c->Width(), main->Left() - 26 - 30) << c->Text().toStdString();
+        for (TORBGraphicNode *g = c->FirstChild(); g; g = g->NextSibling()) {
+            EXPECT_TRUE(g->IsLeft()) << g->Text().toStdString();
+            EXPECT_EQ(g->Left() + g->Width(), c->Left() - 30) << g->Text().toStdString();
+        }
+    }
+    EXPECT_EQ(left, 5);
+}
+
+TEST(MindManagerCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
+{
+    CV_REQUIRE_CORPUS();
+    TORBChildNode::SetTextMeasure({});
+    const QDir dir(CorpusDir() + QStringLiteral("/mindmanager"));
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        TImportHost host(new TCVMangermindFrameManager);
+        host.Open(dir.filePath(name));
+        for (int i = 0; i < host.SheetCount(); ++i)
+            EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
+    }
+    InstallFixedTextMeasure();
 }

@@ -2,6 +2,7 @@
 // placed by their offsets on both sides, fonts of text ranges, nesting.
 
 #include "ArchiveTestSupport.h"
+#include "TopicOverlap.h"
 
 #include "CVFrameManagerRegistry.h"
 #include "CVMangermindFrameManager.h"
@@ -98,15 +99,14 @@ TEST_F(MindManagerImport, SubtopicsArePlacedByTheirOffsets)
                       // Left: parent's right edge + CX + 30; top: parent's top - 10.
                       QStringLiteral("  r1 [1620,1457 21x%1] R").arg(kHeight),
                       QStringLiteral("  r2 [1620,%1 21x%2] R").arg(r2Top).arg(kHeight),
-                      // Negative CX: left side; the first one goes 10 above the parent.
-                      QStringLiteral("  l1 [1330,1457 21x%1] L").arg(kHeight),
-                      QStringLiteral("  l2 [1330,%1 21x%2] L").arg(l2Top).arg(kHeight),
+                      // Negative CX: left side, the offset measured from the
+                      // parent's left edge; the first one goes 10 above the parent.
+                      QStringLiteral("  l1 [1149,1457 21x%1] L").arg(kHeight),
+                      QStringLiteral("  l2 [1149,%1 21x%2] L").arg(l2Top).arg(kHeight),
                       // 12.9 counts as 12; no CY; below r2, the previous right-side topic.
                       QStringLiteral("  cut [1592,%1 31x%2] R").arg(r2Top + kHeight + 3).arg(kHeight),
-                      // Placed as a left-side topic below l2, but its right edge
-                      // passes the parent's left edge: attaching makes it a
-                      // right-side topic where the offset put it.
-                      QStringLiteral("  a very long left topic [1480,%1 221x%2] R")
+                      // However long, a left-side topic stays left of its parent.
+                      QStringLiteral("  a very long left topic [1099,%1 221x%2] L")
                               .arg(l2Top + kHeight + 3)
                               .arg(kHeight),
               }));
@@ -207,4 +207,10 @@ TEST_F(MindManagerImport, HostileOffsetsStayInBounds)
         EXPECT_LE(qAbs(qint64(c->Top())), qint64(1) << 30);
         EXPECT_LE(qAbs(qint64(c->Left())), qint64(1) << 30);
     }
+}
+
+TEST_F(MindManagerImport, NoShownTopicsOverlapOnAGeneratedMap)
+{
+    TImportHost &host = Import(GenerateMindManagerDocument(1000));
+    EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
 }

@@ -8,6 +8,8 @@
 #include "CVFileValidators.h"
 #include "CVXmindFrameManager.h"
 #include "CorpusTestSupport.h"
+#include "ORBChildNode.h"
+#include "TopicOverlap.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -99,6 +101,7 @@ TEST(XmindCorpus, EveryWorkbookImportsWithTheSheetsAndTopicsItsContentHolds)
             EXPECT_EQ(host.Captions()[i], expected[size_t(i)].Caption);
             EXPECT_EQ(TopicCount(host.Sheet(i)), c.Topics[size_t(i)]);
             EXPECT_EQ(Outline(host.Sheet(i), odVisible), expected[size_t(i)].Topics);
+            EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << "sheet " << i;
         }
     }
 }
@@ -113,4 +116,18 @@ TEST(XmindCorpus, LabelsNotesAndFoldingComeThrough)
     EXPECT_TRUE(lines.filter(QStringLiteral("hint=this is a  label")).size() == 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("notes=line1\r\nline2")).size() == 1);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(" - hint="))).size(), 1);
+}
+
+TEST(XmindCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
+{
+    CV_REQUIRE_CORPUS();
+    TORBChildNode::SetTextMeasure({});
+    const QDir dir(CorpusDir() + QStringLiteral("/xmind"));
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        TImportHost host(new TCVXmindFrameManager);
+        host.Open(dir.filePath(name));
+        for (int i = 0; i < host.SheetCount(); ++i)
+            EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
+    }
+    InstallFixedTextMeasure();
 }

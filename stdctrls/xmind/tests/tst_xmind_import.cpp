@@ -2,6 +2,7 @@
 // placement and scroll ranges, on small archives built here.
 
 #include "ArchiveTestSupport.h"
+#include "TopicOverlap.h"
 
 #include "CVError.h"
 #include "CVFileValidators.h"
@@ -158,11 +159,13 @@ TEST_F(XmindImport, FoldedBranchesAreCollapsedWithTheirTopicsHidden)
                            "  U shown +",
                            "    u1 shown +",
                            "  leaf shown +"}));
-    // The next sibling goes below F's hidden subtree (its last child f2).
+    // F keeps no room for its hidden subtree: the next sibling follows F
+    // itself, as after folding F by hand.
     TORBGraphicNode *f = sheet->GetItem(0)->GetChildItem(0);
-    TORBGraphicNode *f2 = f->GetChildItem(1);
     TORBGraphicNode *u = sheet->GetItem(0)->GetChildItem(1);
-    EXPECT_EQ(u->Top(), f2->Top() + f2->Height() + 20);
+    const int gap = u->Top() - (f->Top() + f->Height());
+    EXPECT_GE(gap, 10);
+    EXPECT_LE(gap, 20);
 }
 
 TEST_F(XmindImport, ScrollRangesGrowOnceByFiveHundredAndNeverHideATopic)
@@ -337,4 +340,12 @@ TEST_F(XmindImport, SettledShiftsPutEveryTopicWhereImmediateShiftsDo)
         }
     }
     CV_REQUIRE_CORPUS();
+}
+
+TEST_F(XmindImport, NoShownTopicsOverlapOnAGeneratedWorkbook)
+{
+    for (const bool folded : {false, true}) {
+        TImportHost &host = Import(GenerateXmindContent(1000, folded));
+        EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << (folded ? "folded" : "unfolded");
+    }
 }
