@@ -1,7 +1,10 @@
 #include "DiagramFileNames.h"
 
+#include "ORBFuncUtils.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace DiagramFileNames {
 
@@ -60,6 +63,27 @@ QString ComparablePath(const QString &Path)
     const QFileInfo info(Path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString SaveFolderFor(const QString &File)
+{
+    if (File.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(File).absolutePath();
+    const QString installation = ComparablePath(AppPath());
+    const QString canonical = ComparablePath(folder);
+    const bool inInstallation = canonical == installation || canonical.startsWith(installation + u'/');
+    if (inInstallation || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
+        return QString();
+    return folder;
+}
+
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 } // namespace DiagramFileNames

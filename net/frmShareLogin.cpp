@@ -126,7 +126,7 @@ bool TfrmShareLogin::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmShareLogin::lblRegClick()
 {
-    Shell(CVSite::Url(CVSite::RegisterPath));
+    OpenWebPage(this, CVSite::Url(CVSite::RegisterPath));
 }
 
 void TfrmShareLogin::btnOKClick()
