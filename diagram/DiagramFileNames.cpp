@@ -70,9 +70,12 @@ QString SaveFolderFor(const QString &File)
     if (File.isEmpty())
         return QString();
     const QString folder = QFileInfo(File).absolutePath();
-    const QString installation = ComparablePath(AppPath());
-    const QString canonical = ComparablePath(folder);
-    const bool inInstallation = canonical == installation || canonical.startsWith(installation + u'/');
+    // As named, and with links resolved: the samples may be linked in.
+    auto within = [](const QString &path, const QString &root) {
+        return path == root || path.startsWith(root + u'/');
+    };
+    const bool inInstallation = within(QDir::cleanPath(folder), QDir::cleanPath(AppPath()))
+                                || within(ComparablePath(folder), ComparablePath(AppPath()));
     if (inInstallation || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
         return QString();
     return folder;
