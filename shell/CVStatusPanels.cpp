@@ -62,7 +62,12 @@ QString TCVStatusPanels::NumLockText(bool numLockOn)
 
 void TCVStatusPanels::Tick()
 {
-    SetText(ClockPanel, CVInterfaceLanguage::DateTime(QDateTime::currentDateTime()));
+    Tick(QDateTime::currentDateTime());
+}
+
+void TCVStatusPanels::Tick(const QDateTime &now)
+{
+    SetText(ClockPanel, CVInterfaceLanguage::DateTime(now));
     if (FKeyboard) {
         SetText(InsertPanel, InsertText(FKeyboard->InsertOn()));
         SetText(NumLockPanel, NumLockText(FKeyboard->NumLockOn()));

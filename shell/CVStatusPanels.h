@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QDateTime;
 class QLabel;
 class QStatusBar;
 class TCVKeyboardState;
@@ -25,6 +26,8 @@ public:
 
     // Brings the clock and the two key panels up to date.
     void Tick();
+    // The same for the given time (benchmarks step the clock themselves).
+    void Tick(const QDateTime &now);
 
     static QString InsertText(bool insertOn);
     static QString NumLockText(bool numLockOn);
