@@ -7,7 +7,7 @@
 #include "CVOwnership.h"
 #include "CVPrompt.h"
 #include "DiagramFileNames.h"
-#include "DiagramOpenErrors.h"
+#include "DiagramFileErrors.h"
 #include "FDiagram.h"
 #include "FImportFile.h"
 #include "FImportFolder.h"
@@ -112,7 +112,7 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     try {
         valid = validate && validate(AFileName);
     } catch (const std::exception &error) {
-        throw DiagramOpenErrors::Readable(AFileName, error);
+        throw DiagramFileErrors::OpenFailed(AFileName, error);
     }
     if (!valid)
         throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
@@ -161,7 +161,7 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         // No window holds a half-read map: Ctrl+S would write it over the
         // file. The reader's failure reaches the caller, naming the file.
         delete w.data();
-        throw DiagramOpenErrors::Readable(AFileName, error);
+        throw DiagramFileErrors::OpenFailed(AFileName, error);
     } catch (...) {
         delete w.data();
         throw;
@@ -293,6 +293,9 @@ bool TDMUI::SaveWindow(TfrmDiagram *Window, bool SaveAs)
     manager->FileName = target;
     try {
         manager->Save();
+    } catch (const std::exception &error) {
+        manager->FileName = previous;
+        throw DiagramFileErrors::SaveFailed(target, error);
     } catch (...) {
         manager->FileName = previous;
         throw;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -114,6 +115,9 @@ TEST_F(SaveCloseTest, SaveAsksOnlyWithoutAFileAndChangesNamesOnlyOnceWritten)
     Run(DMUI->actSaveAs);
     ASSERT_EQ(prompt.exceptions().size(), 1);
     EXPECT_TRUE(prompt.exceptions().first().startsWith(QStringLiteral("无法保存文件 [ ") + Unwritable()));
+    EXPECT_FALSE(QString(prompt.exceptions().first()).remove(Unwritable())
+                     .contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+        << "the system's English reason stays in the log: " << prompt.exceptions().first().toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("one.cv*"));
     EXPECT_EQ(w->FileName(), one);
     EXPECT_EQ(w->FrameManager->FileName, one);

@@ -1,4 +1,4 @@
-#include "DiagramOpenErrors.h"
+#include "DiagramFileErrors.h"
 
 #include "CVFileValidators.h"
 
@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace DiagramOpenErrors {
+namespace DiagramFileErrors {
 
-CVError Readable(const QString &path, const std::exception &failure)
+CVError OpenFailed(const QString &path, const std::exception &failure)
 {
     const auto *own = dynamic_cast<const CVError *>(&failure);
     const QString message = own ? own->message() : QString::fromLocal8Bit(failure.what());
@@ -49,4 +49,28 @@ CVError Readable(const QString &path, const std::exception &failure)
     return CVError(QStringLiteral("无法打开文件 [ %1 ]：%2。\n%3").arg(file, cause, advice), detail);
 }
 
-} // namespace DiagramOpenErrors
+CVError SaveFailed(const QString &path, const std::exception &failure)
+{
+    const auto *own = dynamic_cast<const CVError *>(&failure);
+    const QString message = own ? own->message() : QString::fromLocal8Bit(failure.what());
+    const QString detail = own && !own->detail().isEmpty() ? own->detail() : message;
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    QString cause;
+    QString advice = QStringLiteral("请另选一个位置保存，原来的文件没有改动。");
+    if (path.isEmpty()) {
+        cause = QStringLiteral("没有文件名");
+    } else if (!folder.isDir()) {
+        cause = QStringLiteral("文件夹不存在");
+    } else if (file.isDir()) {
+        cause = QStringLiteral("已有同名的文件夹");
+    } else if (!folder.isWritable() || (file.exists() && !file.isWritable())) {
+        cause = QStringLiteral("没有写入权限");
+    } else {
+        cause = QStringLiteral("写入失败（磁盘可能已满，或该位置不允许写入）");
+    }
+    return CVError(QStringLiteral("无法保存文件 [ %1 ]：%2。\n%3").arg(QDir::toNativeSeparators(path), cause, advice),
+                   detail);
+}
+
+} // namespace DiagramFileErrors
