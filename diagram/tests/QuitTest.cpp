@@ -220,7 +220,9 @@ TEST_F(QuitTest, AWindowPageThatCannotBeWrittenAnywhereAtTheQuitIsReportedAndThe
     // A folder where the file should be: no save can replace it; and a file
     // where the user's configuration folder should be.
     ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Diagram.ini"))));
-    QFile blocker(QFileInfo(CVIniLayers::UserFile(folder.File(QStringLiteral("Diagram.ini")))).absolutePath());
+    const QFileInfo userFolder(QFileInfo(CVIniLayers::UserFile(folder.File(QStringLiteral("Diagram.ini")))).absolutePath());
+    ASSERT_TRUE(QDir().mkpath(userFolder.absolutePath()));
+    QFile blocker(userFolder.absoluteFilePath());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const Lent lent = Watch();
