@@ -131,7 +131,7 @@ void CheckReply(QNetworkReply *reply, bool timedOut)
                       + QStringLiteral("。\n请检查网络连接和代理设置后再试。"));
 }
 
-QString ReadKey(const QByteArray &body)
+QString ReadKey(const QByteArray &body, const QString &site)
 {
     if (body.isEmpty())
         throw CVError(QStringLiteral("登陆失败，请核实用户或密码正确"));
@@ -167,7 +167,9 @@ QString ReadKey(const QByteArray &body)
         }
     }
     if (xml.hasError())
-        throw CVError(QStringLiteral("登陆失败，服务器返回的数据不是合法的 XML，无法读取。\n请稍后再试。"),
+        throw CVError((site.isEmpty() ? QStringLiteral("登陆失败，服务器返回的数据不是合法的 XML，无法读取。\n请稍后再试。")
+                                      : QStringLiteral("登陆失败，网站 %1 返回的数据不是合法的 XML，无法读取。\n请稍后再试。")
+                                            .arg(site)),
                       xml.errorString());
 
     if (!hasName)

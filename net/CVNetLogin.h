@@ -47,7 +47,8 @@ void CheckReply(QNetworkReply *reply, bool timedOut);
 
 // The user key from the reply body; throws for an empty body, a body that
 // is not well-formed XML, a root without "name" and a name other than
-// "corvanta". A missing logininfo or key answers "".
-QString ReadKey(const QByteArray &body);
+// "corvanta". A missing logininfo or key answers "". site names the site
+// in the message for a body that is not XML.
+QString ReadKey(const QByteArray &body, const QString &site = QString());
 
 } // namespace CVNetLogin

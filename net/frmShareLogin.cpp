@@ -190,7 +190,7 @@ void TfrmShareLogin::ReplyFinished()
                               .arg(CVNetLogin::SiteName(reply->url()))
                               .arg(CVNetLogin::MaxReplySize / 1024));
         CVNetLogin::CheckReply(reply, timedOut);
-        Succeed(CVNetLogin::ReadKey(body));
+        Succeed(CVNetLogin::ReadKey(body, CVNetLogin::SiteName(reply->url())));
     });
 }
 

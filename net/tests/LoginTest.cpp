@@ -71,7 +71,7 @@ TEST(ShareLogin, EachKindOfReplyEndsAsItShould)
         {"no logininfo: logged in with an empty key", Ok("<r name=\"corvanta\"/>"), {}, true, QString(),
          success, 1},
         {"not XML", Ok("<r name=\"corvanta\"><logininfo><key>abc</key></r>"), {}, false, {},
-         QStringLiteral("登陆失败，服务器返回的数据不是合法的 XML，无法读取。"), 1},
+         QStringLiteral("登陆失败，网站 %1 返回的数据不是合法的 XML，无法读取。"), 1},
         {"server error with a good body", LoginServer::Response(500, "Internal Server Error", kGoodReply), {},
          false, {}, QStringLiteral("登陆失败，网站 %1 内部出错（HTTP 500）。"), 1},
         {"not found", LoginServer::Response(404, "Not Found", kGoodReply), {}, false, {},
