@@ -1,22 +1,14 @@
 #include "CVApplication.h"
 
 #include "CVError.h"
+#include "CVInterfaceLanguage.h"
 #include "CVPrompt.h"
-
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 CVApplication::CVApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    // Standard dialog buttons ("确定", "取消"...) in the interface's language.
-    auto *translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
-    else
-        delete translator;
+    // Chinese texts, dates and numbers, whatever the system's locale.
+    CVInterfaceLanguage::Install(this);
 }
 
 CVApplication::~CVApplication() = default;
@@ -35,8 +27,12 @@ bool CVApplication::notify(QObject *receiver, QEvent *event)
 
 void CVApplication::HandleException(const std::exception &error)
 {
-    if (const auto *own = dynamic_cast<const CVError *>(&error))
+    if (const auto *own = dynamic_cast<const CVError *>(&error)) {
+        // The user reads the message; the technical detail goes to the log.
+        if (!own->detail().isEmpty())
+            qWarning("Corvanta: %s (%s)", qPrintable(own->message()), qPrintable(own->detail()));
         CVPrompt::ShowException(own->message());
+    }
     else
         CVPrompt::ShowException(QString::fromLocal8Bit(error.what()));
 }

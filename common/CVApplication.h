@@ -2,7 +2,7 @@
 // The application object. Its default exception handler catches a failure
 // that escapes an event handler (a CVError carries the Chinese message) and
 // shows it in an error box through CVPrompt, so no exception crosses the
-// event loop. It also loads Qt's Chinese texts for the standard buttons.
+// event loop. It also makes the interface Chinese (CVInterfaceLanguage).
 
 #include <QApplication>
 

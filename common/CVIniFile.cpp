@@ -1,12 +1,17 @@
 #include "CVIniFile.h"
 
+#include "CVApplication.h"
 #include "CVError.h"
 #include "CVIniDocument.h"
+#include "CVIniLayers.h"
 #include "CVIniSnapshot.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -45,24 +50,70 @@ void modifyFile(const QString &fileName, Change change)
 
 } // namespace
 
-CVIniFile::CVIniFile(const QString &fileName)
-    : m_fileName(fileName)
+CVIniFile::CVIniFile(const QString &fileName, CVIniScope scope)
+    : m_fileName(fileName), m_scope(scope)
 {
+}
+
+template <typename Change>
+void CVIniFile::Modify(Change change)
+{
+    if (m_scope == CVIniScope::File) {
+        modifyFile(m_fileName, change);
+        return;
+    }
+    if (!CVIniLayers::UserLayerActive(m_fileName)) {
+        try {
+            modifyFile(m_fileName, change);
+            return;
+        } catch (const CVError &error) {
+            // The user's folder takes the settings from now on in this run.
+            qWarning("Corvanta: %s; the setting goes to %s", qPrintable(error.message()),
+                     qPrintable(CVIniLayers::UserFile(m_fileName)));
+            CVIniLayers::MarkInstallationUnwritable(m_fileName);
+        }
+    }
+    const QString userFile = CVIniLayers::UserFile(m_fileName);
+    QDir().mkpath(QFileInfo(userFile).absolutePath());
+    try {
+        modifyFile(userFile, change);
+    } catch (const CVError &) {
+        throw CVError(QStringLiteral("无法保存设置：程序文件夹中的 [ %1 ] 和用户配置文件 [ %2 ] 都无法写入。\n"
+                                     "请检查磁盘空间和这两个位置的写入权限。")
+                          .arg(QDir::toNativeSeparators(m_fileName), QDir::toNativeSeparators(userFile)));
+    }
+}
+
+void CVIniFile::ReportWriteFailure(const std::exception &error)
+{
+    static QMutex lock;
+    static QSet<QString> reported;
+    const auto *own = dynamic_cast<const CVError *>(&error);
+    const QString message = own ? own->message() : QString::fromLocal8Bit(error.what());
+    {
+        QMutexLocker locked(&lock);
+        if (reported.contains(message)) {
+            qWarning("Corvanta: %s", qPrintable(message));
+            return;
+        }
+        reported.insert(message);
+    }
+    CVApplication::HandleException(error);
 }
 
 QString CVIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    return CVIniSnapshot(m_fileName).ReadString(section, key, def);
+    return CVIniSnapshot(m_fileName, m_scope).ReadString(section, key, def);
 }
 
 int CVIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    return CVIniSnapshot(m_fileName).ReadInteger(section, key, def);
+    return CVIniSnapshot(m_fileName, m_scope).ReadInteger(section, key, def);
 }
 
 bool CVIniFile::ReadBool(const QString &section, const QString &key, bool def) const
 {
-    return CVIniSnapshot(m_fileName).ReadBool(section, key, def);
+    return CVIniSnapshot(m_fileName, m_scope).ReadBool(section, key, def);
 }
 
 void CVIniFile::WriteString(const QString &section, const QString &key, const QString &value)
@@ -72,7 +123,7 @@ void CVIniFile::WriteString(const QString &section, const QString &key, const QS
     // A line break would start a new line of the file: keep the value on one.
     QString flat = value;
     flat.replace(u'\r', u' ').replace(u'\n', u' ');
-    modifyFile(m_fileName, [&](CVIniDocument &doc) {
+    Modify([&](CVIniDocument &doc) {
         const int index = doc.findKey(section, key);
         if (index >= 0) {
             if (doc.lines.at(index).value == flat.trimmed())
@@ -112,22 +163,22 @@ void CVIniFile::WriteBool(const QString &section, const QString &key, bool value
 
 QStringList CVIniFile::ReadSections() const
 {
-    return CVIniSnapshot(m_fileName).ReadSections();
+    return CVIniSnapshot(m_fileName, m_scope).ReadSections();
 }
 
 QStringList CVIniFile::ReadSection(const QString &section) const
 {
-    return CVIniSnapshot(m_fileName).ReadSection(section);
+    return CVIniSnapshot(m_fileName, m_scope).ReadSection(section);
 }
 
 bool CVIniFile::SectionExists(const QString &section) const
 {
-    return CVIniSnapshot(m_fileName).SectionExists(section);
+    return CVIniSnapshot(m_fileName, m_scope).SectionExists(section);
 }
 
 bool CVIniFile::ValueExists(const QString &section, const QString &key) const
 {
-    return CVIniSnapshot(m_fileName).ValueExists(section, key);
+    return CVIniSnapshot(m_fileName, m_scope).ValueExists(section, key);
 }
 
 void CVIniFile::DeleteKey(const QString &section, const QString &key)
@@ -135,7 +186,7 @@ void CVIniFile::DeleteKey(const QString &section, const QString &key)
     // Nothing to delete: no lock taken, nothing written.
     if (!ValueExists(section, key))
         return;
-    modifyFile(m_fileName, [&](CVIniDocument &doc) {
+    Modify([&](CVIniDocument &doc) {
         const int index = doc.findKey(section, key);
         if (index < 0)
             return false;
@@ -148,7 +199,7 @@ void CVIniFile::EraseSection(const QString &section)
 {
     if (!SectionExists(section))
         return;
-    modifyFile(m_fileName, [&](CVIniDocument &doc) {
+    Modify([&](CVIniDocument &doc) {
         const int header = doc.findSection(section);
         if (header < 0)
             return false;

@@ -6,14 +6,23 @@
 // programs) sharing one file keep each other's keys. Lines the class does not
 // change (comments, foreign keys) are written back byte for byte. To read
 // several values with one look at the file, use CVIniSnapshot.
+//
+// The user's settings use the scope UserSettings: where the installation
+// cannot be written, writes go to the user's file of the same name and reads
+// look there first (CVIniLayers); a write that fails on the installation is
+// made to the user's file instead.
+
+#include "CVIniSnapshot.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 class CVIniFile
 {
 public:
-    explicit CVIniFile(const QString &fileName);
+    explicit CVIniFile(const QString &fileName, CVIniScope scope = CVIniScope::File);
 
     QString ReadString(const QString &section, const QString &key, const QString &def = {}) const;
     // Decimal (or "$"/"0x" hexadecimal) integer; def when missing or not a number.
@@ -37,6 +46,14 @@ public:
 
     QString FileName() const { return m_fileName; }
 
+    // Shows the failure of a settings write that no dialog reports (one made
+    // at exit, say) in the error box the first time it happens in a run, and
+    // only logs it afterwards: the user hears of it once, never not at all.
+    static void ReportWriteFailure(const std::exception &error);
+
 private:
+    template <typename Change> void Modify(Change change);
+
     QString m_fileName;
+    CVIniScope m_scope = CVIniScope::File;
 };

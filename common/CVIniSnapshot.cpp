@@ -1,6 +1,7 @@
 #include "CVIniSnapshot.h"
 
 #include "CVIniDocument.h"
+#include "CVIniLayers.h"
 
 #include <QSet>
 
@@ -42,24 +43,29 @@ int parseInteger(const QString &text, bool *ok)
 
 } // namespace
 
-CVIniSnapshot::CVIniSnapshot(const QString &fileName)
-    : m_document(std::make_shared<const CVIniDocument>(CVIniDocument::load(fileName)))
+CVIniSnapshot::CVIniSnapshot(const QString &fileName, CVIniScope scope)
 {
+    if (scope == CVIniScope::UserSettings && CVIniLayers::UserLayerActive(fileName))
+        m_layers.append(std::make_shared<const CVIniDocument>(CVIniDocument::load(CVIniLayers::UserFile(fileName))));
+    m_layers.append(std::make_shared<const CVIniDocument>(CVIniDocument::load(fileName)));
 }
 
 QString CVIniSnapshot::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const int index = m_document->findKey(section, key);
-    return index < 0 ? def : m_document->lines.at(index).value;
+    for (const auto &document : m_layers) {
+        const int index = document->findKey(section, key);
+        if (index >= 0)
+            return document->lines.at(index).value;
+    }
+    return def;
 }
 
 int CVIniSnapshot::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    const int index = m_document->findKey(section, key);
-    if (index < 0)
+    if (!ValueExists(section, key))
         return def;
     bool ok = false;
-    const int value = parseInteger(m_document->lines.at(index).value, &ok);
+    const int value = parseInteger(ReadString(section, key), &ok);
     return ok ? value : def;
 }
 
@@ -72,10 +78,13 @@ QStringList CVIniSnapshot::ReadSections() const
 {
     QStringList names;
     QSet<QString> seen; // case-folded: a section written twice is listed once
-    for (const CVIniLine &line : m_document->lines) {
-        if (line.kind == CVIniLine::Section && !seen.contains(line.name.toCaseFolded())) {
-            seen.insert(line.name.toCaseFolded());
-            names.append(line.name);
+    // The installation's order first, then what only the user's file has.
+    for (auto layer = m_layers.crbegin(); layer != m_layers.crend(); ++layer) {
+        for (const CVIniLine &line : (*layer)->lines) {
+            if (line.kind == CVIniLine::Section && !seen.contains(line.name.toCaseFolded())) {
+                seen.insert(line.name.toCaseFolded());
+                names.append(line.name);
+            }
         }
     }
     return names;
@@ -84,22 +93,39 @@ QStringList CVIniSnapshot::ReadSections() const
 QStringList CVIniSnapshot::ReadSection(const QString &section) const
 {
     QStringList keys;
-    const int header = m_document->findSection(section);
-    if (header < 0)
-        return keys;
-    const int end = m_document->sectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (m_document->lines.at(i).kind == CVIniLine::Key)
-            keys.append(m_document->lines.at(i).name);
+    QSet<QString> seen;
+    for (auto layer = m_layers.crbegin(); layer != m_layers.crend(); ++layer) {
+        const CVIniDocument &document = **layer;
+        const int header = document.findSection(section);
+        if (header < 0)
+            continue;
+        // Within one file every key line counts, as it always did; a later
+        // layer adds only keys the earlier ones lack.
+        const QSet<QString> earlier = seen;
+        const int end = document.sectionEnd(header);
+        for (int i = header + 1; i < end; ++i) {
+            const CVIniLine &line = document.lines.at(i);
+            if (line.kind == CVIniLine::Key && !earlier.contains(line.name.toCaseFolded())) {
+                seen.insert(line.name.toCaseFolded());
+                keys.append(line.name);
+            }
+        }
+    }
     return keys;
 }
 
 bool CVIniSnapshot::SectionExists(const QString &section) const
 {
-    return m_document->findSection(section) >= 0;
+    for (const auto &document : m_layers)
+        if (document->findSection(section) >= 0)
+            return true;
+    return false;
 }
 
 bool CVIniSnapshot::ValueExists(const QString &section, const QString &key) const
 {
-    return m_document->findKey(section, key) >= 0;
+    for (const auto &document : m_layers)
+        if (document->findKey(section, key) >= 0)
+            return true;
+    return false;
 }

@@ -4,19 +4,27 @@
 // order, case-insensitive look-up, raw values, integers and booleans). For
 // code that reads several values together, such as the plug-in list or a
 // settings page; CVIniFile's own reads each look at the file anew.
+//
+// The user's settings ("Corvanta.ini", "Diagram.ini") are read with the
+// scope UserSettings: where the installation cannot be written, the user's
+// file of the same name is read first and the installation's after it
+// (CVIniLayers).
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <memory>
 
 struct CVIniDocument;
 
+enum class CVIniScope { File, UserSettings };
+
 class CVIniSnapshot
 {
 public:
     // A missing or unreadable file reads as an empty one.
-    explicit CVIniSnapshot(const QString &fileName);
+    explicit CVIniSnapshot(const QString &fileName, CVIniScope scope = CVIniScope::File);
 
     QString ReadString(const QString &section, const QString &key, const QString &def = {}) const;
     // Decimal (or "$"/"0x" hexadecimal) integer; def when missing or not a number.
@@ -30,5 +38,6 @@ public:
     bool ValueExists(const QString &section, const QString &key) const;
 
 private:
-    std::shared_ptr<const CVIniDocument> m_document;
+    // The user's file first when it is read, then the installation's.
+    QList<std::shared_ptr<const CVIniDocument>> m_layers;
 };

@@ -66,6 +66,8 @@ public:
         case CVPrompt::MB_ICONQUESTION: boxIcon = QMessageBox::Question; break;
         }
         QMessageBox box(boxIcon, boxCaption(caption), displayText(text), standard, parent);
+        // What a box says (a file's path, an address) can be copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         switch (box.exec()) {
         case QMessageBox::Ok: return CVPrompt::IDOK;
         case QMessageBox::Cancel: return CVPrompt::IDCANCEL;
@@ -329,6 +331,11 @@ QString ToQtFilter(const QString &filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString patterns = QString(parts.at(i + 1)).replace(u';', u' ').simplified();
         QString description = parts.at(i).trimmed();
+        // An entry described by its own patterns ("*.cv|*.cv") shows them once.
+        if (description.replace(u';', u' ').simplified() == patterns) {
+            entries.append(patterns);
+            continue;
+        }
         // "Corvanta文件(*.cv)" already ends in its patterns the way Qt reads them.
         if (!description.endsWith(u'(' + patterns + u')'))
             description += QStringLiteral(" (") + patterns + u')';

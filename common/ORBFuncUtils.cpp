@@ -100,33 +100,44 @@ void openFile(const QString &path)
 
 } // namespace
 
-void Shell(const QString &s)
+bool Shell(const QString &s)
 {
     const QString target = s.trimmed();
     if (target.isEmpty())
-        return;
+        return true;
     if (target.startsWith(u'/') || target.startsWith(QLatin1String("./"))
         || target.startsWith(QLatin1String("../"))) {
         openFile(target);
-        return;
+        return true;
     }
-    if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode));
-        return;
-    }
+    if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + target, QUrl::TolerantMode));
     const QUrl url(target);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && scheme.size() > 1) {
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
             || scheme == QLatin1String("ftp") || scheme == QLatin1String("mailto")) {
-            QDesktopServices::openUrl(url);
+            return QDesktopServices::openUrl(url);
         } else if (scheme == QLatin1String("file") && url.isLocalFile()) {
             openFile(url.toLocalFile());
         }
-        return; // any other scheme could run a handler the user never chose
+        return true; // any other scheme could run a handler the user never chose
     }
     // A plain relative file name.
     openFile(target);
+    return true;
+}
+
+void OpenWebPage(QWidget *owner, const QString &url)
+{
+    if (Shell(url))
+        return;
+    qWarning("Corvanta: no web browser could be started for %s", qPrintable(url));
+    CVPrompt::MessageBox(owner,
+                         QStringLiteral("无法启动网页浏览器，网页没有打开。\n"
+                                        "请复制下面的地址，粘贴到浏览器的地址栏中打开：\n\n%1")
+                             .arg(url),
+                         QStringLiteral("打开网页"), CVPrompt::MB_OK, CVPrompt::MB_ICONWARNING);
 }
 
 QString SelFolder(QWidget *owner, const QString &title, bool includeFiles)

@@ -23,8 +23,13 @@ void SetAppPath(const QString &folder);
 // counts as http). Files (a path or a file: address) are opened as
 // documents; an executable file is opened only after the user agrees.
 // Anything else, and a file that does not exist, is ignored; failures show
-// nothing.
-void Shell(const QString &s);
+// nothing. Answers false when a web address could not be handed to a
+// browser (none can be started).
+bool Shell(const QString &s);
+
+// Opens a page of the web in the browser; when no browser can be started,
+// tells the user so in a box that gives the address to copy.
+void OpenWebPage(QWidget *owner, const QString &url);
 
 // Folder chosen in the folder dialog, "" when cancelled. includeFiles is
 // accepted for the callers' sake; the dialog always chooses a folder.

@@ -7,6 +7,7 @@
 #include "CVOwnership.h"
 #include "CVPrompt.h"
 #include "DiagramFileNames.h"
+#include "DiagramFileErrors.h"
 #include "FDiagram.h"
 #include "FImportFile.h"
 #include "FImportFolder.h"
@@ -107,7 +108,13 @@ void TDMUI::SelectWindow(int index)
 void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
 {
     const TCVFileValidator validate = CVValidatorOf(OpenType);
-    if (!validate || !validate(AFileName))
+    bool valid = false;
+    try {
+        valid = validate && validate(AFileName);
+    } catch (const std::exception &error) {
+        throw DiagramFileErrors::OpenFailed(AFileName, error);
+    }
+    if (!valid)
         throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
 
     // A window of its own, or a new sheet of the active map as the import
@@ -150,9 +157,12 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         CopyFolderOptions(FImportFolderDlg, w->FrameManager);
     try {
         w->FrameManager->Open();
-    } catch (...) {
+    } catch (const std::exception &error) {
         // No window holds a half-read map: Ctrl+S would write it over the
-        // file. The reader's message reaches the caller.
+        // file. The reader's failure reaches the caller, naming the file.
+        delete w.data();
+        throw DiagramFileErrors::OpenFailed(AFileName, error);
+    } catch (...) {
         delete w.data();
         throw;
     }
@@ -171,8 +181,9 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         w->SetIsChanged(true);
     }
     if (NoSave) {
+        // A copy of a sample: untitled, and not saved anywhere yet.
         w->FrameManager->FileName.clear();
-        w->SetIsChanged(false);
+        w->SetIsChanged(true);
     }
     // The attribute panel shows the version and remark when the window is
     // activated.
@@ -234,13 +245,19 @@ void TDMUI::actImportFolderExecute()
 QString TDMUI::AskMapFileName(TfrmDiagram *Window, const QString &Caption)
 {
     // The first topic proposes the name, in the folder of the window's file
-    // or of the last save; without one the dialog keeps its last name.
+    // or of the last save, unless that is the installation (a sample's
+    // folder) or cannot be written: then in the user's documents. Without a
+    // name the dialog keeps its last one, or starts in the documents.
     const QString proposal = DiagramFileNames::ProposedMapName(Window->GetFirstDocName());
     if (!proposal.isEmpty()) {
-        const QString folder = !Window->FileName().isEmpty() ? QFileInfo(Window->FileName()).absolutePath()
-                               : !FSaveDlgName.isEmpty()     ? QFileInfo(FSaveDlgName).absolutePath()
-                                                             : QString();
-        FSaveDlgName = folder.isEmpty() ? proposal : QDir(folder).filePath(proposal);
+        QString folder = DiagramFileNames::SaveFolderFor(Window->FileName());
+        if (folder.isEmpty())
+            folder = DiagramFileNames::SaveFolderFor(FSaveDlgName);
+        if (folder.isEmpty())
+            folder = DiagramFileNames::DocumentsFolder();
+        FSaveDlgName = QDir(folder).filePath(proposal);
+    } else if (FSaveDlgName.isEmpty()) {
+        FSaveDlgName = DiagramFileNames::DocumentsFolder() + u'/';
     }
     const QString chosen = CVPrompt::GetSaveFileName(DialogParent(), Caption, FSaveDlgName,
                                                      QStringLiteral("*.cv|*.cv"), QStringLiteral("cv"));
@@ -276,6 +293,9 @@ bool TDMUI::SaveWindow(TfrmDiagram *Window, bool SaveAs)
     manager->FileName = target;
     try {
         manager->Save();
+    } catch (const std::exception &error) {
+        manager->FileName = previous;
+        throw DiagramFileErrors::SaveFailed(target, error);
     } catch (...) {
         manager->FileName = previous;
         throw;

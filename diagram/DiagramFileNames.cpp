@@ -1,7 +1,10 @@
 #include "DiagramFileNames.h"
 
+#include "ORBFuncUtils.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace DiagramFileNames {
 
@@ -60,6 +63,30 @@ QString ComparablePath(const QString &Path)
     const QFileInfo info(Path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString SaveFolderFor(const QString &File)
+{
+    if (File.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(File).absolutePath();
+    // As named, and with links resolved: the samples may be linked in.
+    auto within = [](const QString &path, const QString &root) {
+        return path == root || path.startsWith(root + u'/');
+    };
+    const bool inInstallation = within(QDir::cleanPath(folder), QDir::cleanPath(AppPath()))
+                                || within(ComparablePath(folder), ComparablePath(AppPath()));
+    if (inInstallation || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
+        return QString();
+    return folder;
+}
+
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 } // namespace DiagramFileNames

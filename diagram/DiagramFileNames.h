@@ -23,4 +23,12 @@ QString ImageFileName(const QString &Typed, int FilterEntry, QByteArray *Format)
 // Paths are compared exactly: on Linux "A.cv" and "a.cv" are two files.
 QString ComparablePath(const QString &Path);
 
+// The folder of File where a save may propose to put a map: empty for no
+// file, for a file of the installation (the samples) and for a folder that
+// cannot be written.
+QString SaveFolderFor(const QString &File);
+
+// The user's documents folder (XDG), the home folder when there is none.
+QString DocumentsFolder();
+
 } // namespace DiagramFileNames

@@ -58,7 +58,8 @@ TfrmUIRes::~TfrmUIRes()
 
 void TfrmUIRes::CreateToolbar()
 {
-    tbDiagram = new QToolBar(QStringLiteral("tbDiagram"), FMainForm);
+    // The title is what the main window's menu of bars and panels shows.
+    tbDiagram = new QToolBar(QStringLiteral("工具栏"), FMainForm);
     tbDiagram->setObjectName(QStringLiteral("tbDiagram"));
     tbDiagram->setMovable(false);
     tbDiagram->setFloatable(false);

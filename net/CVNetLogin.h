@@ -24,6 +24,9 @@ inline constexpr int TransferTimeoutMs = 10000;
 // The module's one network access, with its cookies, kept for the run.
 QNetworkAccessManager *Network();
 
+// The site as the user's messages name it: host, and port when given.
+QString SiteName(const QUrl &url);
+
 // Throws unless the password may be sent to url (decided on the address,
 // before any connection).
 void CheckTransport(const QUrl &url);
@@ -37,12 +40,15 @@ QNetworkRequest Request(const QUrl &url, int transferTimeoutMs);
 
 // Why a finished reply failed at the transport or HTTP level: throws for an
 // HTTP status of 300 or more, a network or TLS error; timedOut: the transfer
-// timeout ended it.
+// timeout ended it. The message names the site and says in Chinese what
+// failed; the server's reason phrase and the network library's text go to
+// the log only.
 void CheckReply(QNetworkReply *reply, bool timedOut);
 
 // The user key from the reply body; throws for an empty body, a body that
 // is not well-formed XML, a root without "name" and a name other than
-// "corvanta". A missing logininfo or key answers "".
-QString ReadKey(const QByteArray &body);
+// "corvanta". A missing logininfo or key answers "". site names the site
+// in the message for a body that is not XML.
+QString ReadKey(const QByteArray &body, const QString &site = QString());
 
 } // namespace CVNetLogin

@@ -5,6 +5,7 @@
 #include "ORBFuncUtils.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolBar>
@@ -59,7 +60,7 @@ void TCVDMUI::DataModuleCreate()
 
 void TCVDMUI::OnShareClick()
 {
-    Shell(CVSite::Url(CVSite::SharePath));
+    OpenWebPage(FIntfApp ? FIntfApp->GetMainForm() : nullptr, CVSite::Url(CVSite::SharePath));
 }
 
 QIcon TCVDMUI::ShareImage()

@@ -126,7 +126,7 @@ bool TfrmShareLogin::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmShareLogin::lblRegClick()
 {
-    Shell(CVSite::Url(CVSite::RegisterPath));
+    OpenWebPage(this, CVSite::Url(CVSite::RegisterPath));
 }
 
 void TfrmShareLogin::btnOKClick()
@@ -186,10 +186,11 @@ void TfrmShareLogin::ReplyFinished()
     btnOK->setEnabled(true);
     Guarded([&] {
         if (tooLarge)
-            throw CVError(QStringLiteral("登陆失败，服务器返回的数据超过 %1 KB")
+            throw CVError(QStringLiteral("登陆失败，网站 %1 返回的数据超过 %2 KB，无法读取。")
+                              .arg(CVNetLogin::SiteName(reply->url()))
                               .arg(CVNetLogin::MaxReplySize / 1024));
         CVNetLogin::CheckReply(reply, timedOut);
-        Succeed(CVNetLogin::ReadKey(body));
+        Succeed(CVNetLogin::ReadKey(body, CVNetLogin::SiteName(reply->url())));
     });
 }
 

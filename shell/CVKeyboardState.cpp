@@ -16,6 +16,7 @@ TCVKeyboardState::TCVKeyboardState(QObject *parent)
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    ReadNumLockIndicator();
 }
 
 TCVKeyboardState::~TCVKeyboardState()
@@ -26,22 +27,33 @@ TCVKeyboardState::~TCVKeyboardState()
 
 bool TCVKeyboardState::NumLockOn() const
 {
-    const int indicator = x11NumLockIndicator();
-    return indicator >= 0 ? indicator == 1 : FNumLockOn;
+    return FNumLockIndicator >= 0 ? FNumLockIndicator == 1 : FNumLockOn;
+}
+
+void TCVKeyboardState::ReadNumLockIndicator()
+{
+    FNumLockIndicator = x11NumLockIndicator();
 }
 
 bool TCVKeyboardState::eventFilter(QObject *watched, QEvent *event)
 {
-    // A key press reaches the filter once for its window and then once per
-    // widget of the propagation chain; count it at the window only.
-    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+    // Every key press first reaches its window as a shortcut override
+    // (once, before any shortcut runs and before the key press itself,
+    // which a shortcut such as the editor's Insert swallows); later copies
+    // go to widgets. Count the press there.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWindowType()) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat()) {
             if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier)
                 FInsertOn = !FInsertOn;
-            else if (key->key() == Qt::Key_NumLock)
+            else if (key->key() == Qt::Key_NumLock) {
                 FNumLockOn = !FNumLockOn;
+                ReadNumLockIndicator();
+            }
         }
+    } else if (event->type() == QEvent::ApplicationActivate) {
+        // Num Lock may have changed in another program meanwhile.
+        ReadNumLockIndicator();
     }
     return QObject::eventFilter(watched, event);
 }

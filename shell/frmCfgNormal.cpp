@@ -79,7 +79,7 @@ QWidget *TfrmCfgNormal::GetConfigForm()
 
 void TfrmCfgNormal::ReadConfig()
 {
-    const CVIniSnapshot ini(SettingsFileName());
+    const CVIniSnapshot ini(SettingsFileName(), CVIniScope::UserSettings);
     CloseAppTip = ini.ReadBool(kSection, kCloseAppTip, true);
     ORBExt = ini.ReadBool(kSection, kCVExt, true);
     ORBUpdate = ini.ReadBool(kSection, kCVUpdate, true);
@@ -91,7 +91,7 @@ void TfrmCfgNormal::SaveConfig()
     CloseAppTip = chkCloseTip->isChecked();
     ORBExt = chkORBExt->isChecked();
     ORBUpdate = chkORBUpdate->isChecked();
-    CVIniFile ini(SettingsFileName());
+    CVIniFile ini(SettingsFileName(), CVIniScope::UserSettings);
     ini.WriteBool(kSection, kCloseAppTip, CloseAppTip);
     ini.WriteBool(kSection, kCVExt, ORBExt);
     ini.WriteBool(kSection, kCVUpdate, ORBUpdate);

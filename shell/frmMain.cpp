@@ -7,6 +7,7 @@
 #include "CVSite.h"
 #include "CVSkinManager.h"
 #include "CVSkinProvider.h"
+#include "CVStatusPanels.h"
 #include "CVTabSet.h"
 #include "ORBAlphaSkin.h"
 #include "ORBApplication.h"
@@ -24,12 +25,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -48,23 +47,6 @@ const char kUpdaterMissing[] =
     "找不到自动更新程序，无法完成自动更新！\n\r您可以通过访问我们的网站获取更新信息。";
 const char kUpdaterFailed[] =
     "自动更新程序启动失败，程序无法完成自动更新！\n\r您可以通过访问我们的网站获取更新信息。";
-
-// The user's long time format without the time zone that Qt's long form
-// carries; quoted text is kept as it is.
-QString longTimeFormat()
-{
-    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        result += c;
-    }
-    return result.simplified();
-}
 
 QAction *newAction(QObject *owner, const char *name, const QString &caption, const QString &hint)
 {
@@ -275,21 +257,9 @@ void TfrmMain::CreateStatusBar()
     sbMain = new QStatusBar(this);
     sbMain->setObjectName(QStringLiteral("sbMain"));
     sbMain->setSizeGripEnabled(true);
-    const int widths[4] = {400, 45, 80, 50};
-    for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(sbMain);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panel->setTextFormat(Qt::PlainText);
-        if (i < 3) {
-            panel->setFixedWidth(widths[i]);
-            sbMain->addWidget(panel);
-        } else {
-            // The last panel takes the rest of the bar, as the date needs more.
-            panel->setMinimumWidth(widths[i]);
-            sbMain->addWidget(panel, 1);
-        }
-        FPanels[i] = panel;
-    }
+    FStatusPanels = new TCVStatusPanels(sbMain, FKeyboard);
+    for (int i = 0; i < 4; ++i)
+        FPanels[i] = FStatusPanels->Panel(i);
     // A plug-in's showMessage lands in panel 0 instead of covering the panels.
     connect(sbMain, &QStatusBar::messageChanged, this, [this](const QString &message) {
         if (message.isEmpty())
@@ -407,12 +377,12 @@ void TfrmMain::actAboutExecute()
 
 void TfrmMain::actHelpFileExecute()
 {
-    Shell(CVSite::Url(CVSite::FaqPath));
+    OpenWebPage(this, CVSite::Url(CVSite::FaqPath));
 }
 
 void TfrmMain::OpenHomePage()
 {
-    Shell(CVSite::Url(CVSite::HomePath));
+    OpenWebPage(this, CVSite::Url(CVSite::HomePath));
 }
 
 void TfrmMain::StartUpdater()
@@ -443,12 +413,7 @@ void TfrmMain::tmrTimeTimer()
 
 void TfrmMain::UpdateStatusPanels()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    FPanels[3]->setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                        + locale.toString(now.time(), longTimeFormat()));
-    FPanels[1]->setText(FKeyboard->InsertOn() ? QStringLiteral("插入") : QStringLiteral("改写"));
-    FPanels[2]->setText(FKeyboard->NumLockOn() ? QStringLiteral("小键盘开启") : QStringLiteral("小键盘关闭"));
+    FStatusPanels->Tick();
 }
 
 // ---- window events --------------------------------------------------------------

@@ -20,6 +20,7 @@ class QTimer;
 class QToolButton;
 class TCVKeyboardState;
 class TCVSkinManager;
+class TCVStatusPanels;
 class TCVTabSet;
 class TORBPluginManager;
 
@@ -98,6 +99,7 @@ private:
 
     QStatusBar *sbMain = nullptr;
     QLabel *FPanels[4] = {};
+    TCVStatusPanels *FStatusPanels = nullptr;
     TCVTabSet *FTabSet = nullptr;
     QMenu *pmTabset = nullptr;
     QTimer *tmrTime = nullptr;

@@ -131,6 +131,11 @@ TEST(Prompt, ClassLibraryFiltersBecomeQtFilters)
               QStringLiteral("Corvanta文件(*.cv);;所有文件 (*.*)"));
     EXPECT_EQ(CVPrompt::ToQtFilter(QStringLiteral("图片|*.png;*.jpg")), QStringLiteral("图片 (*.png *.jpg)"));
     EXPECT_EQ(CVPrompt::ToQtFilter(QStringLiteral("Maps (*.cv);;All (*)")), QStringLiteral("Maps (*.cv);;All (*)"));
+    // An entry described by its own patterns shows them once, not "*.cv (*.cv)".
+    EXPECT_EQ(CVPrompt::ToQtFilter(QStringLiteral("*.cv|*.cv")), QStringLiteral("*.cv"));
+    EXPECT_EQ(CVPrompt::ToQtFilter(QStringLiteral("*.png;*.jpg|*.png;*.jpg|全部|*")),
+              QStringLiteral("*.png *.jpg;;全部 (*)"));
+    EXPECT_EQ(CVPrompt::SaveSuffixOf(QStringLiteral("*.cv|*.cv"), 0, QStringLiteral("x")), QStringLiteral("cv"));
 }
 
 TEST(Prompt, SaveDialogsCompleteTypedNamesWithTheChosenEntrysSuffix)

@@ -123,8 +123,9 @@ TfrmExplorer::~TfrmExplorer()
         frmExplorer = nullptr;
     try {
         WritePath();
-    } catch (...) {
-        // A read-only installation: the folder is simply not remembered.
+    } catch (const std::exception &error) {
+        // Neither the installation nor the user's folder takes it.
+        CVIniFile::ReportWriteFailure(error);
     }
 }
 
@@ -172,7 +173,7 @@ void TfrmExplorer::showEvent(QShowEvent *event)
     TORBSidePanel::showEvent(event);
     // The stored folder, read again at every show; an unreadable file or a
     // folder that is gone leaves the tree where it is.
-    const QString stored = CVIniFile(SettingsFileName()).ReadString(kSection, kKey);
+    const QString stored = CVIniFile(SettingsFileName(), CVIniScope::UserSettings).ReadString(kSection, kKey);
     if (!SetFolder(stored) && tvList->currentIndex().isValid())
         tvListChange(tvList->currentIndex());
     // A hidden tree does not scroll: show the folder once laid out.
@@ -185,7 +186,7 @@ void TfrmExplorer::WritePath() const
 {
     if (!FRecorded)
         return; // a run that never showed a folder keeps the stored one
-    CVIniFile(SettingsFileName()).WriteString(kSection, kKey, FPath);
+    CVIniFile(SettingsFileName(), CVIniScope::UserSettings).WriteString(kSection, kKey, FPath);
 }
 
 void TfrmExplorer::lvListDblClick(const QModelIndex &index)

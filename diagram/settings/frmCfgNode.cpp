@@ -93,7 +93,7 @@ QWidget *TfrmCfgNode::GetConfigForm()
 
 void TfrmCfgNode::ReadConfig()
 {
-    const CVIniSnapshot ini(DiagramSettingsFileName());
+    const CVIniSnapshot ini(DiagramSettingsFileName(), CVIniScope::UserSettings);
     DefaultFontName = ini.ReadString(kSection, kFontName, kDefaultName).trimmed();
     // A blank name would give new topics whatever font the system picks.
     if (DefaultFontName.isEmpty())
@@ -112,7 +112,7 @@ void TfrmCfgNode::SaveConfig()
         DefaultFontName = name;
     if (cbbFontSize->currentIndex() >= 0)
         DefaultFontSize = cbbFontSize->currentText().toInt();
-    CVIniFile ini(DiagramSettingsFileName());
+    CVIniFile ini(DiagramSettingsFileName(), CVIniScope::UserSettings);
     ini.WriteString(kSection, kFontName, DefaultFontName);
     ini.WriteInteger(kSection, kFontSize, DefaultFontSize);
 }

@@ -65,7 +65,7 @@ TfrmCfgWin::~TfrmCfgWin()
     try {
         Save();
     } catch (const std::exception &error) {
-        CVApplication::HandleException(error);
+        CVIniFile::ReportWriteFailure(error);
     } catch (...) {
     }
 }
@@ -92,7 +92,7 @@ QWidget *TfrmCfgWin::GetConfigForm()
 
 void TfrmCfgWin::ReadConfig()
 {
-    const CVIniSnapshot ini(DiagramSettingsFileName());
+    const CVIniSnapshot ini(DiagramSettingsFileName(), CVIniScope::UserSettings);
     IsShowExplorerView = ini.ReadBool(kSection, kExplorer, true);
     IsShowIconView = ini.ReadBool(kSection, kIcon, true);
     IsShowAttrView = ini.ReadBool(kSection, kAttr, true);
@@ -117,7 +117,7 @@ void TfrmCfgWin::SaveConfig()
 
 void TfrmCfgWin::Save()
 {
-    CVIniFile ini(DiagramSettingsFileName());
+    CVIniFile ini(DiagramSettingsFileName(), CVIniScope::UserSettings);
     ini.WriteBool(kSection, kExplorer, IsShowExplorerView);
     ini.WriteBool(kSection, kIcon, IsShowIconView);
     ini.WriteBool(kSection, kAttr, IsShowAttrView);

@@ -31,6 +31,9 @@ void Spin(int ms)
 void EditorTest::SetUp()
 {
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    // Settings that the installation cannot take go here, not to the
+    // user's real configuration.
+    qputenv("XDG_CONFIG_HOME", (dataHome.path() + QStringLiteral("/config")).toUtf8());
     folder.WriteQuietSettings();
     QByteArray plugins;
     for (const char *module : {"CVEngine", "CVStdCtrls", "CVDiagram"}) {

@@ -8,6 +8,7 @@
 #include "CVColorBox.h"
 #include "CVOwnership.h"
 #include "CVIniFile.h"
+#include "CVIniLayers.h"
 #include "CVMapFolderModel.h"
 #include "CVRemarkEdit.h"
 #include "CVSampleItems.h"
@@ -641,16 +642,38 @@ TEST_F(PanelsTest, ExplorerFolderIsWrittenAtExitOnlyWhenRecorded)
     }
 }
 
-TEST_F(PanelsTest, ExplorerWriteFailureAtExitIsDropped)
+TEST_F(PanelsTest, ExplorerFolderThatTheInstallationCannotTakeGoesToTheUserOrIsSaidOnce)
 {
     // "Corvanta.ini" cannot be written: a folder stands in its place.
     QFile::remove(folder.File(QStringLiteral("Corvanta.ini")));
     ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Corvanta.ini"))));
-    auto *e = new TfrmExplorer;
-    e->show();
-    ASSERT_TRUE(e->Recorded());
-    EXPECT_THROW(e->WritePath(), std::exception);
-    EXPECT_NO_THROW(delete e);
+    const QString userFile = CVIniLayers::UserFile(folder.File(QStringLiteral("Corvanta.ini")));
+    {
+        TfrmExplorer e;
+        e.show();
+        ASSERT_TRUE(e.Recorded());
+        EXPECT_NO_THROW(e.WritePath());
+        EXPECT_EQ(CVIniFile(userFile).ReadString("Normal", "ExplorerPath"), e.ListFolder())
+            << "the user's configuration takes it";
+    }
+    // Nowhere to write: the exit goes on, and the user hears of it once.
+    CVIniLayers::Reset();
+    QFile::remove(userFile);
+    QDir(QFileInfo(userFile).absolutePath()).removeRecursively();
+    {
+        QFile blocker(QFileInfo(userFile).absolutePath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the folder should be";
+    }
+    prompt.requests.clear();
+    for (int run = 0; run < 2; ++run) {
+        auto *e = new TfrmExplorer;
+        e->show();
+        EXPECT_THROW(e->WritePath(), std::exception);
+        EXPECT_NO_THROW(delete e);
+    }
+    ASSERT_EQ(prompt.exceptions().size(), 1);
+    EXPECT_TRUE(prompt.exceptions().first().startsWith(QStringLiteral("无法保存设置")));
+    CVIniLayers::Reset();
 }
 
 TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesAndASecondOpenSelectsTheCopy)
@@ -669,7 +692,7 @@ TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesAndASecondOpenSelectsTheCopy)
     ASSERT_EQ(Windows().size(), before + 1);
     for (TfrmDiagram *w : Windows().mid(before)) {
         EXPECT_TRUE(w->FrameManager->FileName.isEmpty());
-        EXPECT_FALSE(w->IsChanged());
+        EXPECT_TRUE(w->IsChanged()) << "the copy is saved nowhere yet: its tab shows \"*\"";
         EXPECT_GT(w->FrameManager->Count(), 0);
     }
     EXPECT_TRUE(prompt.exceptions().isEmpty());

@@ -6,6 +6,7 @@
 #include "DiagramTestSupport.h"
 
 #include "CVIniFile.h"
+#include "CVIniLayers.h"
 #include "CVOwnership.h"
 #include "FDiagram.h"
 #include "ORBDiagramInit.h"
@@ -20,6 +21,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
@@ -211,11 +214,17 @@ TEST_F(QuitTest, QuitsWithSidePanelsShownDockedAndFloating)
     ExpectAllGone(lent);
 }
 
-TEST_F(QuitTest, AWindowPageThatCannotBeWrittenAtTheQuitIsReportedAndTheQuitGoesOn)
+TEST_F(QuitTest, AWindowPageThatCannotBeWrittenAnywhereAtTheQuitIsReportedAndTheQuitGoesOn)
 {
     CreateMain();
-    // A folder where the file should be: no save can replace it.
+    // A folder where the file should be: no save can replace it; and a file
+    // where the user's configuration folder should be.
     ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("Diagram.ini"))));
+    const QFileInfo userFolder(QFileInfo(CVIniLayers::UserFile(folder.File(QStringLiteral("Diagram.ini")))).absolutePath());
+    ASSERT_TRUE(QDir().mkpath(userFolder.absolutePath()));
+    QFile blocker(userFolder.absoluteFilePath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     const Lent lent = Watch();
     ASSERT_TRUE(Quit());
     ExpectAllGone(lent);

@@ -8,6 +8,7 @@
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"
 #include "ORBFrameManager.h"
+#include "ORBSDIManager.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -15,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -110,6 +115,9 @@ TEST_F(SaveCloseTest, SaveAsksOnlyWithoutAFileAndChangesNamesOnlyOnceWritten)
     Run(DMUI->actSaveAs);
     ASSERT_EQ(prompt.exceptions().size(), 1);
     EXPECT_TRUE(prompt.exceptions().first().startsWith(QStringLiteral("无法保存文件 [ ") + Unwritable()));
+    EXPECT_FALSE(QString(prompt.exceptions().first()).remove(Unwritable())
+                     .contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+        << "the system's English reason stays in the log: " << prompt.exceptions().first().toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("one.cv*"));
     EXPECT_EQ(w->FileName(), one);
     EXPECT_EQ(w->FrameManager->FileName, one);
@@ -247,4 +255,61 @@ TEST_F(SaveCloseTest, CloseAllClosesEveryWindowThatAgrees)
     EXPECT_FALSE(third);
     EXPECT_EQ(Windows(), QList<TfrmDiagram *>({second.data()}));
     EXPECT_TRUE(second->IsChanged());
+}
+
+TEST_F(SaveCloseTest, TheSaveDialogProposesTheUsersDocumentsNeverTheInstallation)
+{
+    // The documents folder as the desktop's user folders name it.
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("我的文档"));
+    QDir().mkpath(documents);
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+
+    CreateMain();
+    // The installation's samples, in a folder of this installation's own.
+    QFile::remove(folder.File(QStringLiteral("demo")));
+    QDir().mkpath(folder.File(QStringLiteral("demo")));
+    const QString sample = folder.File(QStringLiteral("demo/样例.cv"));
+    WriteMap(sample);
+    QDir().mkpath(Path(QStringLiteral("maps")));
+    const QString own = Path(QStringLiteral("maps/plan.cv"));
+    WriteMap(own);
+
+    struct Case
+    {
+        const char *what;
+        std::function<TfrmDiagram *()> open;
+        QAction *command;
+        QString folder; // where the proposed name lies
+    };
+    const Case cases[] = {
+        {"a new map", [&] { return Windows().first(); }, DMUI->actSave, documents},
+        {"a copy of a sample", [&] { DMUI->OpenDocFile(sample, oftCorvanta, true); return Windows().last(); },
+         DMUI->actSave, documents},
+        {"an own map, saved as", [&] { DMUI->OpenDocFile(own, oftCorvanta, false); return Windows().last(); },
+         DMUI->actSaveAs, Path(QStringLiteral("maps"))},
+        {"the sample's copy again, after a save elsewhere",
+         [&] { DMUI->OpenDocFile(sample, oftCorvanta, true); return Windows().at(DMUI->IsFileOpen(sample)); },
+         DMUI->actSave, Path(QStringLiteral("maps"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmDiagram *w = c.open();
+        ASSERT_TRUE(w);
+        w->SetIsChanged(true);
+        ORBSDIManager->SetTabIndex(Windows().indexOf(w));
+        prompt.requests.clear();
+        Run(c.command); // cancelled
+        ASSERT_EQ(prompt.requests.size(), 1);
+        const QString proposed = prompt.requests.first().caption;
+        EXPECT_EQ(QFileInfo(proposed).absolutePath(), c.folder) << proposed.toStdString();
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral(".cv")));
+    }
+    qputenv("XDG_CONFIG_HOME", previous);
 }

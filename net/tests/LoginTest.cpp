@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +58,7 @@ TEST(ShareLogin, EachKindOfReplyEndsAsItShould)
         QString base;      // "%1" stands for the server's port; empty: the server
         bool loggedIn;
         QString key;
-        QString message; // the box shown; a failure's text may go on after it
+        QString message; // the box shown ("%1": the site); a failure's text may go on after it
         int requests;
     };
     const Case cases[] = {
@@ -69,23 +71,24 @@ TEST(ShareLogin, EachKindOfReplyEndsAsItShould)
         {"no logininfo: logged in with an empty key", Ok("<r name=\"corvanta\"/>"), {}, true, QString(),
          success, 1},
         {"not XML", Ok("<r name=\"corvanta\"><logininfo><key>abc</key></r>"), {}, false, {},
-         QStringLiteral("登陆失败，服务器返回的数据不是合法的 XML："), 1},
+         QStringLiteral("登陆失败，网站 %1 返回的数据不是合法的 XML，无法读取。"), 1},
         {"server error with a good body", LoginServer::Response(500, "Internal Server Error", kGoodReply), {},
-         false, {}, QStringLiteral("登陆失败，服务器返回错误：HTTP 500 Internal Server Error"), 1},
+         false, {}, QStringLiteral("登陆失败，网站 %1 内部出错（HTTP 500）。"), 1},
         {"not found", LoginServer::Response(404, "Not Found", kGoodReply), {}, false, {},
-         QStringLiteral("登陆失败，服务器返回错误：HTTP 404 Not Found"), 1},
+         QStringLiteral("登陆失败，网站 %1 上找不到登陆页面（HTTP 404）。"), 1},
         {"redirect not followed",
          LoginServer::Response(302, "Found", kGoodReply,
                                "Location: " + server.Base().toUtf8() + "/elsewhere.aspx\r\n"),
-         {}, false, {}, QStringLiteral("登陆失败，服务器要求转到别的地址（HTTP 302），没有跟随"), 1},
+         {}, false, {}, QStringLiteral("登陆失败，网站 %1 要求转到别的地址（HTTP 302），为保护密码没有跟随。"), 1},
         {"exactly 64 KiB", Ok(GoodReplyOfSize(CVNetLogin::MaxReplySize)), {}, true, kKey, success, 1},
         {"over 64 KiB", Ok(GoodReplyOfSize(CVNetLogin::MaxReplySize + 1)), {}, false, {},
-         QStringLiteral("登陆失败，服务器返回的数据超过 64 KB"), 1},
+         QStringLiteral("登陆失败，网站 %1 返回的数据超过 64 KB，无法读取。"), 1},
         {"no answer in time", QByteArray(), {}, false, {},
-         QStringLiteral("登陆失败，服务器没有及时应答（超时）"), 1},
-        {"connection refused", QByteArray(), closedPort, false, {}, QStringLiteral("登陆失败，网络错误："), 0},
+         QStringLiteral("登陆失败，网站 %1 没有及时应答（超时）。"), 1},
+        {"connection refused", QByteArray(), closedPort, false, {},
+         QStringLiteral("登陆失败，无法连接到网站 %1（对方拒绝了连接）。"), 0},
         {"TLS handshake fails", Ok(kGoodReply), QStringLiteral("https://127.0.0.1:%1"), false, {},
-         QStringLiteral("登陆失败，网络错误："), 0},
+         QStringLiteral("登陆失败，无法与网站 %1 建立安全连接（TLS）。"), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
@@ -111,7 +114,13 @@ TEST(ShareLogin, EachKindOfReplyEndsAsItShould)
         EXPECT_EQ(dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->isEnabled(), true);
         const QStringList shown = AllTexts(prompt);
         ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(shown.first().startsWith(c.message)) << shown.first().toStdString();
+        const QString siteName = QUrl(base).host() + u':' + QString::number(QUrl(base).port());
+        const QString message = c.message.contains(QLatin1String("%1")) ? c.message.arg(siteName) : c.message;
+        EXPECT_TRUE(shown.first().startsWith(message)) << shown.first().toStdString();
+        // The server's reason phrase and the TLS library's text stay in the log.
+        EXPECT_FALSE(QString(shown.first()).remove(siteName).remove(QRegularExpression(QStringLiteral("HTTPS?|TLS|XML|KB")))
+                         .contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+            << shown.first().toStdString();
         EXPECT_EQ(prompt.messages().size(), c.loggedIn ? 1 : 0) << "failures go to the error box";
         EXPECT_FALSE(shown.first().contains(kKey)) << "the key is never shown";
     }
@@ -163,7 +172,9 @@ TEST(ShareLogin, PasswordNeverTravelsUnencryptedToAnAddressOutsideThisMachine)
         QTest::qWait(300);
         EXPECT_EQ(server.connections, 0);
         EXPECT_TRUE(server.requests.isEmpty());
-        EXPECT_EQ(prompt.exceptions(), QStringList{QStringLiteral("登陆失败，不能通过未加密的连接发送密码")});
+        EXPECT_EQ(prompt.exceptions(),
+                  QStringList{QStringLiteral("登陆失败，网站 0.0.0.0:%1 的地址没有加密（不是 HTTPS），不能通过它发送密码。")
+                                  .arg(server.Port())});
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.OK());
         EXPECT_FALSE(g_UserInfo.IsLogin);

@@ -52,11 +52,14 @@ TEST(LoginProbe, PrintsOneLineForASuccessAnErrorStatusAndARefusal)
     EXPECT_FALSE(failed.value(QStringLiteral("ok")).toBool());
     EXPECT_FALSE(failed.value(QStringLiteral("is_login")).toBool());
     EXPECT_EQ(failed.value(QStringLiteral("errors")).toArray(),
-              QJsonArray{QStringLiteral("登陆失败，服务器返回错误：HTTP 503 Service Unavailable")});
+              QJsonArray{QStringLiteral("登陆失败，网站 127.0.0.1:%1 暂时停止服务（HTTP 503）。\n"
+                                        "请稍后再试；如果问题一直存在，请联系网站。")
+                             .arg(server.Port())});
 
     QJsonObject refused = RunProbe(server, QStringLiteral("http://0.0.0.0:%1").arg(server.Port()));
     EXPECT_FALSE(refused.value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(refused.value(QStringLiteral("errors")).toArray(),
-              QJsonArray{QStringLiteral("登陆失败，不能通过未加密的连接发送密码")});
+              QJsonArray{QStringLiteral("登陆失败，网站 0.0.0.0:%1 的地址没有加密（不是 HTTPS），不能通过它发送密码。")
+                             .arg(server.Port())});
     EXPECT_EQ(server.requests.size(), 2);
 }

@@ -2,11 +2,13 @@
 // button to the host's toolbar, when there is one.
 
 #include "CVOwnership.h"
+#include "CVScriptedPrompt.h"
 #include "NetTestSupport.h"
 #include "UrlRecorder.h"
 
 #include <QAction>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -84,4 +86,35 @@ TEST(ShareButton, NothingAddedWithoutAToolbarOrWithoutTheApplicationService)
         EXPECT_TRUE(host.mainWindow.findChildren<QToolBar *>().isEmpty());
         CVOwnership::DestroyAll();
     }
+}
+
+TEST(ShareButton, WithoutABrowserTheUserIsToldTheAddressToCopy)
+{
+    const Entries module = ModuleEntries();
+    ASSERT_TRUE(module.init && module.uninit) << dlerror();
+    SiteAddress site(QStringLiteral("https://share.test.invalid/"));
+    // No opener on the path and none named: no browser can be started.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    qunsetenv("BROWSER");
+    CVScriptedPrompt prompt;
+
+    StandInHost host(true, true);
+    module.init(&host);
+    module.uninit();
+    host.mainWindow.show();
+    auto *button = qobject_cast<QToolButton *>(host.toolbar->widgetForAction(host.toolbar->actions().last()));
+    ASSERT_TRUE(button);
+    button->click();
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+
+    ASSERT_EQ(prompt.messages().size(), 1);
+    const QString message = prompt.messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("无法启动网页浏览器"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("https://share.test.invalid/share.aspx"))) << "the address to copy";
+    EXPECT_EQ(prompt.requests.first().icon, int(CVPrompt::MB_ICONWARNING));
+    CVOwnership::DestroyAll();
 }

@@ -14,6 +14,9 @@ TempProgramFolder::TempProgramFolder(bool withBlank)
                                          : QStringLiteral("/Corvanta/"));
     QDir().mkpath(m_folder);
     ShellPaths::SetProgramFolder(m_folder);
+    // Settings the program folder cannot take go beside it, never into the
+    // user's real configuration.
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toUtf8());
     qputenv("CV_TEST_PLUGIN_LOG", File(QStringLiteral("log.txt")).toUtf8());
     qunsetenv("CV_TEST_PLUGIN_FAIL");
 }
@@ -21,6 +24,7 @@ TempProgramFolder::TempProgramFolder(bool withBlank)
 TempProgramFolder::~TempProgramFolder()
 {
     ShellPaths::SetProgramFolder(QString());
+    qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("CV_TEST_PLUGIN_LOG");
     qunsetenv("CV_TEST_PLUGIN_FAIL");
 }

@@ -4,6 +4,7 @@
 // own menu. Also: without a display the program explains and leaves.
 
 #include "CVOwnership.h"
+#include "CVPrompt.h"
 #include "CVScriptedPrompt.h"
 #include "RealWindowKit.h"
 #include "ShellDisplay.h"
@@ -12,10 +13,17 @@
 #include "frmMain.h"
 #include "frmSettings.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -234,4 +242,62 @@ TEST(Dialogs, SettingsAndAboutOnScreen)
     EXPECT_TRUE(prompt.requests.isEmpty());
     CVOwnership::DestroyAll();
     qunsetenv("XDG_DATA_HOME");
+}
+
+// Under a C locale (a fresh system), what Qt draws for the program speaks
+// Chinese: a message box's buttons, a file dialog's buttons and columns,
+// the status bar's date. Each is photographed for review.
+TEST(Dialogs, MessageBoxFileDialogAndStatusBarSpeakChineseUnderACLocale)
+{
+    TempProgramFolder folder;
+    folder.WriteQuietSettings();
+    folder.WriteFile(QStringLiteral("CVPlugin.ini"), "");
+    folder.WriteFile(QStringLiteral("plan.cv"), "<doc/>");
+    QDir().mkpath(folder.File(QStringLiteral("子文件夹")));
+    auto *w = new TfrmMain;
+    w->resize(1000, 600);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->tmrTimeTimer();
+    QTest::qWait(200);
+
+    static const QRegularExpression chineseDate(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}:\\d{2}$"));
+    EXPECT_TRUE(chineseDate.match(w->Panel(3)->text()).hasMatch()) << w->Panel(3)->text().toStdString();
+    const QPixmap bar = QGuiApplication::primaryScreen()->grabWindow(w->winId()).copy(w->StatusBar()->geometry());
+    EXPECT_TRUE(bar.save(TestOutputDir() + QStringLiteral("/shell-status-bar.png")));
+
+    // Photographs the modal box when it shows, reads its buttons, closes it.
+    auto inspect = [](const QString &name, QStringList *buttons) {
+        QTimer::singleShot(400, [name, buttons] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            for (auto *button : box->findChildren<QPushButton *>())
+                if (button->isVisible())
+                    *buttons << button->text();
+            QGuiApplication::primaryScreen()->grabWindow(box->winId()).save(TestOutputDir() + u'/' + name);
+            qobject_cast<QDialog *>(box)->reject();
+        });
+    };
+    auto allChinese = [](const QStringList &texts) {
+        static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+        for (const QString &text : texts)
+            if (text.contains(latinWord))
+                return false;
+        return !texts.isEmpty();
+    };
+
+    QStringList boxButtons;
+    inspect(QStringLiteral("shell-message-box.png"), &boxButtons);
+    CVPrompt::MessageBox(w, QStringLiteral("无法打开文件 [ /tmp/例子.cv ]：文件内容已损坏或不完整。\n请确认该文件完整无损。"),
+                         QStringLiteral("提示"), CVPrompt::MB_YESNOCANCEL, CVPrompt::MB_ICONQUESTION);
+    EXPECT_EQ(boxButtons.size(), 3);
+    EXPECT_TRUE(allChinese(boxButtons)) << boxButtons.join(u'|').toStdString();
+
+    QStringList dialogButtons;
+    inspect(QStringLiteral("shell-file-dialog.png"), &dialogButtons);
+    CVPrompt::GetSaveFileName(w, QStringLiteral("保存"), folder.File(QStringLiteral("新主题1.cv")),
+                              QStringLiteral("*.cv|*.cv"), QStringLiteral("cv"));
+    EXPECT_TRUE(allChinese(dialogButtons)) << dialogButtons.join(u'|').toStdString();
+    CVOwnership::DestroyAll();
 }

@@ -109,8 +109,8 @@ void TCVXmlReader::ReadWithQt(QIODevice &device, TCVXmlHandler &handler)
         }
     }
     if (reader.hasError())
-        throw CVError(QStringLiteral("XML 文件格式错误（第 %1 行，第 %2 列）：%3")
-                              .arg(reader.lineNumber())
-                              .arg(reader.columnNumber())
-                              .arg(reader.errorString()));
+        throw CVError(QStringLiteral("XML 文件格式错误（第 %1 行，第 %2 列）")
+                          .arg(reader.lineNumber())
+                          .arg(reader.columnNumber()),
+                      reader.errorString());
 }

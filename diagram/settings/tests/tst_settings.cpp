@@ -4,6 +4,8 @@
 // exit (also when it fails), and the fallback for the default font.
 
 #include "CVIniFile.h"
+#include "CVIniLayers.h"
+#include "CVIniSnapshot.h"
 #include "CVOwnership.h"
 #include "CVScriptedPrompt.h"
 #include "DiagramSettings.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QListWidget>
@@ -35,6 +38,7 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", folder.File(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", folder.File(QStringLiteral("config")).toUtf8());
         folder.WriteFile(QStringLiteral("CVPlugin.ini"), "");
         folder.WriteQuietSettings();
     }
@@ -44,6 +48,8 @@ protected:
         CVServices = nullptr;
         CVOwnership::DestroyAll();
         qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        CVIniLayers::Reset();
     }
 
     // A main window with the editor's pages, as the module makes them.
@@ -234,14 +240,30 @@ TEST_F(DiagramSettingsTest, PagesFreedWithTheMainWindowWriteTheirValuesAndLeaveN
     EXPECT_TRUE(DiagramShowPanelAtStart(TDiagramPanel::Attr)); // no page: the default
 }
 
-TEST_F(DiagramSettingsTest, AFailedWriteIsShownAndNeverLeavesTheExit)
+TEST_F(DiagramSettingsTest, AFailedWriteGoesToTheUserFolderOrIsShownAndNeverLeavesTheExit)
 {
     TfrmMain *w = Start();
-    // A folder where the file should be: no save can replace it.
+    // A folder where the file should be: no save can replace it, and the
+    // user's configuration takes the settings.
     ASSERT_TRUE(QDir().mkpath(Ini()));
+    const QString userFile = CVIniLayers::UserFile(Ini());
     frmCfgWin->chkDemo->setChecked(false);
+    EXPECT_NO_THROW(frmCfgWin->SaveConfig());
+    EXPECT_FALSE(CVIniSnapshot(userFile).ReadBool(QStringLiteral("Window"), QStringLiteral("IsShowDemoView"), true))
+        << "the user's configuration takes it";
+    frmCfgWin->ReadConfig();
+    EXPECT_FALSE(frmCfgWin->chkDemo->isChecked()) << "read back from the user's file";
+
+    // Neither place can take them.
+    QFile::remove(userFile);
+    QDir(QFileInfo(userFile).absolutePath()).removeRecursively();
+    {
+        QFile blocker(QFileInfo(userFile).absolutePath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    frmCfgWin->chkDemo->setChecked(true);
     EXPECT_ANY_THROW(frmCfgWin->SaveConfig());
-    EXPECT_FALSE(frmCfgWin->IsShowDemoView); // the field keeps the new value
+    EXPECT_TRUE(frmCfgWin->IsShowDemoView); // the field keeps the new value
     RunSettings(w, [&](TfrmSettings *d) { Click(d, "btnOK"); });
     const int shownBeforeExit = int(prompt.exceptions().size());
     EXPECT_GE(shownBeforeExit, 1);
