@@ -1,5 +1,7 @@
 #include "CVPrompt.h"
 
+#include "CVFileOrFolderDialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -230,6 +232,11 @@ QString ICVPromptHandler::GetExistingDirectory(QWidget *, const QString &, const
     return {};
 }
 
+QString ICVPromptHandler::GetFileOrDirectory(QWidget *, const QString &, const QString &)
+{
+    return {};
+}
+
 bool ICVPromptHandler::GetColor(QWidget *, TColor &)
 {
     return false;
@@ -293,6 +300,13 @@ QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &
 QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
     return activeHandler().GetExistingDirectory(parent, caption, dir);
+}
+
+QString GetFileOrDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    if (ICVPromptHandler *handler = Handler())
+        return handler->GetFileOrDirectory(parent, caption, dir);
+    return CVFileOrFolderDialog::Choose(parent, caption, dir);
 }
 
 bool GetColor(QWidget *parent, TColor &color)

@@ -131,7 +131,8 @@ void Shell(const QString &s)
 
 QString SelFolder(QWidget *owner, const QString &title, bool includeFiles)
 {
-    Q_UNUSED(includeFiles);
+    if (includeFiles)
+        return CVPrompt::GetFileOrDirectory(owner, title, QString());
     return CVPrompt::GetExistingDirectory(owner, title, QString());
 }
 

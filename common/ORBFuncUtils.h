@@ -26,8 +26,8 @@ void SetAppPath(const QString &folder);
 // nothing.
 void Shell(const QString &s);
 
-// Folder chosen in the folder dialog, "" when cancelled. includeFiles is
-// accepted for the callers' sake; the dialog always chooses a folder.
+// Folder chosen in the folder dialog, "" when cancelled. With includeFiles
+// the dialog lists files too and a file may be chosen as well.
 QString SelFolder(QWidget *owner, const QString &title, bool includeFiles);
 
 // Writes to the debug output.
