@@ -40,6 +40,12 @@ public:
     void SetAutoCheckLink(bool Value);
     // The text between two positions of the document.
     QString GetTextRange(int StartPos, int EndPos) const;
+    // Gives the selected text the link attribute: it shows as a link and,
+    // with AutoCheckLink, a click on it raises OnUrlClick with its text.
+    // Value does not enter the formatting. Nothing without a selection.
+    // Like the rich edit's own link effect the attribute is not stored: RTF
+    // has no word for it (a hyperlink field would carry an address).
+    void SetLink(const QString &Value);
 
     // A picture file at the selection: .bmp, .jpg and .png (by the lower-
     // cased extension) as pictures, .gif as an animated picture; a missing
@@ -67,6 +73,24 @@ public:
     // animated pictures.
     void NoteLoaded();
 
+    // Pictures and objects are resized by dragging the handles shown around
+    // the selected one (Shift keeps the ratio of its sides; a picture grows
+    // past its own pixels only while Ctrl is held), as one undo step. The
+    // note stores the shown size; the picture's bytes never change.
+    // The position of the selected picture or object that can be resized
+    // (the selection is exactly that one), -1 when none.
+    int SelectedObject() const;
+    // Where the picture or object at a document position is shown, in
+    // viewport coordinates; empty when none stands there.
+    QRectF ObjectRect(int position) const;
+    // The handle under a viewport point around the selected object: 0 top
+    // left, then clockwise to 7 left; -1 when none.
+    int HandleAt(const QPointF &viewportPos) const;
+    // Shows the picture or object at `position` at `size` pixels, as one
+    // undo step, changing nothing else. False when nothing that can be
+    // resized stands there, or the notes are read-only.
+    bool ResizeObject(int position, const QSize &size);
+
     // The document position of the character under a viewport point, -1
     // when there is none.
     int CharAt(const QPoint &viewportPos) const;
@@ -84,12 +108,29 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
     bool InsertRtf(const QByteArray &rtf);
+    int ObjectAt(const QPointF &viewportPos) const;
+    QRectF DraggedRect(const QPointF &viewportPos, Qt::KeyboardModifiers modifiers) const;
+    static QRect Handle(const QRectF &object, int index);
+
+    // A handle being dragged: the object, the handle, where the drag began
+    // and the outline shown now (viewport coordinates).
+    struct TResize
+    {
+        int Position = -1;
+        int Handle = -1;
+        QPointF Press;
+        QRectF Start;
+        QRectF Current;
+        QSizeF Limit; // the largest size without Ctrl
+    };
+    TResize m_resize;
     void Animate(const QString &name, const QByteArray &gif);
     void StopAnimations();
 
