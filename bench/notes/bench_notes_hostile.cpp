@@ -2,7 +2,7 @@
 // - BM_NestedGroupsNote: 3,000 groups opened one inside the other, as a mail
 //   program writes one per tag and never closes them, around 1 MB of text.
 // - BM_UndecodedPicturesNote: 64 KiB of pictures that are never decoded
-//   (each claims 2000 x 2000 pixels in 25 bytes).
+//   (each claims up to 2000 x 2000 pixels in 25 bytes).
 // Each reports the heap the read document keeps (heap_MB, from mallinfo2)
 // and the process's peak resident size so far (peak_rss_MB).
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench/bench_notes_hostile
@@ -20,7 +20,8 @@ namespace {
 
 double HeapMB()
 {
-    return double(mallinfo2().uordblks) / (1024 * 1024);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
 }
 
 double PeakRssMB()
@@ -61,8 +62,9 @@ void BM_NestedGroupsNote(benchmark::State &state)
 void BM_UndecodedPicturesNote(benchmark::State &state)
 {
     QByteArray rtf = "{\\rtf1";
-    while (rtf.size() < 64 * 1024 - 32)
-        rtf += "{\\pict\\picw2000\\pich2000}";
+    // Sizes that differ, so that no two pictures share a format.
+    for (int i = 0; rtf.size() < 64 * 1024 - 32; ++i)
+        rtf += "{\\pict\\picw" + QByteArray::number(1000 + i % 1000) + "\\pich2000}";
     rtf += "}";
     ReadNote(state, QString::fromLatin1(rtf));
     state.counters["pictures"] = double(rtf.count("\\pict"));

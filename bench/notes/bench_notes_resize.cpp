@@ -37,6 +37,8 @@ void BM_ResizeBigPictureMouseMove(benchmark::State &state)
     TORBRichEdit edit;
     edit.resize(900, 700);
     edit.show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents(); // shown and laid out before it is timed
     QTextCursor cursor = edit.textCursor();
     cursor.insertText(QStringLiteral("Before the picture "));
     const int position = cursor.position();
@@ -51,6 +53,10 @@ void BM_ResizeBigPictureMouseMove(benchmark::State &state)
 
     const QRectF rect = edit.ObjectRect(position);
     const QPointF corner = rect.bottomRight();
+    if (edit.HandleAt(corner) != 4) {
+        state.SkipWithError("the corner handle is not where the picture is shown");
+        return;
+    }
     Send(viewport, QEvent::MouseButtonPress, corner, Qt::LeftButton);
     int step = 0;
     for (auto _ : state) {
@@ -58,8 +64,9 @@ void BM_ResizeBigPictureMouseMove(benchmark::State &state)
         Send(viewport, QEvent::MouseMove, corner + QPointF(d, d * 0.5), Qt::LeftButton);
         viewport->repaint(); // what the move asked to be painted, painted now
     }
-    Send(viewport, QEvent::MouseButtonRelease, corner + QPointF(-50, -30), Qt::NoButton);
-    state.counters["shown_w"] = edit.ObjectRect(position).width();
+    Send(viewport, QEvent::MouseButtonRelease, corner + QPointF(-60, -30), Qt::NoButton);
+    state.counters["start_w"] = rect.width();
+    state.counters["shown_w"] = edit.ObjectRect(position).width(); // 540 after the release
 }
 
 } // namespace

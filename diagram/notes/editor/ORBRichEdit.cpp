@@ -102,7 +102,8 @@ TORBRichEdit::TORBRichEdit(QWidget *parent) : QTextEdit(parent)
     document()->documentLayout()->registerHandler(QTextFormat::ImageObject, m_images);
     viewport()->setMouseTracking(true);
     // The handles follow the selection.
-    connect(this, &QTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(this, &QTextEdit::selectionChanged, this, &TORBRichEdit::FollowSelection);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TORBRichEdit::FollowSelection);
 }
 
 TORBRichEdit::~TORBRichEdit()
@@ -254,6 +255,7 @@ bool TORBRichEdit::OpenObject(int position)
 
 void TORBRichEdit::NoteLoaded()
 {
+    FollowSelection();
     StopAnimations();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -470,10 +472,11 @@ void TORBRichEdit::mousePressEvent(QMouseEvent *e)
 void TORBRichEdit::mouseReleaseEvent(QMouseEvent *e)
 {
     if (m_resize.Position >= 0) {
-        const TResize done = m_resize;
+        const QRectF last = DraggedRect(e->position(), e->modifiers());
+        const int position = m_resize.Position;
         m_resize = TResize();
         if (e->button() == Qt::LeftButton)
-            ResizeObject(done.Position, done.Current.size().toSize());
+            ResizeObject(position, last.size().toSize());
         viewport()->update();
         e->accept();
         return;
@@ -528,6 +531,23 @@ void TORBRichEdit::mouseDoubleClickEvent(QMouseEvent *e)
 }
 
 // ---- resizing pictures and objects -------------------------------------------------
+
+void TORBRichEdit::FollowSelection()
+{
+    const bool object = SelectedObject() >= 0;
+    if (object != m_objectSelected) {
+        m_objectSelected = object;
+        if (object) {
+            m_paletteBefore = palette();
+            QPalette clear = m_paletteBefore;
+            clear.setBrush(QPalette::Highlight, Qt::transparent);
+            setPalette(clear);
+        } else {
+            setPalette(m_paletteBefore);
+        }
+    }
+    viewport()->update();
+}
 
 int TORBRichEdit::SelectedObject() const
 {
@@ -653,16 +673,19 @@ bool TORBRichEdit::ResizeObject(int position, const QSize &size)
 void TORBRichEdit::paintEvent(QPaintEvent *e)
 {
     QTextEdit::paintEvent(e);
-    QRectF outline = m_resize.Current;
-    if (m_resize.Position < 0) {
-        const int position = SelectedObject();
-        if (position < 0)
-            return;
-        outline = ObjectRect(position);
-    }
-    if (outline.isEmpty())
+    const int selected = SelectedObject();
+    if (selected < 0)
+        return;
+    const QRectF shown = ObjectRect(selected);
+    const QRectF outline = m_resize.Position >= 0 ? m_resize.Current : shown;
+    if (shown.isEmpty())
         return;
     QPainter painter(viewport());
+    // The text layout dims a selected picture: drawn once more as it is.
+    painter.save();
+    painter.setClipRegion(e->region());
+    m_images->drawObject(&painter, shown, document(), selected, ObjectFormat(document(), selected));
+    painter.restore();
     painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1, m_resize.Position >= 0 ? Qt::DashLine : Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(outline.adjusted(-0.5, -0.5, 0.5, 0.5));

@@ -11,6 +11,7 @@
 //   edit->InsertImage(QStringLiteral("/home/me/a.png"));
 
 #include <QHash>
+#include <QPalette>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -116,6 +117,7 @@ protected:
 private:
     bool InsertRtf(const QByteArray &rtf);
     int ObjectAt(const QPointF &viewportPos) const;
+    void FollowSelection();
     QRectF DraggedRect(const QPointF &viewportPos, Qt::KeyboardModifiers modifiers) const;
     static QRect Handle(const QRectF &object, int index);
 
@@ -131,6 +133,11 @@ private:
         QSizeF Limit; // the largest size without Ctrl
     };
     TResize m_resize;
+    // While a picture is selected its handles show the selection: the
+    // selection colour, which would cover the picture's whole line, is made
+    // transparent; the palette before is kept to put back.
+    bool m_objectSelected = false;
+    QPalette m_paletteBefore;
     void Animate(const QString &name, const QByteArray &gif);
     void StopAnimations();
 
