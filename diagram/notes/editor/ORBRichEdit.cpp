@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QMovie>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -101,6 +102,10 @@ TORBRichEdit::TORBRichEdit(QWidget *parent) : QTextEdit(parent)
     m_images = new TCVNotesImageHandler(this);
     document()->documentLayout()->registerHandler(QTextFormat::ImageObject, m_images);
     viewport()->setMouseTracking(true);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_resizing)
+            m_otherChanges = true;
+    });
     // The handles follow the selection.
     connect(this, &QTextEdit::selectionChanged, this, &TORBRichEdit::FollowSelection);
     connect(this, &QTextEdit::cursorPositionChanged, this, &TORBRichEdit::FollowSelection);
@@ -255,7 +260,34 @@ bool TORBRichEdit::OpenObject(int position)
 
 void TORBRichEdit::NoteLoaded()
 {
+    NoteStored();
     FollowSelection();
+    AnimatePictures();
+}
+
+void TORBRichEdit::NoteStored()
+{
+    m_resizedGroups.clear();
+    m_otherChanges = false;
+}
+
+QString TORBRichEdit::StoredWithResizes(const QString &stored) const
+{
+    if (m_otherChanges)
+        return QString();
+    QString out = stored;
+    for (const auto &change : m_resizedGroups) {
+        const QString before = QString::fromLatin1(change.first);
+        const qsizetype at = out.indexOf(before);
+        if (before.isEmpty() || at < 0 || out.indexOf(before, at + 1) >= 0)
+            return QString();
+        out.replace(at, before.size(), QString::fromLatin1(change.second));
+    }
+    return out;
+}
+
+void TORBRichEdit::AnimatePictures()
+{
     StopAnimations();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -664,9 +696,16 @@ bool TORBRichEdit::ResizeObject(int position, const QSize &size)
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    const QScopedValueRollback<bool> resizing(m_resizing, true);
     cursor.beginEditBlock();
     cursor.setCharFormat(resized);
     cursor.endEditBlock();
+    const QByteArray before = format.property(kCVNotesGroupProperty).toByteArray();
+    const QByteArray after = resized.property(kCVNotesGroupProperty).toByteArray();
+    if (!m_resizedGroups.isEmpty() && m_resizedGroups.last().second == before)
+        m_resizedGroups.last().second = after; // the same picture resized again
+    else
+        m_resizedGroups.append({before, after});
     return true;
 }
 
@@ -806,6 +845,6 @@ bool TORBRichEdit::InsertRtf(const QByteArray &rtf)
                                         part.resource(QTextDocument::ImageResource, name));
             }
     textCursor().insertFragment(QTextDocumentFragment(&part));
-    NoteLoaded();
+    AnimatePictures();
     return true;
 }

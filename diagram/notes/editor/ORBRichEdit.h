@@ -71,8 +71,18 @@ public:
     void SetSelectionColor(const QColor &color);
 
     // Called after a note was loaded into the document: starts its
-    // animated pictures.
+    // animated pictures; the note as loaded is what StoredWithResizes
+    // starts from.
     void NoteLoaded();
+    // A note kept as stored (it holds what the editor does not model) whose
+    // only changes since it was loaded or last stored are resized pictures:
+    // the stored note with just their size words changed, so nothing else
+    // of it is lost. A null string when anything else changed, or a
+    // picture's group cannot be found once in the stored note; the
+    // editor's own form is then what to store.
+    QString StoredWithResizes(const QString &stored) const;
+    // The note was stored as StoredWithResizes gave it.
+    void NoteStored();
 
     // Pictures and objects are resized by dragging the handles shown around
     // the selected one (Shift keeps the ratio of its sides; a picture grows
@@ -116,6 +126,7 @@ protected:
 
 private:
     bool InsertRtf(const QByteArray &rtf);
+    void AnimatePictures();
     int ObjectAt(const QPointF &viewportPos) const;
     void FollowSelection();
     QRectF DraggedRect(const QPointF &viewportPos, Qt::KeyboardModifiers modifiers) const;
@@ -138,6 +149,11 @@ private:
     // transparent; the palette before is kept to put back.
     bool m_objectSelected = false;
     QPalette m_paletteBefore;
+    // What changed since the note was loaded or stored: resized groups (old
+    // and new bytes, in order), and whether anything else changed.
+    QList<QPair<QByteArray, QByteArray>> m_resizedGroups;
+    bool m_resizing = false;
+    bool m_otherChanges = false;
     void Animate(const QString &name, const QByteArray &gif);
     void StopAnimations();
 

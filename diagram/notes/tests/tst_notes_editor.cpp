@@ -5,6 +5,7 @@
 
 #include "CVNotesCodec.h"
 #include "CVNotesFormat.h"
+#include "CVNotesLoad.h"
 #include "CVNotesPictureSize.h"
 #include "NotesFixtures.h"
 #include "ORBRichEdit.h"
@@ -148,6 +149,31 @@ TEST_F(NotesEditorTest, AResizedPictureIsStoredAndReadBackWithTheSameBytes)
     EXPECT_FALSE(reopened.ResizeObject(0, QSize(10, 10)));
     reopened.setReadOnly(true);
     EXPECT_FALSE(reopened.ResizeObject(m_position, QSize(10, 10)));
+}
+
+// A note kept as stored (a table here, which the editor does not model)
+// whose pictures were only resized keeps everything else byte for byte.
+TEST(NotesEditorKeptNote, ResizedPicturesChangeOnlyTheirSizeWords)
+{
+    const QByteArray picture = "{\\pict\\pngblip\\picwgoal60\\pichgoal45 " + HexLines(Png(TestImage())) + "}";
+    const QString stored = QString::fromLatin1("{\\rtf1 \\trowd\\cellx1000 \\intbl a\\cell\\row " + picture + "\\par}");
+    TORBRichEdit edit;
+    ASSERT_EQ(TCVNotesCodec::Load(stored, edit.document()).Verdict, nvNotFullyModelled);
+    edit.NoteLoaded();
+    const int position = int(edit.document()->toPlainText().indexOf(QChar(QChar::ObjectReplacementCharacter)));
+    EXPECT_EQ(edit.StoredWithResizes(stored), stored); // nothing changed yet
+    ASSERT_TRUE(edit.ResizeObject(position, QSize(8, 5)));
+    ASSERT_TRUE(edit.ResizeObject(position, QSize(8, 6)));
+    const QString resized = edit.StoredWithResizes(stored);
+    EXPECT_EQ(resized, QString(stored).replace(QLatin1String("\\picwgoal60\\pichgoal45"),
+                                               QLatin1String("\\picwgoal120\\pichgoal90")));
+    // Stored so: the next resize starts from there.
+    edit.NoteStored();
+    ASSERT_TRUE(edit.ResizeObject(position, QSize(4, 3)));
+    EXPECT_EQ(edit.StoredWithResizes(resized), stored);
+    // Anything else changed: the editor's own form is what to store.
+    QTextCursor(edit.document()).insertText(QStringLiteral("x"));
+    EXPECT_TRUE(edit.StoredWithResizes(resized).isNull());
 }
 
 TEST_F(NotesEditorTest, SetLinkGivesTheSelectionTheLinkAttribute)
