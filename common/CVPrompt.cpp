@@ -1,12 +1,11 @@
 #include "CVPrompt.h"
 
-#include "CVFileOrFolderDialog.h"
-
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -262,6 +261,42 @@ int ICVPromptHandler::Exec(QDialog *)
     return QDialog::Rejected;
 }
 
+namespace {
+
+// The folder dialog that lists files too and takes a file or a folder: Qt's
+// own (non-native) file dialog, which lists both, its accept step widened so
+// that a chosen file is an answer as well as a folder.
+class FileOrFolderDialog : public QFileDialog
+{
+public:
+    FileOrFolderDialog(QWidget *parent, const QString &caption, const QString &dir)
+        : QFileDialog(parent, caption, dir)
+    {
+        setObjectName(QStringLiteral("FileOrFolderDialog"));
+        // The platform's dialogs choose either files or folders, never both.
+        setOption(QFileDialog::DontUseNativeDialog);
+        // Any name: the dialog then enables its button for a file as for a
+        // folder; accept() takes only what exists.
+        setFileMode(QFileDialog::AnyFile);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setLabelText(QFileDialog::Accept, QStringLiteral("确定"));
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QFileInfo info(files.isEmpty() ? directory().absolutePath() : files.constFirst());
+        if (!info.exists())
+            return; // a typed name of nothing: the dialog stays open
+        chosen = info.absoluteFilePath();
+        QDialog::accept();
+    }
+
+    QString chosen;
+};
+
+} // namespace
+
 namespace CVPrompt {
 
 void SetHandler(ICVPromptHandler *handler)
@@ -306,7 +341,10 @@ QString GetFileOrDirectory(QWidget *parent, const QString &caption, const QStrin
 {
     if (ICVPromptHandler *handler = Handler())
         return handler->GetFileOrDirectory(parent, caption, dir);
-    return CVFileOrFolderDialog::Choose(parent, caption, dir);
+    FileOrFolderDialog dialog(parent, caption, dir);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.chosen;
 }
 
 bool GetColor(QWidget *parent, TColor &color)
