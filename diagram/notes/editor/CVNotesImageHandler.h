@@ -2,8 +2,8 @@
 // Draws the pictures and objects of the notes editor. A picture wider than
 // the editor is shown scaled down to its width; the document keeps the
 // size it was given, so that is what is stored. A large picture shown
-// smaller is scaled once per shown size and kept so, not at every paint
-// (a 12-megapixel photo would cost tens of milliseconds a frame).
+// smaller is scaled once per shown size, smoothed over all its pixels, and
+// kept so, rather than sampled by the painter at every paint.
 
 #include <QHash>
 #include <QImage>
