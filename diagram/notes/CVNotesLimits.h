@@ -7,7 +7,8 @@
 
 // A description longer than this (in characters) is not read.
 constexpr qsizetype kCVNotesMaxLength = qsizetype(64) * 1024 * 1024;
-// Groups open at one time.
+// Groups the reader keeps open at one time; groups opened deeper are read
+// flattened into the innermost of them (their text and format in order).
 constexpr int kCVNotesMaxDepth = 512;
 // Pixels a picture may have to be decoded (else a placeholder is shown).
 constexpr qint64 kCVNotesMaxPicturePixels = qint64(32) * 1024 * 1024;
