@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -232,6 +233,11 @@ QString ICVPromptHandler::GetExistingDirectory(QWidget *, const QString &, const
     return {};
 }
 
+QString ICVPromptHandler::GetFileOrDirectory(QWidget *, const QString &, const QString &)
+{
+    return {};
+}
+
 bool ICVPromptHandler::GetColor(QWidget *, TColor &)
 {
     return false;
@@ -256,6 +262,42 @@ int ICVPromptHandler::Exec(QDialog *)
 {
     return QDialog::Rejected;
 }
+
+namespace {
+
+// The folder dialog that lists files too and takes a file or a folder: Qt's
+// own (non-native) file dialog, which lists both, its accept step widened so
+// that a chosen file is an answer as well as a folder.
+class FileOrFolderDialog : public QFileDialog
+{
+public:
+    FileOrFolderDialog(QWidget *parent, const QString &caption, const QString &dir)
+        : QFileDialog(parent, caption, dir)
+    {
+        setObjectName(QStringLiteral("FileOrFolderDialog"));
+        // The platform's dialogs choose either files or folders, never both.
+        setOption(QFileDialog::DontUseNativeDialog);
+        // Any name: the dialog then enables its button for a file as for a
+        // folder; accept() takes only what exists.
+        setFileMode(QFileDialog::AnyFile);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setLabelText(QFileDialog::Accept, QStringLiteral("确定"));
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QFileInfo info(files.isEmpty() ? directory().absolutePath() : files.constFirst());
+        if (!info.exists())
+            return; // a typed name of nothing: the dialog stays open
+        chosen = info.absoluteFilePath();
+        QDialog::accept();
+    }
+
+    QString chosen;
+};
+
+} // namespace
 
 namespace CVPrompt {
 
@@ -295,6 +337,16 @@ QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &
 QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
     return activeHandler().GetExistingDirectory(parent, caption, dir);
+}
+
+QString GetFileOrDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    if (ICVPromptHandler *handler = Handler())
+        return handler->GetFileOrDirectory(parent, caption, dir);
+    FileOrFolderDialog dialog(parent, caption, dir);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.chosen;
 }
 
 bool GetColor(QWidget *parent, TColor &color)

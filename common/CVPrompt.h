@@ -38,6 +38,9 @@ QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &
                         const QString &filter, const QString &defaultSuffix = QString(),
                         int *filterIndex = nullptr);
 QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+// A folder dialog that lists files too and takes a file or a folder; the
+// chosen path, empty when cancelled.
+QString GetFileOrDirectory(QWidget *parent, const QString &caption, const QString &dir);
 // true and the chosen value when confirmed; the argument is the start value.
 bool GetColor(QWidget *parent, TColor &color);
 bool GetFont(QWidget *parent, QFont &font);
@@ -81,6 +84,7 @@ public:
                                     const QString &filter, const QString &defaultSuffix,
                                     int *filterIndex);
     virtual QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    virtual QString GetFileOrDirectory(QWidget *parent, const QString &caption, const QString &dir);
     virtual bool GetColor(QWidget *parent, TColor &color);
     virtual bool GetFont(QWidget *parent, QFont &font);
     // Without an override the colour stays as given.

@@ -74,6 +74,12 @@ QString CVScriptedPrompt::GetExistingDirectory(QWidget *, const QString &caption
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
+QString CVScriptedPrompt::GetFileOrDirectory(QWidget *, const QString &caption, const QString &dir)
+{
+    requests.append({FileOrDirectory, caption, dir, QString()});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
 bool CVScriptedPrompt::GetColor(QWidget *, TColor &color)
 {
     requests.append({Color, QString(), QString(), QString()});

@@ -15,7 +15,7 @@
 class CVScriptedPrompt : public ICVPromptHandler
 {
 public:
-    enum Kind { Message, Exception, OpenFile, SaveFile, Directory, Color, Font, Dialog, Text };
+    enum Kind { Message, Exception, OpenFile, SaveFile, Directory, Color, Font, Dialog, Text, FileOrDirectory };
     struct Request
     {
         Kind kind;
@@ -59,6 +59,7 @@ public:
                             const QString &filter, const QString &defaultSuffix,
                             int *filterIndex) override;
     QString GetExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
+    QString GetFileOrDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     bool GetColor(QWidget *parent, TColor &color) override;
     bool GetFont(QWidget *parent, QFont &font) override;
     bool GetFontWithColor(QWidget *parent, QFont &font, TColor &color) override;

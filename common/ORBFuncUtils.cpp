@@ -142,7 +142,8 @@ void OpenWebPage(QWidget *owner, const QString &url)
 
 QString SelFolder(QWidget *owner, const QString &title, bool includeFiles)
 {
-    Q_UNUSED(includeFiles);
+    if (includeFiles)
+        return CVPrompt::GetFileOrDirectory(owner, title, QString());
     return CVPrompt::GetExistingDirectory(owner, title, QString());
 }
 

@@ -31,8 +31,8 @@ bool Shell(const QString &s);
 // tells the user so in a box that gives the address to copy.
 void OpenWebPage(QWidget *owner, const QString &url);
 
-// Folder chosen in the folder dialog, "" when cancelled. includeFiles is
-// accepted for the callers' sake; the dialog always chooses a folder.
+// Folder chosen in the folder dialog, "" when cancelled. With includeFiles
+// the dialog lists files too and a file may be chosen as well.
 QString SelFolder(QWidget *owner, const QString &title, bool includeFiles);
 
 // Writes to the debug output.

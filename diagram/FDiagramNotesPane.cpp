@@ -199,6 +199,19 @@ void TfrmDiagram::CommitNotes()
         return; // a topic gone, or a note past a limit: nothing to write
     if (FNotesKeepStored && !doc->isModified())
         return; // what the editor does not model stays until the user edits
+    if (FNotesKeepStored) {
+        // Pictures resized, nothing else: only their size words change.
+        const QString resized = edtMemo->StoredWithResizes(node->Description());
+        if (!resized.isNull()) {
+            if (resized != node->Description()) {
+                node->SetDescription(resized);
+                SetIsChanged(true);
+            }
+            edtMemo->NoteStored();
+            doc->setModified(false);
+            return;
+        }
+    }
     if (TCVNotesCodec::IsEmpty(doc)) {
         node->SetDescription(QString()); // a change of a topic with notes marks the map
         AddNodeHint(node);

@@ -4,8 +4,12 @@
 #include "ORBFuncUtils.h"
 #include "UrlRecorder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -177,4 +181,53 @@ TEST(FuncUtils, SelFolderAnswersChosenFolderOrEmpty)
     ASSERT_EQ(prompt.requests.size(), 2);
     EXPECT_EQ(prompt.requests.at(0).kind, CVScriptedPrompt::Directory);
     EXPECT_EQ(prompt.requests.at(0).text, QStringLiteral("选择文件夹"));
+}
+
+TEST(FuncUtils, SelFolderWithFilesTakesAFileOrAFolder)
+{
+    {
+        CVScriptedPrompt prompt;
+        prompt.fileAnswers << QStringLiteral("/home/user/导图.cv");
+        EXPECT_EQ(SelFolder(nullptr, QStringLiteral("选择"), true), QStringLiteral("/home/user/导图.cv"));
+        EXPECT_EQ(SelFolder(nullptr, QStringLiteral("选择"), true), QString());
+        ASSERT_EQ(prompt.requests.size(), 2);
+        EXPECT_EQ(prompt.requests.at(0).kind, CVScriptedPrompt::FileOrDirectory);
+        EXPECT_EQ(prompt.requests.at(0).text, QStringLiteral("选择"));
+    }
+    // The real dialog, driven offscreen: a file and a folder are both
+    // answers; a name of nothing keeps it open; a cancel answers nothing.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath(QStringLiteral("笔记.txt"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const struct
+    {
+        const char *Select; // nullptr: cancel
+        const char *Answer;
+    } cases[] = {
+        {"笔记.txt", "笔记.txt"},
+        {"sub", "sub"},
+        {"missing.txt", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Select ? c.Select : "cancel");
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_FALSE(dialog->testOption(QFileDialog::ShowDirsOnly));
+            dialog->setDirectory(dir.path());
+            if (c.Select) {
+                dialog->selectFile(QString::fromUtf8(c.Select));
+                QMetaObject::invokeMethod(dialog, "accept"); // as the button does
+            }
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                dialog->reject();
+        });
+        const QString chosen = SelFolder(nullptr, QStringLiteral("选择"), true);
+        EXPECT_EQ(chosen, c.Answer ? dir.filePath(QString::fromUtf8(c.Answer)) : QString());
+        EXPECT_EQ(stayedOpen, c.Answer == nullptr);
+    }
 }

@@ -7,7 +7,8 @@
 
 // A description longer than this (in characters) is not read.
 constexpr qsizetype kCVNotesMaxLength = qsizetype(64) * 1024 * 1024;
-// Groups open at one time.
+// Groups the reader keeps open at one time; groups opened deeper are read
+// flattened into the innermost of them (their text and format in order).
 constexpr int kCVNotesMaxDepth = 512;
 // Pixels a picture may have to be decoded (else a placeholder is shown).
 constexpr qint64 kCVNotesMaxPicturePixels = qint64(32) * 1024 * 1024;
@@ -15,5 +16,8 @@ constexpr qint64 kCVNotesMaxPicturePixels = qint64(32) * 1024 * 1024;
 // of large pictures must not hold gigabytes of images (the rest are shown
 // as placeholders).
 constexpr qint64 kCVNotesMaxNotePixels = qint64(64) * 1024 * 1024;
+// The largest stored size of a picture, in twips (a 16-bit count); larger
+// ones are read as no size at all.
+constexpr int kCVNotesMaxTwips = 32767;
 // The image reader's allocation limit in MB: 32 Mpixel of 32-bit pixels.
 constexpr int kCVNotesImageAllocationMB = 128 + 16;

@@ -174,31 +174,52 @@ QImage TCVNotesPictures::Placeholder(QSize size)
         size = QSize(64, 64);
     size = size.boundedTo(QSize(1024, 1024)).expandedTo(QSize(16, 16));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xF0, 0xF0, 0xF0));
     QPainter painter(&image);
-    painter.setPen(QColor(0xA0, 0xA0, 0xA0));
-    const QRect r = image.rect().adjusted(0, 0, -1, -1);
-    painter.drawRect(r);
-    painter.drawLine(r.topLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomLeft());
+    DrawPlaceholder(&painter, QRectF(image.rect()));
+    return image;
+}
+
+void TCVNotesPictures::DrawPlaceholder(QPainter *painter, const QRectF &rect)
+{
+    painter->save();
+    painter->fillRect(rect, QColor(0xF0, 0xF0, 0xF0));
+    painter->setPen(QColor(0xA0, 0xA0, 0xA0));
+    const QRectF r = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->drawRect(r);
+    painter->drawLine(r.topLeft(), r.bottomRight());
+    painter->drawLine(r.topRight(), r.bottomLeft());
+    painter->restore();
+}
+
+QUrl TCVNotesPictures::PlaceholderName()
+{
+    return QUrl(QStringLiteral("cvnotes:placeholder"));
+}
+
+QImage TCVNotesPictures::SharedPlaceholder()
+{
+    static const QImage image = Placeholder(QSize(64, 64));
     return image;
 }
 
 QImage TCVNotesPictures::ObjectIcon()
 {
-    // A sheet of paper with a folded corner.
-    QImage image(32, 40, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPolygonF sheet({QPointF(2.5, 1.5), QPointF(21.5, 1.5), QPointF(29.5, 9.5),
-                           QPointF(29.5, 38.5), QPointF(2.5, 38.5)});
-    painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.setBrush(Qt::white);
-    painter.drawPolygon(sheet);
-    painter.drawPolyline(QPolygonF({QPointF(21.5, 1.5), QPointF(21.5, 9.5), QPointF(29.5, 9.5)}));
-    painter.setPen(QColor(0x90, 0x90, 0x90));
-    for (int y = 16; y <= 32; y += 5)
-        painter.drawLine(QPointF(7, y), QPointF(25, y));
-    return image;
+    static const QImage icon = [] {
+        // A sheet of paper with a folded corner.
+        QImage image(32, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPolygonF sheet({QPointF(2.5, 1.5), QPointF(21.5, 1.5), QPointF(29.5, 9.5),
+                               QPointF(29.5, 38.5), QPointF(2.5, 38.5)});
+        painter.setPen(QColor(0x60, 0x60, 0x60));
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(sheet);
+        painter.drawPolyline(QPolygonF({QPointF(21.5, 1.5), QPointF(21.5, 9.5), QPointF(29.5, 9.5)}));
+        painter.setPen(QColor(0x90, 0x90, 0x90));
+        for (int y = 16; y <= 32; y += 5)
+            painter.drawLine(QPointF(7, y), QPointF(25, y));
+        return image;
+    }();
+    return icon;
 }

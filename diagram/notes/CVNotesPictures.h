@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QUrl>
+
+class QPainter;
+class QRectF;
 
 enum TCVPictureKind { pkUnknown, pkPng, pkJpeg, pkDib, pkWmf, pkEmf, pkOther };
 
@@ -39,6 +43,12 @@ public:
 
     // Shown for a picture that cannot be decoded (a grey frame with a cross).
     static QImage Placeholder(QSize size);
-    // Shown for an object without a result picture.
+    static void DrawPlaceholder(QPainter *painter, const QRectF &rect);
+    // The one image resource every undecoded picture of a note names (64 x
+    // 64, shared): the notes editor draws the placeholder at the shown size
+    // instead of scaling it.
+    static QUrl PlaceholderName();
+    static QImage SharedPlaceholder();
+    // Shown for an object without a result picture (one shared image).
     static QImage ObjectIcon();
 };

@@ -23,6 +23,7 @@ enum TWord {
     wUnknown,
     // destinations
     wFontTable, wColorTable, wPict, wObject, wResult, wShpPict, wNonShpPict, wFldRslt,
+    wUpr, wUd,       // text in two forms: its ANSI fallback, then its Unicode form
     wSkipDest,       // a destination that holds nothing shown (info, style sheet...)
     wUnmodelledDest, // a destination holding content the document does not model
     // document
@@ -34,7 +35,7 @@ enum TWord {
     // paragraphs and special characters
     wPar, wLine, wTab, wPard, wQl, wQr, wQc, wQj, wLi, wRi, wFi,
     wEmDash, wEnDash, wBullet, wLQuote, wRQuote, wLDblQuote, wRDblQuote, wEmSpace, wEnSpace,
-    wU, wUc, wBin,
+    wU, wUc, wBin, wChFtn,
     // pictures
     wPngBlip, wJpegBlip, wDibitmap, wWmetafile, wEmfBlip, wOtherBlip,
     wPicW, wPicH, wPicWGoal, wPicHGoal, wPicScaleX, wPicScaleY,
@@ -98,6 +99,9 @@ const TWordTable &Words()
         w.insert("shppict", wShpPict);
         w.insert("nonshppict", wNonShpPict);
         w.insert("fldrslt", wFldRslt);
+        w.insert("upr", wUpr);
+        w.insert("ud", wUd);
+        w.insert("chftn", wChFtn);
         for (const char *d : {"stylesheet", "info", "author", "buptim", "comment", "company",
                               "creatim", "doccomm", "keywords", "operator", "printim", "revtim",
                               "subject", "title", "private", "generator", "listtable",
@@ -192,7 +196,8 @@ const TWordTable &Words()
     return words;
 }
 
-enum TDest : quint8 { dText, dSkip, dFontTable, dColorTable, dPict, dObject, dResult };
+// dUpr: the ANSI half of \upr, whose text is left for the Unicode half (\ud).
+enum TDest : quint8 { dText, dSkip, dFontTable, dColorTable, dPict, dObject, dResult, dUpr };
 
 struct TCharProps
 {
@@ -291,6 +296,14 @@ public:
 
 private:
     TGroup &Top() { return m_stack.back(); }
+    // Whether the innermost group (a flattened one past the depth limit, or
+    // the top of the stack) has read nothing yet but "\*", and whether it
+    // began with "\*".
+    bool &First() { return m_flatDepth > 0 ? m_flatFirst : Top().First; }
+    bool &Starred() { return m_flatDepth > 0 ? m_flatStarred : Top().Starred; }
+    // Inside a flattened group that is a destination: everything is passed
+    // over until it closes.
+    bool FlatSkipping() const { return m_flatSkipFrom > 0; }
 
     void OpenGroup();
     void CloseGroup();
@@ -326,7 +339,17 @@ private:
     QTextCursor m_cursor;
     bool m_literalBytes;
     std::vector<TGroup> m_stack;
+    // Groups opened past kCVNotesMaxDepth are flattened into the innermost
+    // group on the stack: their text and format changes count as its own,
+    // so a mail that opens a group per tag and never closes them still
+    // reads whole. Only a count is kept for them, so any depth costs
+    // constant memory.
+    qint64 m_flatDepth = 0;
+    qint64 m_flatSkipFrom = 0; // the flattened depth of a destination being passed over, 0 for none
+    bool m_flatFirst = false;
+    bool m_flatStarred = false;
     bool m_done = false;
+    int m_footnotes = 0;
     TCVNotesLoad m_load;
 
     int m_ansiCodePage = 1252;
@@ -357,6 +380,7 @@ private:
     TPicture m_pict;
     qint64 m_pixelsLeft = TCVNotesPictures::NotePixelBudget();
     bool m_inObject = false;
+    bool m_objectHasResult = false;
     QImage m_objectImage;
     QSizeF m_objectSize;
 };
@@ -383,7 +407,9 @@ TCVNotesLoad TRtfParser::Run()
             ++m_pos;
             break;
         default:
-            if (Top().Dest == dPict) {
+            if (FlatSkipping()) {
+                ++m_pos;
+            } else if (Top().Dest == dPict) {
                 if (m_skip > 0) {
                     --m_skip;
                     ++m_pos;
@@ -411,8 +437,15 @@ void TRtfParser::OverLimit(const QString &what)
 void TRtfParser::OpenGroup()
 {
     m_skip = 0;
-    if (int(m_stack.size()) > kCVNotesMaxDepth) {
-        OverLimit(QStringLiteral("备注的嵌套层次超过 %1 层").arg(kCVNotesMaxDepth));
+    First() = false; // a destination word after a group is none
+    if (m_flatDepth > 0 || int(m_stack.size()) > kCVNotesMaxDepth) {
+        ++m_flatDepth;
+        m_flatFirst = true;
+        m_flatStarred = false;
+        // The groups' own format scopes are gone: the note stays as stored
+        // until the user changes it.
+        if (m_load.Verdict == nvModelled)
+            m_load.Verdict = nvNotFullyModelled;
         return;
     }
     TGroup group = Top();
@@ -427,6 +460,13 @@ void TRtfParser::OpenGroup()
 void TRtfParser::CloseGroup()
 {
     m_skip = 0;
+    if (m_flatDepth > 0) {
+        if (m_flatSkipFrom == m_flatDepth)
+            m_flatSkipFrom = 0;
+        --m_flatDepth;
+        m_flatFirst = false;
+        return;
+    }
     if (m_stack.size() <= 1)
         return;
     const TGroup closed = Top();
@@ -440,7 +480,8 @@ void TRtfParser::CloseGroup()
         QSizeF size;
         const QImage image = PictureImage(&size);
         if (m_inObject) {
-            if (m_objectImage.isNull()) {
+            if (!m_objectHasResult) {
+                m_objectHasResult = true;
                 m_objectImage = image;
                 m_objectSize = size;
             }
@@ -453,12 +494,13 @@ void TRtfParser::CloseGroup()
         m_inObject = false;
         QImage image = m_objectImage;
         QSizeF size = m_objectSize;
-        if (image.isNull()) {
+        if (!m_objectHasResult) {
             image = TCVNotesPictures::ObjectIcon();
             size = image.size();
         }
         InsertKept(image, size, closed.Start, end);
         m_objectImage = QImage();
+        m_objectHasResult = false;
     }
     if (m_stack.size() == 1)
         m_done = true; // the document's group is closed
@@ -512,16 +554,16 @@ void TRtfParser::Control()
         if (length > 32)
             length = 0; // no control word is that long: an unknown one
         ControlWord(QByteArrayView(word, length), hasParam, param);
-        Top().First = false;
+        First() = false;
         return;
     }
     ++m_pos;
     if (c == '*') {
-        if (Top().First)
-            Top().Starred = true;
+        if (First())
+            Starred() = true;
         return;
     }
-    Top().First = false;
+    First() = false;
     if (c == '\'') {
         int value = -1;
         if (m_pos + 1 < n) {
@@ -533,12 +575,12 @@ void TRtfParser::Control()
         if (value < 0)
             return;
         m_pos += 2;
-        if (Skipping())
+        if (FlatSkipping() || Skipping())
             return;
         Byte(uchar(value));
         return;
     }
-    if (Skipping())
+    if (FlatSkipping() || Skipping())
         return;
     switch (c) {
     case '\\':
@@ -595,6 +637,7 @@ void TRtfParser::Destination(TWord word)
             g.Dest = dObject;
             g.ObjectHere = true;
             m_inObject = true;
+            m_objectHasResult = false;
             m_objectImage = QImage();
             m_objectSize = QSizeF();
         } else {
@@ -607,6 +650,12 @@ void TRtfParser::Destination(TWord word)
     case wShpPict:
     case wFldRslt:
         break; // their content is read where they stand
+    case wUpr:
+        g.Dest = g.Dest == dText ? dUpr : dSkip;
+        break;
+    case wUd:
+        g.Dest = g.Dest == dUpr ? dText : dSkip;
+        break;
     case wUnmodelledDest:
         if (m_load.Verdict == nvModelled)
             m_load.Verdict = nvNotFullyModelled;
@@ -639,11 +688,22 @@ void TRtfParser::ControlWord(QByteArrayView wordText, bool hasParam, int param)
         return;
     }
 
-    if (g.First) {
+    if (FlatSkipping())
+        return;
+    if (First()) {
         const bool destination = word == wFontTable || word == wColorTable || word == wPict
             || word == wObject || word == wResult || word == wShpPict || word == wNonShpPict
-            || word == wFldRslt || word == wSkipDest || word == wUnmodelledDest;
-        if (destination || (g.Starred && g.Dest != dSkip)) {
+            || word == wFldRslt || word == wSkipDest || word == wUnmodelledDest || word == wUpr
+            || word == wUd;
+        if (m_flatDepth > 0) {
+            // A destination past the depth limit has no group of its own to
+            // read it in: it is passed over (pictures included), except
+            // those whose content reads where it stands.
+            if ((destination || Starred()) && word != wShpPict && word != wFldRslt) {
+                m_flatSkipFrom = m_flatDepth;
+                return;
+            }
+        } else if (destination || (g.Starred && g.Dest != dSkip)) {
             if (g.Dest != dSkip)
                 Destination(word);
             return;
@@ -753,6 +813,10 @@ void TRtfParser::ControlWord(QByteArrayView wordText, bool hasParam, int param)
         m_load.Verdict = m_load.Verdict == nvModelled ? nvNotFullyModelled : m_load.Verdict;
         Character(u'\t');
         break;
+    case wChFtn: // the footnote's mark: its number, counted in the text
+        for (const QChar digit : QString::number(++m_footnotes))
+            Character(digit.unicode());
+        break;
     case wTableWord:
     case wField:
     case wListWord:
@@ -783,9 +847,9 @@ void TRtfParser::ControlWord(QByteArrayView wordText, bool hasParam, int param)
 
 void TRtfParser::PlainChar(char16_t c)
 {
-    Top().First = false; // a destination word after text is none
+    First() = false; // a destination word after text is none
     const TDest dest = Top().Dest;
-    if (dest == dSkip || dest == dObject || dest == dResult)
+    if (FlatSkipping() || dest == dSkip || dest == dObject || dest == dResult || dest == dUpr)
         return;
     if (Skipping())
         return;
@@ -892,6 +956,12 @@ void TRtfParser::DecodeBytes()
 {
     if (m_bytes.isEmpty())
         return;
+    const auto font = m_fonts.constFind(m_runProps.Font);
+    if (font != m_fonts.constEnd() && font->Charset == 2) {
+        m_text += TCVRtfCodePages::SymbolFontText(m_bytes, TCVRtfCodePages::IsSymbolFontName(font->Name));
+        m_bytes.clear();
+        return;
+    }
     const int codePage = CodePageOf(m_runProps.Font);
     bool ascii = true;
     for (char b : std::as_const(m_bytes)) {
@@ -1029,8 +1099,11 @@ QImage TRtfParser::PictureImage(QSizeF *size)
     const auto twipsToPixels = [](int twips, int scale) {
         return qBound(1.0, twips / 15.0 * qBound(1, scale, 1000) / 100.0, 32767.0);
     };
+    // A stored size of no area, or past the largest a twips count holds,
+    // is no size anyone chose: the picture shows at its own.
+    const auto sensible = [](int twips) { return twips > 0 && twips <= kCVNotesMaxTwips; };
     QSizeF shown;
-    if (m_pict.GoalW > 0 && m_pict.GoalH > 0)
+    if (sensible(m_pict.GoalW) && sensible(m_pict.GoalH))
         shown = QSizeF(twipsToPixels(m_pict.GoalW, m_pict.ScaleX),
                        twipsToPixels(m_pict.GoalH, m_pict.ScaleY));
     else if (!image.isNull())
@@ -1039,8 +1112,7 @@ QImage TRtfParser::PictureImage(QSizeF *size)
         shown = QSizeF(qMin(m_pict.W, 4096), qMin(m_pict.H, 4096));
     else
         shown = QSizeF(64, 64);
-    if (image.isNull())
-        image = TCVNotesPictures::Placeholder(shown.toSize());
+    // Not decoded: null, drawn as the shared placeholder at its shown size.
     *size = shown;
     return image;
 }
@@ -1114,8 +1186,11 @@ void TRtfParser::InsertKept(const QImage &image, QSizeF size, qsizetype start, q
 {
     FlushRun();
     BeforeContent();
-    const QUrl name = NextImageName();
-    m_doc->addResource(QTextDocument::ImageResource, name, image);
+    // Pictures that could not be decoded share one small image: a note of
+    // many large undecodable pictures costs no memory for them.
+    const QUrl name = image.isNull() ? TCVNotesPictures::PlaceholderName() : NextImageName();
+    m_doc->addResource(QTextDocument::ImageResource, name,
+                       image.isNull() ? TCVNotesPictures::SharedPlaceholder() : image);
     QTextImageFormat format;
     format.setName(name.toString());
     format.setWidth(size.width());

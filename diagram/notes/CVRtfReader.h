@@ -5,13 +5,16 @@
 // (\b \i \ul \ulnone \strike \f \fs \cf \highlight \cb \plain), paragraphs
 // (\par \line \tab \pard, alignment, indents), text as \'hh bytes in the
 // run's code page (\ansicpg, or the font's \fcharset) decoded together with
-// the plain characters of the run, \uN with \ucN skipping, literal
-// characters, pictures (\pngblip, \jpegblip, \dibitmap, a \wmetafile8 that
+// the plain characters of the run (symbol fonts, \fcharset2, as the
+// characters they show), \uN with \ucN skipping, the Unicode half of \upr,
+// footnote marks (\chftn) as their numbers, literal characters, pictures (\pngblip, \jpegblip, \dibitmap, a \wmetafile8 that
 // wraps one DIB; other kinds a placeholder) and objects (their \result
 // picture, else an icon). Pictures and objects keep their group byte for
 // byte (see CVNotesFormat.h). {\*...} and unknown destinations are skipped.
 // Tables, lists, fields, footnotes and drawing shapes are read as far as
-// their text goes and make the verdict nvNotFullyModelled.
+// their text goes and make the verdict nvNotFullyModelled, as do groups
+// nested past kCVNotesMaxDepth, which are read flattened. Pictures that are
+// not decoded all name one shared placeholder image.
 
 #include "CVNotesLoad.h"
 

@@ -2,7 +2,9 @@
 
 #include "CVNotesFormat.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImageReader>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -264,11 +266,21 @@ void TWriter::WriteObject(const QTextImageFormat &format)
     if (data.isEmpty())
         return;
     const bool jpeg = format.property(kCVNotesPictureTypeProperty).toByteArray() == "jpeg";
+    // Its own pixels, and the size it is shown at (resized in the editor).
     const int w = qMax(1, qRound(format.width()));
     const int h = qMax(1, qRound(format.height()));
+    QSize own;
+    {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        own = QImageReader(&buffer, jpeg ? "jpeg" : "png").size();
+    }
+    if (!own.isValid() || own.isEmpty())
+        own = QSize(w, h);
     m_out += jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
-    m_out += "\\picw" + QByteArray::number(w) + "\\pich" + QByteArray::number(h) + "\\picwgoal"
-           + QByteArray::number(w * 15) + "\\pichgoal" + QByteArray::number(h * 15) + "\r\n";
+    m_out += "\\picw" + QByteArray::number(own.width()) + "\\pich" + QByteArray::number(own.height())
+           + "\\picwgoal" + QByteArray::number(w * 15) + "\\pichgoal" + QByteArray::number(h * 15) + "\r\n";
     const qsizetype start = m_out.size();
     m_out.resize(start + data.size() * 2 + (data.size() + 63) / 64 * 2);
     char *out = m_out.data() + start;

@@ -340,8 +340,9 @@ TEST_F(NotesPaneTest, UndoNeverReachesAnotherTopicsNotes)
 TEST_F(NotesPaneTest, NotesFromFilesPastALimitStayReadOnlyAndAsStored)
 {
     OpenMap();
-    const QString deep = QStringLiteral("{\\rtf1 ") + QString(600, QLatin1Char('{')) + QStringLiteral("x")
-                       + QString(600, QLatin1Char('}')) + QStringLiteral("}\r\n");
+    // Binary data said to run past the note's end. (Groups nested past the
+    // depth limit are no limit: they are read flattened.)
+    const QString deep = QStringLiteral("{\\rtf1 x{\\pict\\pngblip\\bin99999 abc}}\r\n");
     b->SetDescription(deep);
     b->SetHint(QStringLiteral("h"));
     TfrmDiagram *r = Reopen(Save(w));

@@ -113,3 +113,72 @@ TEST_F(EditorTest, NotesTypedWithABoldWordAndAPictureComeBackAfterReopening)
     EXPECT_GT(blue, 50);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/notes-window.png")));
 }
+
+// A picture in the notes resized by its corner handle: the handles show
+// around the selected picture, the drag halves it, and after saving and
+// reopening the map it shows at that size with the same pixels.
+TEST_F(EditorTest, APictureResizedByItsHandleKeepsItsSizeAfterReopening)
+{
+    TfrmMain *mainWindow = CreateMain();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
+    Spin(200);
+    TfrmDiagram *w = Windows().first();
+    TORBGraphicNode *topic = w->CurrentFrame()->GetItem(0);
+    QTest::mouseClick(w->CurrentBox()->viewport(), Qt::LeftButton, {}, Centre(w, topic));
+    Spin(50);
+    QTest::mouseClick(w->edtMemo->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClicks(w->edtMemo, QStringLiteral("Resized: "));
+    QImage image(160, 80, QImage::Format_RGB32);
+    image.fill(QColor(0xD0, 0x60, 0x30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    prompt.fileAnswers.enqueue(WriteFile(QStringLiteral("orange.png"), png));
+    QTest::mouseClick(w->tb->widgetForAction(DMUI->actInsertPic), Qt::LeftButton);
+    Spin(100);
+
+    TORBRichEdit *edit = w->edtMemo;
+    const int position = int(edit->document()->toPlainText().indexOf(QChar(QChar::ObjectReplacementCharacter)));
+    ASSERT_GE(position, 0);
+    const QRect rect = edit->ObjectRect(position).toRect();
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, rect.center());
+    Spin(50);
+    ASSERT_EQ(edit->SelectedObject(), position);
+    const QPoint corner = rect.bottomRight() + QPoint(1, 1);
+    ASSERT_EQ(edit->HandleAt(corner), 4);
+    QTest::mousePress(edit->viewport(), Qt::LeftButton, {}, corner);
+    QTest::mouseMove(edit->viewport(), corner - QPoint(40, 20));
+    QTest::mouseMove(edit->viewport(), corner - QPoint(80, 40));
+    QTest::mouseRelease(edit->viewport(), Qt::LeftButton, {}, corner - QPoint(80, 40));
+    Spin(100);
+    const QRectF resized = edit->ObjectRect(position);
+    EXPECT_EQ(resized.size(), QSizeF(80, 40));
+    const QString dir = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w->pnlRemarks->grab().save(dir + QStringLiteral("/notes-picture-resized.png")));
+
+    const QString file = folder.File(QStringLiteral("resized.cv"));
+    w->CommitNotes();
+    w->MapManager()->FileName = file;
+    w->MapManager()->DoSave();
+    w->SetIsChanged(false);
+    delete w;
+    Spin(50);
+
+    DMUI->OpenDocFile(file, oftCorvanta, false);
+    Spin(200);
+    TfrmDiagram *r = Windows().last();
+    QTest::mouseClick(r->CurrentBox()->viewport(), Qt::LeftButton, {}, Centre(r, r->CurrentFrame()->GetItem(0)));
+    Spin(100);
+    EXPECT_EQ(r->edtMemo->ObjectRect(position).size(), QSizeF(80, 40));
+    EXPECT_FALSE(r->IsChanged());
+    // Drawn at that size: as many orange pixels as 80 x 40 has.
+    const QImage editor = r->edtMemo->viewport()->grab().toImage();
+    int orange = 0;
+    for (int y = 0; y < editor.height(); ++y)
+        for (int x = 0; x < editor.width(); ++x)
+            orange += editor.pixelColor(x, y) == QColor(0xD0, 0x60, 0x30) ? 1 : 0;
+    EXPECT_NEAR(orange, 80 * 40, 80 + 40);
+    EXPECT_TRUE(r->pnlRemarks->grab().save(dir + QStringLiteral("/notes-picture-reopened.png")));
+}

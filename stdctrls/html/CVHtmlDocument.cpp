@@ -2,6 +2,7 @@
 
 #include "CVError.h"
 #include "CVGumboTreeBuilder.h"
+#include "CVHtmlElement.h"
 #include "CVHtmlInputGuard.h"
 
 namespace {
@@ -81,6 +82,31 @@ TCVHtmlCollection TCVHtmlDocument::Images()
     return TCVHtmlCollection(this, QStringLiteral("img"));
 }
 
+TCVHtmlDocument *TCVHtmlDocument::FrameDocument(TCVHtmlNode *frame)
+{
+    if (!frame || frame->OwnerDocument() != this || !IsFrameElement(frame) || !m_root->Contains(frame))
+        return nullptr;
+    const QString srcDoc = m_frameNesting + 1 < MaxFrameNesting ? frame->Attribute(QStringLiteral("srcdoc"))
+                                                                 : QString();
+    TFrameDocument &entry = m_frameDocuments[frame];
+    if (entry.Document && entry.SrcDoc == srcDoc)
+        return entry.Document.get();
+    auto document = std::make_unique<TCVHtmlDocument>();
+    document->m_frameNesting = m_frameNesting + 1;
+    try {
+        if (!srcDoc.isEmpty())
+            document->SetHtml(srcDoc);
+    } catch (const CVError &) {
+        // Cannot happen for a part of a page that was itself parsed; an
+        // empty document in any case.
+        document = std::make_unique<TCVHtmlDocument>();
+        document->m_frameNesting = m_frameNesting + 1;
+    }
+    entry.SrcDoc = srcDoc;
+    entry.Document = std::move(document);
+    return entry.Document.get();
+}
+
 TCVHtmlNode *TCVHtmlDocument::NewNode(TCVHtmlNodeType type)
 {
     m_nodes.emplace_back(new TCVHtmlNode(this, type));
@@ -91,5 +117,6 @@ void TCVHtmlDocument::Clear()
 {
     ++m_treeNumber;
     m_root = nullptr;
+    m_frameDocuments.clear();
     m_nodes.clear();
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TCVHtmlDocument
@@ -48,6 +49,18 @@ public:
     // Changes only when SetHtml replaces the tree and frees the old nodes.
     quint64 TreeNumber() const { return m_treeNumber; }
 
+    // The document shown in a frame or iframe element of this document: its
+    // srcdoc, parsed under the same input guard and limits, or an empty
+    // document when it has none. Made on first use and kept until the tree
+    // is replaced or the srcdoc changes; the frame's src is never loaded,
+    // from the network or from disk. nullptr for anything but a frame
+    // element of this document. Frames nested deeper than MaxFrameNesting
+    // get an empty document, so hostile pages cannot multiply their size.
+    static constexpr int MaxFrameNesting = 8;
+    TCVHtmlDocument *FrameDocument(TCVHtmlNode *frame);
+    // 0 for a page, 1 for the document of one of its frames, and so on.
+    int FrameNesting() const { return m_frameNesting; }
+
     // True when the last HTML went beyond the structure limits of the input
     // guard and was read as flat text with its line breaks.
     bool WasFlattened() const { return m_flattened; }
@@ -64,4 +77,12 @@ private:
     quint64 m_generation = 0;
     quint64 m_treeNumber = 0;
     bool m_flattened = false;
+
+    struct TFrameDocument
+    {
+        QString SrcDoc; // what it was parsed from
+        std::unique_ptr<TCVHtmlDocument> Document;
+    };
+    std::unordered_map<const TCVHtmlNode *, TFrameDocument> m_frameDocuments;
+    int m_frameNesting = 0;
 };

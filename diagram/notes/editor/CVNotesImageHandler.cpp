@@ -44,9 +44,32 @@ QSizeF TCVNotesImageHandler::intrinsicSize(QTextDocument *doc, int, const QTextF
 void TCVNotesImageHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int,
                                       const QTextFormat &format)
 {
-    QImage image = ImageOf(doc, format.toImageFormat());
-    if (image.isNull())
-        image = TCVNotesPictures::Placeholder(rect.size().toSize());
+    const QTextImageFormat imageFormat = format.toImageFormat();
+    const QImage image = QUrl(imageFormat.name()) == TCVNotesPictures::PlaceholderName()
+        ? QImage()
+        : ImageOf(doc, imageFormat);
+    if (image.isNull()) {
+        TCVNotesPictures::DrawPlaceholder(painter, rect);
+        return;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize target = (rect.size() * ratio).toSize();
+    if (qint64(image.width()) * image.height() > 256 * 256 && !target.isEmpty()
+        && (target.width() < image.width() || target.height() < image.height())) {
+        // A large picture shown smaller: scaled once for this size.
+        TScaled &scaled = m_scaled[imageFormat.name()];
+        if (scaled.Key != image.cacheKey() || scaled.Size != target) {
+            if (m_scaled.size() > 64) { // pictures gone from the document
+                m_scaled.clear();
+                return drawObject(painter, rect, doc, 0, format);
+            }
+            scaled.Key = image.cacheKey();
+            scaled.Size = target;
+            scaled.Image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        painter->drawImage(rect, scaled.Image);
+        return;
+    }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(rect, image);

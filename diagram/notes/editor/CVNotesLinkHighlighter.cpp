@@ -1,7 +1,9 @@
 #include "CVNotesLinkHighlighter.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextFragment>
 
 QList<TCVNotesLinkHighlighter::TLink> TCVNotesLinkHighlighter::Find(const QString &text)
 {
@@ -37,4 +39,11 @@ void TCVNotesLinkHighlighter::highlightBlock(const QString &text)
     link.setForeground(QColor(0, 0, 0xFF));
     for (const TLink &l : Find(text))
         setFormat(l.Start, l.Length, link);
+    // Text given the link attribute looks the same.
+    const QTextBlock block = currentBlock();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat().isAnchor())
+            setFormat(fragment.position() - block.position(), fragment.length(), link);
+    }
 }

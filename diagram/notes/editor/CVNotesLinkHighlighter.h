@@ -1,6 +1,6 @@
 #pragma once
-// Underlines the web addresses in the notes editor (display only: the
-// document's formats stay as they are).
+// Underlines the web addresses in the notes editor, and text given the link
+// attribute (display only: the document's formats stay as they are).
 
 #include <QList>
 #include <QSyntaxHighlighter>

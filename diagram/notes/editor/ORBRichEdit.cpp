@@ -7,6 +7,7 @@
 #include "CVNotesLimits.h"
 #include "CVNotesLinkHighlighter.h"
 #include "CVNotesPackage.h"
+#include "CVNotesPictureSize.h"
 #include "CVNotesPictures.h"
 #include "CVPrompt.h"
 #include "ORBFuncUtils.h"
@@ -21,10 +22,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMovie>
+#include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextFragment>
 #include <QTextLayout>
 
 namespace {
@@ -71,6 +75,18 @@ void CheckRoom(const QTextDocument *doc, qint64 bytes)
         throw CVError(QStringLiteral("插入后备注将超过 %1 MB，无法插入").arg(kCVNotesMaxLength >> 20));
 }
 
+// The picture or object at a document position; an invalid format when
+// none stands there.
+QTextImageFormat ObjectFormat(const QTextDocument *doc, int position)
+{
+    if (position < 0 || position >= doc->characterCount() - 1
+        || doc->characterAt(position) != QChar::ObjectReplacementCharacter)
+        return QTextImageFormat();
+    QTextCursor cursor(const_cast<QTextDocument *>(doc));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().toImageFormat();
+}
+
 QTemporaryDir &PrivateCopies()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/corvanta-objects-XXXXXX"));
@@ -86,6 +102,13 @@ TORBRichEdit::TORBRichEdit(QWidget *parent) : QTextEdit(parent)
     m_images = new TCVNotesImageHandler(this);
     document()->documentLayout()->registerHandler(QTextFormat::ImageObject, m_images);
     viewport()->setMouseTracking(true);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_resizing)
+            m_otherChanges = true;
+    });
+    // The handles follow the selection.
+    connect(this, &QTextEdit::selectionChanged, this, &TORBRichEdit::FollowSelection);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TORBRichEdit::FollowSelection);
 }
 
 TORBRichEdit::~TORBRichEdit()
@@ -110,6 +133,19 @@ QString TORBRichEdit::GetTextRange(int StartPos, int EndPos) const
     cursor.setPosition(qBound(0, StartPos, document()->characterCount() - 1));
     cursor.setPosition(qBound(0, EndPos, document()->characterCount() - 1), QTextCursor::KeepAnchor);
     return cursor.selectedText();
+}
+
+void TORBRichEdit::SetLink(const QString &Value)
+{
+    Q_UNUSED(Value); // the attribute only, as the rich edit control sets it
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    QTextCharFormat link;
+    link.setAnchor(true);
+    cursor.mergeCharFormat(link);
+    if (m_links)
+        m_links->rehighlight();
 }
 
 // ---- pictures and objects --------------------------------------------------------
@@ -223,6 +259,34 @@ bool TORBRichEdit::OpenObject(int position)
 }
 
 void TORBRichEdit::NoteLoaded()
+{
+    NoteStored();
+    FollowSelection();
+    AnimatePictures();
+}
+
+void TORBRichEdit::NoteStored()
+{
+    m_resizedGroups.clear();
+    m_otherChanges = false;
+}
+
+QString TORBRichEdit::StoredWithResizes(const QString &stored) const
+{
+    if (m_otherChanges)
+        return QString();
+    QString out = stored;
+    for (const auto &change : m_resizedGroups) {
+        const QString before = QString::fromLatin1(change.first);
+        const qsizetype at = out.indexOf(before);
+        if (before.isEmpty() || at < 0 || out.indexOf(before, at + 1) >= 0)
+            return QString();
+        out.replace(at, before.size(), QString::fromLatin1(change.second));
+    }
+    return out;
+}
+
+void TORBRichEdit::AnimatePictures()
 {
     StopAnimations();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -376,6 +440,24 @@ QPair<int, int> TORBRichEdit::LinkAt(const QPoint &viewportPos) const
         return {-1, -1};
     const QTextBlock block = document()->findBlock(pos);
     const int rel = pos - block.position();
+    // Text given the link attribute: the whole run of linked text.
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.charFormat().isAnchor() || pos < fragment.position()
+            || pos >= fragment.position() + fragment.length())
+            continue;
+        int first = fragment.position(), last = first + fragment.length();
+        auto before = it;
+        while (before != block.begin()) {
+            --before;
+            if (!before.fragment().charFormat().isAnchor())
+                break;
+            first = before.fragment().position();
+        }
+        for (auto after = it; !(++after).atEnd() && after.fragment().charFormat().isAnchor();)
+            last = after.fragment().position() + after.fragment().length();
+        return {first, last};
+    }
     for (const auto &link : TCVNotesLinkHighlighter::Find(block.text()))
         if (rel >= link.Start && rel < link.Start + link.Length)
             return {block.position() + link.Start, block.position() + link.Start + link.Length};
@@ -386,6 +468,34 @@ void TORBRichEdit::mousePressEvent(QMouseEvent *e)
 {
     if (OnMouseDown)
         OnMouseDown(this, e->button(), e->position().toPoint());
+    if (e->button() == Qt::LeftButton && !isReadOnly()) {
+        const int handle = HandleAt(e->position());
+        if (handle >= 0) {
+            const int position = SelectedObject();
+            const QRectF rect = ObjectRect(position);
+            const QTextImageFormat format = ObjectFormat(document(), position);
+            const QSize own = TCVNotesPictureSize::OwnSize(document(), format);
+            m_resize.Position = position;
+            m_resize.Handle = handle;
+            m_resize.Press = e->position();
+            m_resize.Start = rect;
+            m_resize.Current = rect;
+            // Never past its own pixels unless asked, nor below what it
+            // shows now if it was stored larger.
+            m_resize.Limit = QSizeF(qMax<qreal>(own.width(), rect.width()), qMax<qreal>(own.height(), rect.height()));
+            e->accept();
+            return;
+        }
+        const int object = ObjectAt(e->position());
+        if (object >= 0 && object != SelectedObject()) {
+            QTextCursor cursor(document());
+            cursor.setPosition(object);
+            cursor.setPosition(object + 1, QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+            e->accept();
+            return;
+        }
+    }
     if (FAutoCheckLink && e->button() == Qt::LeftButton)
         FClickRange = LinkAt(e->position().toPoint());
     QTextEdit::mousePressEvent(e);
@@ -393,6 +503,16 @@ void TORBRichEdit::mousePressEvent(QMouseEvent *e)
 
 void TORBRichEdit::mouseReleaseEvent(QMouseEvent *e)
 {
+    if (m_resize.Position >= 0) {
+        const QRectF last = DraggedRect(e->position(), e->modifiers());
+        const int position = m_resize.Position;
+        m_resize = TResize();
+        if (e->button() == Qt::LeftButton)
+            ResizeObject(position, last.size().toSize());
+        viewport()->update();
+        e->accept();
+        return;
+    }
     QTextEdit::mouseReleaseEvent(e);
     if (!FAutoCheckLink || e->button() != Qt::LeftButton)
         return;
@@ -405,7 +525,28 @@ void TORBRichEdit::mouseReleaseEvent(QMouseEvent *e)
 
 void TORBRichEdit::mouseMoveEvent(QMouseEvent *e)
 {
+    if (m_resize.Position >= 0) {
+        // Only the outline moves: the document changes once, on release.
+        const QRectF before = m_resize.Current;
+        m_resize.Current = DraggedRect(e->position(), e->modifiers());
+        const int margin = 5;
+        viewport()->update(before.united(m_resize.Current).toAlignedRect().adjusted(-margin, -margin, margin, margin));
+        e->accept();
+        return;
+    }
     QTextEdit::mouseMoveEvent(e);
+    if (e->buttons() == Qt::NoButton) {
+        static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                                 Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                                 Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        const int handle = isReadOnly() ? -1 : HandleAt(e->position());
+        if (handle >= 0) {
+            viewport()->setCursor(shapes[handle]);
+            return;
+        }
+        if (!FAutoCheckLink)
+            viewport()->setCursor(Qt::IBeamCursor);
+    }
     if (FAutoCheckLink && e->buttons() == Qt::NoButton)
         viewport()->setCursor(LinkAt(e->position().toPoint()).first >= 0 ? Qt::PointingHandCursor
                                                                          : Qt::IBeamCursor);
@@ -419,6 +560,180 @@ void TORBRichEdit::mouseDoubleClickEvent(QMouseEvent *e)
             return;
     }
     QTextEdit::mouseDoubleClickEvent(e);
+}
+
+// ---- resizing pictures and objects -------------------------------------------------
+
+void TORBRichEdit::FollowSelection()
+{
+    const bool object = SelectedObject() >= 0;
+    if (object != m_objectSelected) {
+        m_objectSelected = object;
+        if (object) {
+            m_paletteBefore = palette();
+            QPalette clear = m_paletteBefore;
+            clear.setBrush(QPalette::Highlight, Qt::transparent);
+            setPalette(clear);
+        } else {
+            setPalette(m_paletteBefore);
+        }
+    }
+    viewport()->update();
+}
+
+int TORBRichEdit::SelectedObject() const
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return -1;
+    const int position = cursor.selectionStart();
+    const QTextImageFormat format = ObjectFormat(document(), position);
+    return TCVNotesPictureSize::OwnSize(document(), format).isValid() ? position : -1;
+}
+
+QRectF TORBRichEdit::ObjectRect(int position) const
+{
+    const QTextImageFormat format = ObjectFormat(document(), position);
+    if (!format.isValid())
+        return QRectF();
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return QRectF();
+    const int rel = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(rel);
+    if (!line.isValid())
+        return QRectF();
+    const QSizeF size = TCVNotesImageHandler::ShownSize(document(), format);
+    const QPointF origin = document()->documentLayout()->blockBoundingRect(block).topLeft()
+                         - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // Pictures stand on the base line of their line.
+    return QRectF(origin + QPointF(line.cursorToX(rel), line.y() + line.ascent() - size.height()), size);
+}
+
+QRect TORBRichEdit::Handle(const QRectF &object, int index)
+{
+    const qreal xs[] = {object.left(), object.center().x(), object.right()};
+    const qreal ys[] = {object.top(), object.center().y(), object.bottom()};
+    static const int column[] = {0, 1, 2, 2, 2, 1, 0, 0};
+    static const int row[] = {0, 0, 0, 1, 2, 2, 2, 1};
+    const QPoint at(qRound(xs[column[index]]), qRound(ys[row[index]]));
+    return QRect(at - QPoint(3, 3), QSize(7, 7));
+}
+
+int TORBRichEdit::HandleAt(const QPointF &viewportPos) const
+{
+    const int position = SelectedObject();
+    if (position < 0)
+        return -1;
+    const QRectF rect = ObjectRect(position);
+    for (int i = 0; i < 8; ++i) {
+        if (Handle(rect, i).adjusted(-2, -2, 2, 2).contains(viewportPos.toPoint()))
+            return i;
+    }
+    return -1;
+}
+
+int TORBRichEdit::ObjectAt(const QPointF &viewportPos) const
+{
+    const int position = CharAt(viewportPos.toPoint());
+    if (position < 0 || !ObjectFormat(document(), position).isValid())
+        return -1;
+    if (!ObjectRect(position).contains(viewportPos))
+        return -1;
+    return TCVNotesPictureSize::OwnSize(document(), ObjectFormat(document(), position)).isValid() ? position : -1;
+}
+
+QRectF TORBRichEdit::DraggedRect(const QPointF &viewportPos, Qt::KeyboardModifiers modifiers) const
+{
+    const TResize &r = m_resize;
+    const int h = r.Handle;
+    const bool left = h == 0 || h == 6 || h == 7, right = h == 2 || h == 3 || h == 4;
+    const bool top = h == 0 || h == 1 || h == 2, bottom = h == 4 || h == 5 || h == 6;
+    const QPointF delta = viewportPos - r.Press;
+    const qreal startW = qMax<qreal>(1, r.Start.width()), startH = qMax<qreal>(1, r.Start.height());
+    qreal w = startW + (right ? delta.x() : left ? -delta.x() : 0);
+    qreal hgt = startH + (bottom ? delta.y() : top ? -delta.y() : 0);
+    const qreal minimum = 4;
+    w = qMax(minimum, w);
+    hgt = qMax(minimum, hgt);
+    const bool keepRatio = modifiers & Qt::ShiftModifier;
+    if (keepRatio) {
+        // The side dragged furthest leads; an edge handle leads with its own side.
+        const bool widthLeads = (left || right) && (!(top || bottom) || qAbs(w / startW - 1) >= qAbs(hgt / startH - 1));
+        const qreal scale = widthLeads ? w / startW : hgt / startH;
+        w = startW * scale;
+        hgt = startH * scale;
+    }
+    if (!(modifiers & Qt::ControlModifier)) {
+        const qreal fit = qMin(qMin<qreal>(1, r.Limit.width() / w), r.Limit.height() / hgt);
+        if (keepRatio) {
+            w *= qMin<qreal>(1, fit);
+            hgt *= qMin<qreal>(1, fit);
+        } else {
+            w = qMin(w, r.Limit.width());
+            hgt = qMin(hgt, r.Limit.height());
+        }
+    }
+    w = qBound<qreal>(1, qRound(w), TCVNotesPictureSize::kMaxPixels);
+    hgt = qBound<qreal>(1, qRound(hgt), TCVNotesPictureSize::kMaxPixels);
+    // The side opposite the handle stays where it is.
+    const qreal x = left ? r.Start.right() - w : r.Start.left();
+    const qreal y = top ? r.Start.bottom() - hgt : r.Start.top();
+    return QRectF(x, y, w, hgt);
+}
+
+bool TORBRichEdit::ResizeObject(int position, const QSize &size)
+{
+    if (isReadOnly())
+        return false;
+    const QTextImageFormat format = ObjectFormat(document(), position);
+    if (!TCVNotesPictureSize::OwnSize(document(), format).isValid())
+        return false;
+    const QTextImageFormat resized = TCVNotesPictureSize::Resized(format, size);
+    if (resized == format)
+        return true;
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    const QScopedValueRollback<bool> resizing(m_resizing, true);
+    cursor.beginEditBlock();
+    cursor.setCharFormat(resized);
+    cursor.endEditBlock();
+    const QByteArray before = format.property(kCVNotesGroupProperty).toByteArray();
+    const QByteArray after = resized.property(kCVNotesGroupProperty).toByteArray();
+    if (!m_resizedGroups.isEmpty() && m_resizedGroups.last().second == before)
+        m_resizedGroups.last().second = after; // the same picture resized again
+    else
+        m_resizedGroups.append({before, after});
+    return true;
+}
+
+void TORBRichEdit::paintEvent(QPaintEvent *e)
+{
+    QTextEdit::paintEvent(e);
+    const int selected = SelectedObject();
+    if (selected < 0)
+        return;
+    const QRectF shown = ObjectRect(selected);
+    const QRectF outline = m_resize.Position >= 0 ? m_resize.Current : shown;
+    if (shown.isEmpty())
+        return;
+    QPainter painter(viewport());
+    // The text layout dims a selected picture: drawn once more as it is.
+    painter.save();
+    painter.setClipRegion(e->region());
+    m_images->drawObject(&painter, shown, document(), selected, ObjectFormat(document(), selected));
+    painter.restore();
+    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1, m_resize.Position >= 0 ? Qt::DashLine : Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline.adjusted(-0.5, -0.5, 0.5, 0.5));
+    if (isReadOnly())
+        return;
+    painter.setPen(QColor(0x30, 0x30, 0x30));
+    painter.setBrush(Qt::white);
+    for (int i = 0; i < 8; ++i)
+        painter.drawRect(Handle(outline, i));
 }
 
 namespace {
@@ -530,6 +845,6 @@ bool TORBRichEdit::InsertRtf(const QByteArray &rtf)
                                         part.resource(QTextDocument::ImageResource, name));
             }
     textCursor().insertFragment(QTextDocumentFragment(&part));
-    NoteLoaded();
+    AnimatePictures();
     return true;
 }

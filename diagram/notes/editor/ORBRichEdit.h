@@ -11,6 +11,7 @@
 //   edit->InsertImage(QStringLiteral("/home/me/a.png"));
 
 #include <QHash>
+#include <QPalette>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -40,6 +41,12 @@ public:
     void SetAutoCheckLink(bool Value);
     // The text between two positions of the document.
     QString GetTextRange(int StartPos, int EndPos) const;
+    // Gives the selected text the link attribute: it shows as a link and,
+    // with AutoCheckLink, a click on it raises OnUrlClick with its text.
+    // Value does not enter the formatting. Nothing without a selection.
+    // Like the rich edit's own link effect the attribute is not stored: RTF
+    // has no word for it (a hyperlink field would carry an address).
+    void SetLink(const QString &Value);
 
     // A picture file at the selection: .bmp, .jpg and .png (by the lower-
     // cased extension) as pictures, .gif as an animated picture; a missing
@@ -64,8 +71,36 @@ public:
     void SetSelectionColor(const QColor &color);
 
     // Called after a note was loaded into the document: starts its
-    // animated pictures.
+    // animated pictures; the note as loaded is what StoredWithResizes
+    // starts from.
     void NoteLoaded();
+    // A note kept as stored (it holds what the editor does not model) whose
+    // only changes since it was loaded or last stored are resized pictures:
+    // the stored note with just their size words changed, so nothing else
+    // of it is lost. A null string when anything else changed, or a
+    // picture's group cannot be found once in the stored note; the
+    // editor's own form is then what to store.
+    QString StoredWithResizes(const QString &stored) const;
+    // The note was stored as StoredWithResizes gave it.
+    void NoteStored();
+
+    // Pictures and objects are resized by dragging the handles shown around
+    // the selected one (Shift keeps the ratio of its sides; a picture grows
+    // past its own pixels only while Ctrl is held), as one undo step. The
+    // note stores the shown size; the picture's bytes never change.
+    // The position of the selected picture or object that can be resized
+    // (the selection is exactly that one), -1 when none.
+    int SelectedObject() const;
+    // Where the picture or object at a document position is shown, in
+    // viewport coordinates; empty when none stands there.
+    QRectF ObjectRect(int position) const;
+    // The handle under a viewport point around the selected object: 0 top
+    // left, then clockwise to 7 left; -1 when none.
+    int HandleAt(const QPointF &viewportPos) const;
+    // Shows the picture or object at `position` at `size` pixels, as one
+    // undo step, changing nothing else. False when nothing that can be
+    // resized stands there, or the notes are read-only.
+    bool ResizeObject(int position, const QSize &size);
 
     // The document position of the character under a viewport point, -1
     // when there is none.
@@ -84,12 +119,41 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
     bool InsertRtf(const QByteArray &rtf);
+    void AnimatePictures();
+    int ObjectAt(const QPointF &viewportPos) const;
+    void FollowSelection();
+    QRectF DraggedRect(const QPointF &viewportPos, Qt::KeyboardModifiers modifiers) const;
+    static QRect Handle(const QRectF &object, int index);
+
+    // A handle being dragged: the object, the handle, where the drag began
+    // and the outline shown now (viewport coordinates).
+    struct TResize
+    {
+        int Position = -1;
+        int Handle = -1;
+        QPointF Press;
+        QRectF Start;
+        QRectF Current;
+        QSizeF Limit; // the largest size without Ctrl
+    };
+    TResize m_resize;
+    // While a picture is selected its handles show the selection: the
+    // selection colour, which would cover the picture's whole line, is made
+    // transparent; the palette before is kept to put back.
+    bool m_objectSelected = false;
+    QPalette m_paletteBefore;
+    // What changed since the note was loaded or stored: resized groups (old
+    // and new bytes, in order), and whether anything else changed.
+    QList<QPair<QByteArray, QByteArray>> m_resizedGroups;
+    bool m_resizing = false;
+    bool m_otherChanges = false;
     void Animate(const QString &name, const QByteArray &gif);
     void StopAnimations();
 

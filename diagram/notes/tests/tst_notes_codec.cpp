@@ -183,15 +183,17 @@ TEST(NotesReader, UnmodelledContentIsReadAndFlagged)
 
 TEST(NotesReader, LimitsMakeTheNoteReadOnly)
 {
+    // Groups nested past the depth limit are read flattened (see
+    // tst_notes_windows.cpp); binary data longer than the note is a limit.
     const QByteArray deep = "{\\rtf1 before" + QByteArray(600, '{') + "x" + QByteArray(600, '}') + "}";
     const QByteArray bin = "{\\rtf1 a{\\pict\\pngblip\\bin99999 abc}}";
     for (const QByteArray &rtf : {deep, bin}) {
         QTextDocument doc;
         const TCVNotesLoad load = TCVNotesCodec::Load(QString::fromLatin1(rtf), &doc);
-        EXPECT_EQ(load.Verdict, nvOverLimit);
-        EXPECT_TRUE(load.ReadOnly());
-        EXPECT_FALSE(load.Message.isEmpty());
-        EXPECT_TRUE(TCVNotesCodec::PlainText(&doc).startsWith(QLatin1Char(rtf == deep ? 'b' : 'a')));
+        EXPECT_EQ(load.Verdict, rtf == deep ? nvNotFullyModelled : nvOverLimit);
+        EXPECT_EQ(load.ReadOnly(), rtf == bin);
+        EXPECT_EQ(load.Message.isEmpty(), rtf == deep);
+        EXPECT_EQ(TCVNotesCodec::PlainText(&doc), QLatin1String(rtf == deep ? "beforex" : "a"));
     }
     // 512 groups deep is still a note.
     QTextDocument doc;
