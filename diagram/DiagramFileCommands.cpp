@@ -181,9 +181,10 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         w->SetIsChanged(true);
     }
     if (NoSave) {
-        // A copy of a sample: untitled, and not saved anywhere yet.
+        // A copy of a sample: untitled, so that saving asks for a name, and
+        // unchanged until the user edits it.
         w->FrameManager->FileName.clear();
-        w->SetIsChanged(true);
+        w->SetIsChanged(false);
     }
     // The attribute panel shows the version and remark when the window is
     // activated.

@@ -692,7 +692,7 @@ TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesAndASecondOpenSelectsTheCopy)
     ASSERT_EQ(Windows().size(), before + 1);
     for (TfrmDiagram *w : Windows().mid(before)) {
         EXPECT_TRUE(w->FrameManager->FileName.isEmpty());
-        EXPECT_TRUE(w->IsChanged()) << "the copy is saved nowhere yet: its tab shows \"*\"";
+        EXPECT_FALSE(w->IsChanged());
         EXPECT_GT(w->FrameManager->Count(), 0);
     }
     EXPECT_TRUE(prompt.exceptions().isEmpty());
