@@ -1,9 +1,12 @@
 // Draws the icon palette of the map editor: every picture as a 16 x 16 icon
-// file ("DiagramRes/<group>/<name>.ico"). The order of the palette lives in
+// file ("DiagramRes/<group>/<name>.ico"); and the pictures of the editor's
+// commands ("DiagramRes/Commands", see CommandPictures.h). The order of the palette lives in
 // the lists "Config.xml" beside the pictures, not here; this program only
 // paints what the lists name.
 //
 //   cvdiagramicons <output folder>
+
+#include "CommandPictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -529,6 +532,11 @@ int main(int argc, char **argv)
             err << "cannot write " << name << "\n";
             return 1;
         }
+    }
+    QString failed;
+    if (!WriteCommandPictures(out, &failed)) {
+        err << "cannot write " << failed << "\n";
+        return 1;
     }
     return 0;
 }
