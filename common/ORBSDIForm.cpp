@@ -81,7 +81,11 @@ void TORBSDIForm::updateActivation()
             active = focus && (focus == this || isAncestorOf(focus));
         }
     }
-    if (active == m_active)
+    // Active again while the registry names another window (a page chosen
+    // in the host while this window kept the focus): it takes over again.
+    const bool reclaim = active && m_active && ORBSDIManager && ORBSDIManager->ActiveForm()
+                         && ORBSDIManager->ActiveForm() != this;
+    if (active == m_active && !reclaim)
         return;
     m_active = active;
     if (!ORBSDIManager)

@@ -103,6 +103,7 @@ void TDMUI::SelectWindow(int index)
     QTabWidget *tabs = FIntfApp ? FIntfApp->GetTabSet() : nullptr;
     if (tabs && tabs->indexOf(form) >= 0) {
         tabs->setCurrentWidget(form);
+        form->window()->activateWindow();
     } else if (form->isWindow()) {
         form->raise();
         form->activateWindow();

@@ -224,10 +224,12 @@ void TDMUI::PlaceAddNewFileButton(QWidget *leaving)
         const QRect r = bar->tabRect(last);
         x = bar->mapTo(tabs, QPoint(r.right() + 1, 0)).x();
     }
-    // Past the bar's end (its scroll arrows showing, or the last tab
-    // scrolled away): the space kept free right of the bar.
+    // More tabs than fit (the row shows its scroll arrows at its right
+    // end): the space kept free right of the row, wherever the row scrolls.
     const int barEnd = bar->geometry().right() + 1;
-    const int left = qMin(x + 5, qMax(barEnd + 2, tabs->width() - button->width() - 2));
+    const int reserved = qMax(barEnd + 2, tabs->width() - button->width() - 2);
+    const bool overflow = bar->sizeHint().width() > bar->width();
+    const int left = overflow ? reserved : qMin(x + 5, reserved);
     button->move(qMax(0, left), 3);
     button->raise();
 }

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -60,6 +61,12 @@ TfrmUIRes::TfrmUIRes(TDMUI *module, QMainWindow *mainForm, QTabWidget *tabSet)
         FTabRowReserve = new TabRowReserve(btnAddNewDoc->width() + 6, tabSet);
         tabSet->setCornerWidget(FTabRowReserve, Qt::TopRightCorner);
         FTabRowReserve->show();
+    }
+    if (tabSet) {
+        // The button follows the row: tabs added, captions grown, the
+        // window resized.
+        tabSet->installEventFilter(this);
+        tabSet->tabBar()->installEventFilter(this);
     }
 
     if (mainForm) {
@@ -281,6 +288,19 @@ void TfrmUIRes::ShowDockForm(QDockWidget *AForm)
 
 bool TfrmUIRes::eventFilter(QObject *watched, QEvent *event)
 {
+    if (FTabSet && (watched == FTabSet.data() || watched == static_cast<QObject *>(FTabSet->tabBar()))
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        // Once the row has settled (a page that goes leaves it only at the
+        // end of its window's destruction): one placement for a burst.
+        if (!FPlacePending) {
+            FPlacePending = true;
+            QTimer::singleShot(0, this, [this] {
+                FPlacePending = false;
+                FModule->AdjustAddNewFileButton(false);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
     // A drag of an area's edge that leaves 201..499 px is refused: the area
     // keeps the last width within them. The main window lays nothing out
     // while the edge is dragged, so the width goes back when it is let go.

@@ -70,6 +70,7 @@ private:
     // Space kept free right of the host's tab row for btnAddNewDoc, so that
     // the row's scroll arrows stay clear of it.
     QPointer<QWidget> FTabRowReserve;
+    bool FPlacePending = false;
     QList<QAction *> FLinkLineItems;
     QList<QPointer<QDockWidget>> FDocks;
     // Areas whose drag went outside 201..499 px: the width they go back to.

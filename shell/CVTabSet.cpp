@@ -38,11 +38,9 @@ TCVTabSet::~TCVTabSet()
 
 QRect TCVTabSet::dockZone() const
 {
-    // The tab row, at least a tab high; all of an empty page control.
-    if (count() == 0)
-        return rect();
-    const QRect bar = FBar->geometry();
-    return QRect(0, 0, width(), qMax(bar.bottom() + 1, 24));
+    // The tab row, at least a tab high, also while no page is left.
+    const int bottom = FBar->isVisible() ? FBar->geometry().bottom() + 1 : 0;
+    return QRect(0, 0, width(), qMax(bottom, 24));
 }
 
 QRect TCVTabSet::DockRectAt(const TORBSDIForm *form, const QPoint &globalPos) const
@@ -52,7 +50,7 @@ QRect TCVTabSet::DockRectAt(const TORBSDIForm *form, const QPoint &globalPos) co
     if (!dockZone().contains(mapFromGlobal(globalPos)))
         return QRect();
     // The window lands in the page area, below the tabs.
-    const int top = count() == 0 ? 0 : FBar->geometry().bottom() + 1;
+    const int top = dockZone().bottom() + 1;
     return QRect(mapToGlobal(QPoint(0, top)), QSize(width(), qMax(1, height() - top)));
 }
 

@@ -5,8 +5,8 @@
 // tab icon on every tab, keeps each tab's text equal to its window's caption,
 // and raises TabSetChange only for changes the user makes, never for pages
 // that code adds or that disappear with their window. A tab dragged off the
-// row floats its window; a floating window dropped on the tab row (or
-// anywhere on an empty page control) docks again. A closing host takes no
+// row floats its window; a floating window dropped on the tab row docks
+// again. A closing host takes no
 // window in.
 
 #include "ORBDocumentDock.h"
