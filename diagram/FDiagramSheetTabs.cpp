@@ -19,6 +19,7 @@ void TDiagramSheetTabs::SetColors(const QColor &back, const QColor &selected)
     setPalette(pal);
     const QString border = back.darker(135).name();
     setStyleSheet(QStringLiteral(
+                      "QTabBar { background: %1; }"
                       "QTabBar::tab { background: %1; border: 1px solid %3; border-top: none;"
                       " padding: 0 8px; margin-right: -1px; height: 22px; }"
                       "QTabBar::tab:selected { background: %2; }")

@@ -37,7 +37,8 @@ TORBDockTitleBar::TORBDockTitleBar(QDockWidget *dock)
 
 QColor TORBDockTitleBar::InkFor(const QColor &back)
 {
-    const QColor dark(0x20, 0x20, 0x20);
+    // Black or white: one of them contrasts at least 4.5 : 1 with any colour.
+    const QColor dark(Qt::black);
     return contrast(dark, back) >= contrast(Qt::white, back) ? dark : QColor(Qt::white);
 }
 
