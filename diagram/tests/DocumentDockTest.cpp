@@ -64,6 +64,8 @@ protected:
             const bool page = Tabs()->indexOf(w) >= 0;
             EXPECT_NE(page, w->IsFloating()) << w->Title().toStdString();
             EXPECT_EQ(w->pnlDockGrip->isVisibleTo(w), w->IsFloating());
+            // A floating window carries the commands' keys (Ctrl+S, Del ...).
+            EXPECT_EQ(w->actions().contains(DMUI->actSave), w->IsFloating());
             if (page)
                 ++docked;
             else
