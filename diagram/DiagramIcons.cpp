@@ -18,7 +18,7 @@ QPixmap canvas(int w, int h)
 
 QString commandFile(int index, int size)
 {
-    return AppPath() + QStringLiteral("DiagramRes/Commands/%1_%2.png").arg(index).arg(size);
+    return AppPath() + QStringLiteral("DiagramCommands/%1_%2.png").arg(index).arg(size);
 }
 
 } // namespace

@@ -51,7 +51,8 @@ struct THost
         }
         Write(folder + QStringLiteral("CVPlugin.ini"), plugins);
         // The palette and the command pictures as the build lays them out.
-        QFile::link(QStringLiteral(CV_INSTALL_DIR "/DiagramRes"), folder + QStringLiteral("DiagramRes"));
+        for (const char *data : {"DiagramRes", "DiagramCommands"})
+            QFile::link(QStringLiteral(CV_INSTALL_DIR "/") + QLatin1String(data), folder + QLatin1String(data));
         Write(folder + QStringLiteral("Corvanta.ini"), "[Normal]\nCloseAppTip=0\nCVExt=0\nCVUpdate=0\n");
         TDMUI::SetStartArguments({QStringLiteral("Corvanta")});
         TDMUI::SetRefreshDesktopCaches(false);

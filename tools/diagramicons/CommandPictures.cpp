@@ -312,7 +312,7 @@ QList<int> CommandPictureIndexes()
 
 bool WriteCommandPictures(const QString &outFolder, QString *error)
 {
-    const QString folder = QDir(outFolder).filePath(QStringLiteral("Commands"));
+    const QString folder = QDir(outFolder).absolutePath();
     QDir().mkpath(folder);
     for (const auto &[index, draw] : Pictures()) {
         for (int size : {16, 32}) {

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the editor's commands, one per image index of its command
-// table, each written at 16 and 32 pixels as "Commands/<index>_16.png" and
-// "Commands/<index>_32.png" under the output folder.
+// table, each written at 16 and 32 pixels as "<index>_16.png" and
+// "<index>_32.png" in the output folder.
 #include <QList>
 #include <QString>
 
