@@ -1,8 +1,12 @@
 #include "ORBSDIForm.h"
 
+#include "ORBDock.h"
+#include "ORBDocumentDock.h"
 #include "ORBSDIManager.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 
 TORBSDIForm::TORBSDIForm(QWidget *parent, Qt::WindowFlags flags)
@@ -77,9 +81,59 @@ void TORBSDIForm::updateActivation()
             active = focus && (focus == this || isAncestorOf(focus));
         }
     }
-    if (active == m_active)
+    // Active again while the registry names another window (a page chosen
+    // in the host while this window kept the focus): it takes over again.
+    const bool reclaim = active && m_active && ORBSDIManager && ORBSDIManager->ActiveForm()
+                         && ORBSDIManager->ActiveForm() != this;
+    if (active == m_active && !reclaim)
         return;
     m_active = active;
-    if (ORBSDIManager)
-        ORBSDIManager->Notify(active ? stActivate : stDeactivate, this);
+    if (!ORBSDIManager)
+        return;
+    ORBSDIManager->Notify(active ? stActivate : stDeactivate, this);
+    // A window that activated itself (a floating window, a page clicked
+    // into) is the registry's active window from now on.
+    if (active && m_registered)
+        ORBSDIManager->NoteActivated(this);
+}
+
+void TORBSDIForm::Float(const QPoint &globalTopLeft)
+{
+    // The page's size, within three quarters of the screen.
+    QSize keep = size();
+    if (QScreen *screen = QGuiApplication::screenAt(globalTopLeft) ? QGuiApplication::screenAt(globalTopLeft)
+                                                                    : QGuiApplication::primaryScreen())
+        keep = keep.boundedTo(screen->availableGeometry().size() * 3 / 4);
+    const bool focusInside = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
+    QWidget *focus = focusInside ? QApplication::focusWidget() : nullptr;
+    setParent(nullptr, Qt::Window);
+    resize(keep);
+    move(globalTopLeft);
+    show();
+    raise();
+    activateWindow();
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    DockStateChanged();
+}
+
+bool TORBSDIForm::Dock(const QPoint &globalPos)
+{
+    TORBDocumentDockSite *site = TORBDocumentDockSite::Current();
+    if (!site || !IsFloating())
+        return false;
+    if (!site->DockDocument(this, globalPos))
+        return false;
+    DockStateChanged();
+    return true;
+}
+
+void TORBSDIForm::StartDockDrag(const QPoint &hotSpot)
+{
+    TORBDocumentDockDrag::Start(this, hotSpot);
+}
+
+std::unique_ptr<TORBTransparentDragDockObject> TORBSDIForm::FormStartDock()
+{
+    return nullptr;
 }

@@ -15,8 +15,15 @@
 // While registered the window reports stActivate/stDeactivate when it becomes
 // or stops being the active document (its top-level window is active and the
 // focus is inside it), and stChangeText when its windowTitle changes.
+//
+// A window is a page of the host's dock site or floats as a window of its
+// own (ORBDocumentDock.h); it stays registered either way.
 
 #include <QWidget>
+
+#include <memory>
+
+class TORBTransparentDragDockObject;
 
 class TORBSDIForm : public QWidget
 {
@@ -35,6 +42,23 @@ public:
     bool IsRegistered() const { return m_registered; }
     // Whether the window currently counts as the active document.
     bool IsActiveForm() const { return m_active; }
+
+    // --- docking ------------------------------------------------------------------
+    // A window of its own rather than a page.
+    bool IsFloating() const { return isWindow(); }
+    // Becomes a window of its own with its top left at globalTopLeft, keeping
+    // its size; shown and activated. The site takes the page away first.
+    void Float(const QPoint &globalTopLeft);
+    // Docks into the process's dock site, placed by globalPos (a null point:
+    // after the last page); false when there is no site or it refuses.
+    bool Dock(const QPoint &globalPos = QPoint());
+    // Lets a floating window follow the pointer until the left button is
+    // released (hotSpot: the pointer's place in the window).
+    void StartDockDrag(const QPoint &hotSpot);
+    // The drag object of a docking drag; none here (no preview).
+    virtual std::unique_ptr<TORBTransparentDragDockObject> FormStartDock();
+    // Called once the window has floated or docked.
+    virtual void DockStateChanged() {}
 
 protected:
     void changeEvent(QEvent *event) override;

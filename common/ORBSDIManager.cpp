@@ -54,11 +54,14 @@ void TORBSDIManager::Remove(QWidget *form)
     const int index = m_children.indexOf(form);
     if (index >= 0)
         m_children.removeAt(index);
+    if (form == m_activeForm)
+        m_activeForm = nullptr;
 }
 
 void TORBSDIManager::Clear()
 {
     m_children.clear();
+    m_activeForm = nullptr;
 }
 
 void TORBSDIManager::AddNotifier(ICVSDINotify *item)
@@ -146,6 +149,29 @@ void TORBSDIManager::SetTabIndex(int index)
     form->raise();
     Notify(stActivate, form);
     m_tabIndex = index;
+    // The listeners may have moved the windows about; the identity holds.
+    m_activeForm = m_children.contains(form) ? form : nullptr;
+}
+
+QWidget *TORBSDIManager::ActiveForm() const
+{
+    return m_activeForm;
+}
+
+void TORBSDIManager::SetActiveForm(QWidget *form)
+{
+    const int index = IndexOfForm(form);
+    if (index >= 0)
+        SetTabIndex(index);
+}
+
+void TORBSDIManager::NoteActivated(QWidget *form)
+{
+    const int index = IndexOfForm(form);
+    if (index < 0)
+        return;
+    m_tabIndex = index;
+    m_activeForm = form;
 }
 
 TORBSDIManager *ORBSDIManager = nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 // The process-wide registry of document windows and of the listeners that
-// want to hear about them. Windows are kept in creation order (a window's
-// position is also the index of its page in the host's page control);
-// listeners are called in registration order.
+// want to hear about them. Windows are kept in creation order; listeners are
+// called in registration order. A window's position says nothing about where
+// it is shown: a window may be a page of the host or float as a window of its
+// own, so callers map windows to pages by identity (IndexOfForm, and the
+// page control's indexOf).
 
 #include "ORBInterface.h"
 
@@ -45,6 +47,16 @@ public:
     int TabIndex() const;
     void SetTabIndex(int index);
 
+    // The active window by identity: the one the last SetTabIndex or the
+    // last NoteActivated named, nullptr once it has left the registry.
+    QWidget *ActiveForm() const;
+    // SetTabIndex for a window: nothing when it is not registered.
+    void SetActiveForm(QWidget *form);
+    // A window that became active by itself (a floating window taking the
+    // focus, a page clicked into) and has sent its own stActivate: it is the
+    // active one from now on, without further notices.
+    void NoteActivated(QWidget *form);
+
 private:
     struct Listener;
     void dropListener(std::shared_ptr<Listener> entry, bool release); // by value: outlives its list slot
@@ -52,6 +64,7 @@ private:
     QList<QWidget *> m_children;
     QList<std::shared_ptr<Listener>> m_listeners;
     int m_tabIndex = -1;
+    QWidget *m_activeForm = nullptr; // cleared when it leaves
 };
 
 // The one registry of the process: exists from the library's load to its

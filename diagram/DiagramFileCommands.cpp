@@ -97,12 +97,20 @@ void TDMUI::SelectWindow(int index)
 {
     // The host hears nothing of a page chosen by code: tell the registry,
     // and focus the sheet so that the window becomes the active document.
-    if (FIntfApp && FIntfApp->GetTabSet())
-        FIntfApp->GetTabSet()->setCurrentIndex(index);
-    if (!ORBSDIManager)
+    // A floating window is brought to the front instead of a page.
+    QWidget *form = ORBSDIManager ? ORBSDIManager->GetItem(index) : nullptr;
+    if (!form)
         return;
-    ORBSDIManager->SetTabIndex(index);
-    FocusCurrentSheet(ORBSDIManager->GetItem(index));
+    QTabWidget *tabs = FIntfApp ? FIntfApp->GetTabSet() : nullptr;
+    if (tabs && tabs->indexOf(form) >= 0) {
+        tabs->setCurrentWidget(form);
+        form->window()->activateWindow();
+    } else if (form->isWindow()) {
+        form->raise();
+        form->activateWindow();
+    }
+    ORBSDIManager->SetActiveForm(form);
+    FocusCurrentSheet(form);
 }
 
 void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
@@ -125,11 +133,8 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     else if (OpenType != oftCorvanta)
         newDoc = !FImportFileDlg || FImportFileDlg->IsNewDoc();
     if (!newDoc) {
-        const int active = FIntfApp && FIntfApp->GetTabSet() ? FIntfApp->GetTabSet()->currentIndex() : -1;
-        auto *target = active >= 0 && ORBSDIManager
-                           ? qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(active))
-                           : nullptr;
-        if (target) {
+        // The current map, a floating one included.
+        if (TfrmDiagram *target = CurrentWindow()) {
             QObject *dlg = OpenType == oftFolder ? static_cast<QObject *>(FImportFolderDlg.data())
                                                  : static_cast<QObject *>(FImportFileDlg.data());
             target->NewSheetByFileName(SheetNameOf(AFileName), AFileName, OpenType, nullptr, dlg);

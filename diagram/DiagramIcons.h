@@ -11,5 +11,5 @@ QIcon Command(int index);
 QPixmap AddDocument();      // btnAddNewDoc
 QPixmap AddSheet();         // btnNewDoc
 QPixmap NotesToggle(bool open); // btnBottom: 0 closed (arrow up), 1 open (arrow down)
-QPixmap Close();            // 16 x 16 close image of the dock title bars
+QPixmap Close(const QColor &ink); // 16 x 16 close image of the dock title bars
 } // namespace DiagramIcons

@@ -1,9 +1,14 @@
 #include "FDiagram.h"
 
+#include "CVColor.h"
 #include "CVPrompt.h"
+#include "CVWorkingSet.h"
 #include "DiagramIcons.h"
 #include "DiagramSettings.h"
+#include "FDiagramDockGrip.h"
 #include "FDiagramNotesSplitter.h"
+#include "FDiagramSheetTabs.h"
+#include "ORBDock.h"
 #include "ORBDiagramUI.h"
 #include "ORBDiagramUIForm.h"
 #include "ORBFrameEx.h"
@@ -41,17 +46,22 @@ TfrmDiagram::TfrmDiagram(bool IsInitMainNode, const TCVFrameManagerClasses &Fram
     BuildMenus();
     BuildNotesPane();
     BuildSheetTabs();
+    pnlDockGrip = new TDiagramDockGrip(this);
+    pnlDockGrip->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(pnlDockGrip);
     layout->addWidget(pnlSheets, 1);
     layout->addWidget(Splitter1);
     layout->addWidget(pnlRemarks);
     layout->addWidget(tsDoc);
 
-    if (CVPtr<ICVSkin> skin = CVServices ? CVServices->getService<ICVSkin>() : CVPtr<ICVSkin>())
+    if (CVPtr<ICVSkin> skin = CVServices ? CVServices->getService<ICVSkin>() : CVPtr<ICVSkin>()) {
         skin->AddSkin(this);
+        static_cast<TDiagramSheetTabs *>(tsDoc)->SetColors(TColorToQColor(skin->GetGlobalColor()), Qt::white);
+    }
 
     FrameManager = FFrameManagerClasses.Create();
     if (!FrameManager)
@@ -103,6 +113,8 @@ void TfrmDiagram::SetFileName(const QString &value)
 void TfrmDiagram::UpdateCaption()
 {
     setWindowTitle(FIsChanged ? FTitle + QLatin1Char('*') : FTitle);
+    if (pnlDockGrip)
+        pnlDockGrip->update();
 }
 
 void TfrmDiagram::SetIsChanged(bool Value)
@@ -371,19 +383,22 @@ void TfrmDiagram::BuildMenus()
     mnuDelSheet->setObjectName(QStringLiteral("mnuDelSheet"));
 }
 
+int TfrmDiagram::tsDocGetImageIndex(int) const
+{
+    return 0;
+}
+
 void TfrmDiagram::BuildSheetTabs()
 {
-    tsDoc = new QTabBar(this);
+    auto *tabs = new TDiagramSheetTabs(this);
+    tabs->OnGetImageIndex = [this](int index) { return tsDocGetImageIndex(index); };
+    tsDoc = tabs;
     tsDoc->setObjectName(QStringLiteral("tsDoc"));
     tsDoc->setShape(QTabBar::RoundedSouth);
     tsDoc->setExpanding(false);
     tsDoc->setDrawBase(false);
     tsDoc->setFixedHeight(25);
     tsDoc->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    tsDoc->setAutoFillBackground(true);
-    QPalette pal = tsDoc->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    tsDoc->setPalette(pal);
     tsDoc->setContextMenuPolicy(Qt::CustomContextMenu);
     tsDoc->installEventFilter(this);
     connect(tsDoc, &QTabBar::currentChanged, this, &TfrmDiagram::tsDocChange);
@@ -446,5 +461,29 @@ void TfrmDiagram::showEvent(QShowEvent *event)
         edtMemo->SetAutoCheckLink(true);
         if (!DiagramExpandRemark() && IsRemarksOpen())
             btnBottomClick();
+    }
+    // Every show ends by handing freed memory back to the system, once the
+    // event loop is idle again (never on the way to the first paint).
+    CVWorkingSet::TrimSoon();
+}
+
+std::unique_ptr<TORBTransparentDragDockObject> TfrmDiagram::FormStartDock()
+{
+    return std::make_unique<TORBTransparentDragDockObject>(this);
+}
+
+void TfrmDiagram::DockStateChanged()
+{
+    const bool floating = IsFloating();
+    pnlDockGrip->setVisible(floating);
+    if (!DMUI)
+        return;
+    // The commands' keys (Ctrl+S, Del, F2 ...) work in the window that has
+    // the focus: in a floating window through the window's own list.
+    for (QAction *a : DMUI->Actions()) {
+        if (floating)
+            addAction(a);
+        else
+            removeAction(a);
     }
 }

@@ -24,6 +24,7 @@ class QToolBar;
 class QToolButton;
 class QAction;
 class TCVGraphic;
+class TDiagramDockGrip;
 class TDiagramNotesSplitter;
 class TORBFrameBox;
 class TORBFrameManager;
@@ -83,6 +84,8 @@ public:
                             TORBScrollBox *View, QObject *AImportDlg);
     void SelectSheet(int index);
     void AdjustSheetButton();
+    // Every sheet tab shows image 0 of the editor's pictures.
+    int tsDocGetImageIndex(int TabIndex) const;
 
     // Tab menu: the commands act on the tab under DocPoint (tab-bar coordinates).
     QMenu *pmDoc = nullptr;
@@ -160,7 +163,17 @@ public:
     void edtOnMouseDown(QObject *Sender, Qt::MouseButton Button, const QPoint &At);
     void OnUrlClick(QObject *Sender, const QString &Url);
 
+    // --- docking ----------------------------------------------------------------------
+    // The strip by which a floating window is dragged back (hidden while
+    // the window is a page).
+    TDiagramDockGrip *pnlDockGrip = nullptr;
+    // A docking drag of this window shows the translucent preview.
+    std::unique_ptr<TORBTransparentDragDockObject> FormStartDock() override;
+
 protected:
+    // Floating: the strip shows and the editor's command keys work in the
+    // window; docked: the host's menus and toolbar carry them again.
+    void DockStateChanged() override;
     // Asks FormCloseQuery; a failed save shows its message and refuses. The
     // window is freed by Qt::WA_DeleteOnClose once it has closed; a bare
     // close event (the host asking before it quits) only asks.

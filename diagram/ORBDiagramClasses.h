@@ -25,6 +25,11 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // Where the close image is drawn, in the bar's coordinates.
     QRect CloseRect() const { return QRect(width() - 18, 2, 16, 16); }
+    // The ink that stands out on a bar of colour back: black on a light bar,
+    // white on a dark one (whichever contrasts more).
+    static QColor InkFor(const QColor &back);
+    // The close image as drawn on a bar of colour back.
+    static QPixmap CloseImage(const QColor &back);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,4 +38,5 @@ protected:
 private:
     QDockWidget *FDock;
     QPixmap FPng;
+    QColor FPngBack; // the bar colour FPng was drawn for
 };

@@ -126,7 +126,7 @@ void TDMUI::OnRemove(QWidget *form)
         EnabledControl(false);
     if (form == FCurWindow)
         FCurWindow = nullptr;
-    AdjustAddNewFileButton(true);
+    PlaceAddNewFileButton(form);
 }
 
 void TDMUI::OnActivate(QWidget *form)
@@ -203,26 +203,35 @@ void TDMUI::EnabledControl(bool Value)
 
 void TDMUI::AdjustAddNewFileButton(bool ADec)
 {
+    QTabWidget *tabs = FIntfApp ? FIntfApp->GetTabSet() : nullptr;
+    PlaceAddNewFileButton(ADec && tabs && tabs->count() > 0 ? tabs->widget(tabs->count() - 1) : nullptr);
+}
+
+void TDMUI::PlaceAddNewFileButton(QWidget *leaving)
+{
     if (!frmUIRes || !FIntfApp || !FIntfApp->GetTabSet())
         return;
     QTabWidget *tabs = FIntfApp->GetTabSet();
     QTabBar *bar = tabs->tabBar();
-    const int n = tabs->count();
+    QToolButton *button = frmUIRes->btnAddNewDoc;
+    // The last page that stays (pages are found by identity: a window that
+    // goes may be a floating one, or not the last page).
+    int last = tabs->count() - 1;
+    if (last >= 0 && tabs->widget(last) == leaving)
+        --last;
     int x = 0;
-    auto rightOf = [&](int i) {
-        const QRect r = bar->tabRect(i);
-        return bar->mapTo(tabs, QPoint(r.right() + 1, 0)).x();
-    };
-    if (n > 0) {
-        if (!ADec)
-            x = rightOf(n - 1);
-        else if (n >= 2)
-            x = rightOf(n - 2);
+    if (last >= 0) {
+        const QRect r = bar->tabRect(last);
+        x = bar->mapTo(tabs, QPoint(r.right() + 1, 0)).x();
     }
-    // Never beyond the bar's right end.
-    const int left = qMin(x + 5, qMax(0, tabs->width() - frmUIRes->btnAddNewDoc->width()));
-    frmUIRes->btnAddNewDoc->move(left, 3);
-    frmUIRes->btnAddNewDoc->raise();
+    // More tabs than fit (the row shows its scroll arrows at its right
+    // end): the space kept free right of the row, wherever the row scrolls.
+    const int barEnd = bar->geometry().right() + 1;
+    const int reserved = qMax(barEnd + 2, tabs->width() - button->width() - 2);
+    const bool overflow = bar->sizeHint().width() > bar->width();
+    const int left = overflow ? reserved : qMin(x + 5, reserved);
+    button->move(qMax(0, left), 3);
+    button->raise();
 }
 
 // ---- the current window and its selection -------------------------------------------
@@ -231,10 +240,14 @@ TfrmDiagram *TDMUI::CurrentWindow() const
 {
     if (FCurWindow)
         return FCurWindow;
-    if (!ORBSDIManager || ORBSDIManager->Count() < 1 || !FIntfApp || !FIntfApp->GetTabSet())
+    if (!ORBSDIManager || ORBSDIManager->Count() < 1)
         return nullptr;
-    const int index = FIntfApp->GetTabSet()->currentIndex();
-    return index < 0 ? nullptr : qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(index));
+    // The registry's active window, else the host's current page: both by
+    // identity, as windows may float.
+    if (auto *active = qobject_cast<TfrmDiagram *>(ORBSDIManager->ActiveForm()))
+        return active;
+    QTabWidget *tabs = FIntfApp ? FIntfApp->GetTabSet() : nullptr;
+    return tabs ? qobject_cast<TfrmDiagram *>(tabs->currentWidget()) : nullptr;
 }
 
 TORBGraphicFrame *TDMUI::CurrentFrame() const

@@ -65,7 +65,9 @@ public:
 
     void EnabledControl(bool Value);
     // Places btnAddNewDoc 5 px right of the last page tab; ADec: the last
-    // page belongs to a window that is about to go.
+    // page belongs to a window that is about to go. The button never covers
+    // the tab row's scroll arrows: with more tabs than fit it stands in the
+    // space kept free at the row's right end.
     void AdjustAddNewFileButton(bool ADec);
 
     TfrmDiagram *CurrentWindow() const;
@@ -209,7 +211,9 @@ private:
     void MoveMenusToHost();            // DiagramCommandTable.cpp
     void FocusCurrentSheet(QWidget *form);
     void HostPageChanged(int index);
-    // Document life cycle (DiagramFileCommands.cpp).
+    void PlaceAddNewFileButton(QWidget *leaving);
+    // Document life cycle (DiagramFileCommands.cpp). Shows the window at
+    // registry position index: its page, or the floating window itself.
     void SelectWindow(int index);
     void ImportFile(const QString &Filter, const QString &Caption, TCVOpenFileType Kind);
     QString AskMapFileName(TfrmDiagram *Window, const QString &Caption);

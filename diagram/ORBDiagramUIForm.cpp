@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -20,8 +21,27 @@
 
 #include <utility>
 
+namespace {
+// An empty corner widget of the host's page control: the tab row ends
+// before it, and btnAddNewDoc stands in it when the tabs do not fit.
+class TabRowReserve : public QWidget
+{
+public:
+    TabRowReserve(int width, QWidget *parent) : QWidget(parent), FWidth(width)
+    {
+        setObjectName(QStringLiteral("pnlTabRowReserve"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override { return QSize(FWidth, 1); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    int FWidth;
+};
+} // namespace
+
 TfrmUIRes::TfrmUIRes(TDMUI *module, QMainWindow *mainForm, QTabWidget *tabSet)
-    : QObject(module), FModule(module), FMainForm(mainForm)
+    : QObject(module), FModule(module), FMainForm(mainForm), FTabSet(tabSet)
 {
     if (CVPtr<ICVSkin> skin = CVServices ? CVServices->getService<ICVSkin>() : CVPtr<ICVSkin>())
         TORBDockTitleBar::BackColor = skin->GetGlobalColor();
@@ -37,6 +57,17 @@ TfrmUIRes::TfrmUIRes(TDMUI *module, QMainWindow *mainForm, QTabWidget *tabSet)
     btnAddNewDoc->setGeometry(0, 3, 23, 22);
     btnAddNewDoc->setVisible(tabSet != nullptr);
     connect(btnAddNewDoc, &QToolButton::clicked, this, &TfrmUIRes::btnAddNewDocClick);
+    if (tabSet && !tabSet->cornerWidget(Qt::TopRightCorner)) {
+        FTabRowReserve = new TabRowReserve(btnAddNewDoc->width() + 6, tabSet);
+        tabSet->setCornerWidget(FTabRowReserve, Qt::TopRightCorner);
+        FTabRowReserve->show();
+    }
+    if (tabSet) {
+        // The button follows the row: tabs added, captions grown, the
+        // window resized.
+        tabSet->installEventFilter(this);
+        tabSet->tabBar()->installEventFilter(this);
+    }
 
     if (mainForm) {
         mainForm->addToolBar(Qt::TopToolBarArea, tbDiagram);
@@ -51,6 +82,9 @@ TfrmUIRes::~TfrmUIRes()
     // is still loaded.
     for (const QPointer<QDockWidget> &dock : FDocks)
         delete dock.data();
+    if (FTabSet && FTabRowReserve && FTabSet->cornerWidget(Qt::TopRightCorner) == FTabRowReserve)
+        FTabSet->setCornerWidget(nullptr, Qt::TopRightCorner);
+    delete FTabRowReserve.data();
     delete btnAddNewDoc;
     delete tbDiagram;
     delete pmNode;
@@ -64,7 +98,8 @@ void TfrmUIRes::CreateToolbar()
     tbDiagram->setMovable(false);
     tbDiagram->setFloatable(false);
     tbDiagram->setIconSize(QSize(32, 32));
-    tbDiagram->setStyleSheet(QStringLiteral("QToolBar::separator { width: 8px; }"));
+    tbDiagram->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbDiagram->setStyleSheet(ToolbarStyleSheet(FMainForm ? FMainForm->palette() : QPalette()));
     QAction *buttons[] = {FModule->actNewFile, nullptr, FModule->actOpen, nullptr,
                           FModule->actSave, nullptr, FModule->actAddMainNode,
                           FModule->actAddNode, FModule->actAddChild, nullptr,
@@ -78,6 +113,22 @@ void TfrmUIRes::CreateToolbar()
         if (QWidget *button = tbDiagram->widgetForAction(a))
             button->setFixedSize(39, 38);
     }
+}
+
+QString TfrmUIRes::ToolbarStyleSheet(const QPalette &palette)
+{
+    const QColor start = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor end = palette.color(QPalette::Active, QPalette::Button);
+    return QStringLiteral(
+               "QToolBar#tbDiagram { border: none; padding: 1px 2px; spacing: 0px;"
+               " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); }"
+               "QToolBar#tbDiagram::separator { width: 8px; }"
+               "QToolBar#tbDiagram QToolButton { background: transparent; border: 1px solid transparent;"
+               " border-radius: 3px; padding: 2px; }"
+               "QToolBar#tbDiagram QToolButton:hover { background: rgba(255, 255, 255, 110);"
+               " border-color: rgba(255, 255, 255, 190); }"
+               "QToolBar#tbDiagram QToolButton:pressed { background: rgba(0, 0, 0, 40); }")
+        .arg(start.name(), end.name());
 }
 
 void TfrmUIRes::CreatePmNode()
@@ -238,6 +289,19 @@ void TfrmUIRes::ShowDockForm(QDockWidget *AForm)
 
 bool TfrmUIRes::eventFilter(QObject *watched, QEvent *event)
 {
+    if (FTabSet && (watched == FTabSet.data() || watched == static_cast<QObject *>(FTabSet->tabBar()))
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        // Once the row has settled (a page that goes leaves it only at the
+        // end of its window's destruction): one placement for a burst.
+        if (!FPlacePending) {
+            FPlacePending = true;
+            QTimer::singleShot(0, this, [this] {
+                FPlacePending = false;
+                FModule->AdjustAddNewFileButton(false);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
     // A drag of an area's edge that leaves 201..499 px is refused: the area
     // keeps the last width within them. The main window lays nothing out
     // while the edge is dragged, so the width goes back when it is let go.

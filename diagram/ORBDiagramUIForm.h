@@ -31,6 +31,9 @@ public:
     static constexpr int OpenWidth = 200;
 
     QToolBar *tbDiagram = nullptr;
+    // The toolbar's look: a gradient from the highlight colour down to the
+    // button face, transparent buttons 39 x 38 with 32-pixel pictures.
+    static QString ToolbarStyleSheet(const QPalette &palette);
     QToolButton *btnAddNewDoc = nullptr;
     QMenu *pmNode = nullptr;
     QAction *L1 = nullptr, *N21 = nullptr, *N23 = nullptr, *N24 = nullptr;
@@ -63,6 +66,11 @@ private:
 
     TDMUI *FModule;
     QPointer<QMainWindow> FMainForm;
+    QPointer<QTabWidget> FTabSet;
+    // Space kept free right of the host's tab row for btnAddNewDoc, so that
+    // the row's scroll arrows stay clear of it.
+    QPointer<QWidget> FTabRowReserve;
+    bool FPlacePending = false;
     QList<QAction *> FLinkLineItems;
     QList<QPointer<QDockWidget>> FDocks;
     // Areas whose drag went outside 201..499 px: the width they go back to.

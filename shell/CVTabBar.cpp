@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <utility>
+
 TCVTabBar::TCVTabBar(QWidget *parent)
     : QTabBar(parent)
 {
@@ -12,6 +14,8 @@ TCVTabBar::TCVTabBar(QWidget *parent)
 
 void TCVTabBar::mousePressEvent(QMouseEvent *event)
 {
+    FDragIndex = event->button() == Qt::LeftButton ? tabAt(event->position().toPoint()) : -1;
+    FPressPos = event->position().toPoint();
     const int before = currentIndex();
     QTabBar::mousePressEvent(event);
     if (currentIndex() != before)
@@ -21,8 +25,26 @@ void TCVTabBar::mousePressEvent(QMouseEvent *event)
     emit mouseDown(event->button(), event->globalPosition().toPoint());
 }
 
+void TCVTabBar::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    // Off the row by more than its height: the tab leaves the bar. Moving
+    // along the row keeps it.
+    const int margin = qMax(height(), 12);
+    if (FDragIndex >= 0 && (event->buttons() & Qt::LeftButton)
+        && !rect().adjusted(-margin, -margin, margin, margin).contains(pos)) {
+        const int index = std::exchange(FDragIndex, -1);
+        const QPoint offset = FPressPos - tabRect(index).topLeft();
+        emit tabDraggedOut(index, event->globalPosition().toPoint(), offset);
+        event->accept();
+        return;
+    }
+    QTabBar::mouseMoveEvent(event);
+}
+
 void TCVTabBar::mouseReleaseEvent(QMouseEvent *event)
 {
+    FDragIndex = -1;
     QTabBar::mouseReleaseEvent(event);
     event->accept();
     emit mouseUp(event->button(), event->globalPosition().toPoint());

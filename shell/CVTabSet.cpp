@@ -3,6 +3,8 @@
 #include "CVTabBar.h"
 #include "ORBSDIForm.h"
 
+#include <QApplication>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +22,63 @@ TCVTabSet::TCVTabSet(QWidget *parent)
     connect(FBar, &TCVTabBar::userChangedTab, this, &TCVTabSet::TabSetChange);
     connect(FBar, &TCVTabBar::mouseDown, this, &TCVTabSet::TabSetMouseDown);
     connect(FBar, &TCVTabBar::mouseUp, this, &TCVTabSet::TabSetMouseUp);
+    connect(FBar, &TCVTabBar::tabDraggedOut, this,
+            [this](int index, const QPoint &globalPos, const QPoint &offset) {
+                // The pointer keeps its place along the tab, on the window's
+                // top strip.
+                UndockPage(index, globalPos, QPoint(qMax(8, offset.x()), 10), true);
+            });
+    RegisterSite();
+}
+
+TCVTabSet::~TCVTabSet()
+{
+    UnregisterSite();
+}
+
+QRect TCVTabSet::dockZone() const
+{
+    // The tab row, at least a tab high, also while no page is left.
+    const int bottom = FBar->isVisible() ? FBar->geometry().bottom() + 1 : 0;
+    return QRect(0, 0, width(), qMax(bottom, 24));
+}
+
+QRect TCVTabSet::DockRectAt(const TORBSDIForm *form, const QPoint &globalPos) const
+{
+    if (FClosing || !isVisible() || !form || !AcceptsForDocking(form) || indexOf(const_cast<TORBSDIForm *>(form)) >= 0)
+        return QRect();
+    if (!dockZone().contains(mapFromGlobal(globalPos)))
+        return QRect();
+    // The window lands in the page area, below the tabs.
+    const int top = dockZone().bottom() + 1;
+    return QRect(mapToGlobal(QPoint(0, top)), QSize(width(), qMax(1, height() - top)));
+}
+
+bool TCVTabSet::DockDocument(TORBSDIForm *form, const QPoint &globalPos)
+{
+    if (FClosing || !AcceptsForDocking(form) || indexOf(form) >= 0)
+        return false;
+    int index = globalPos.isNull() ? -1 : TabAtScreenPoint(globalPos);
+    if (index < 0)
+        index = count();
+    insertTab(index, form, FTabIcon, captionText(form));
+    form->installEventFilter(this);
+    form->show();
+    setCurrentIndex(index);
+    // Dropping the window here chose this page: the registry follows.
+    emit TabSetChange();
+    return true;
+}
+
+void TCVTabSet::UndockPage(int index, const QPoint &globalPos, const QPoint &hotSpot, bool drag)
+{
+    auto *form = dynamic_cast<TORBSDIForm *>(widget(index));
+    if (!form)
+        return;
+    removeTab(index);
+    form->Float(globalPos - hotSpot);
+    if (drag)
+        form->StartDockDrag(hotSpot);
 }
 
 bool TCVTabSet::AcceptsForDocking(const QWidget *form)

@@ -298,8 +298,8 @@ void TfrmMain::OnAdd(QWidget *form)
         return;
     if (!ORBSDIManager)
         return;
-    FTabSet->SetActivePageIndex(ORBSDIManager->Count() - 1);
-    ORBSDIManager->SetTabIndex(FTabSet->currentIndex());
+    FTabSet->SetActivePageIndex(FTabSet->indexOf(form));
+    ORBSDIManager->SetActiveForm(FTabSet->currentWidget());
 }
 
 void TfrmMain::OnRemove(QWidget *) {}
@@ -310,8 +310,10 @@ void TfrmMain::OnSoftStart() {}
 
 void TfrmMain::TabSetChange()
 {
+    // Pages and registry positions differ once a window has floated: the
+    // page's window is found by identity.
     if (ORBSDIManager)
-        ORBSDIManager->SetTabIndex(FTabSet->currentIndex());
+        ORBSDIManager->SetActiveForm(FTabSet->currentWidget());
 }
 
 void TfrmMain::TabSetMouseDown(Qt::MouseButton button, const QPoint &globalPos)
@@ -329,9 +331,9 @@ void TfrmMain::TabSetMouseUp(Qt::MouseButton button, const QPoint &globalPos)
 void TfrmMain::actCloseSelectWindowExecute()
 {
     const int index = FTabSet->TabAtScreenPoint(FTabSetPoint);
-    if (index < 0 || !ORBSDIManager)
+    if (index < 0)
         return;
-    if (QWidget *form = ORBSDIManager->GetItem(index))
+    if (QWidget *form = FTabSet->widget(index))
         form->close();
 }
 
@@ -340,10 +342,11 @@ void TfrmMain::actCloseNotCurrentWindowExecute()
     const int index = FTabSet->TabAtScreenPoint(FTabSetPoint);
     if (index < 0 || !ORBSDIManager)
         return;
-    QWidget *keep = ORBSDIManager->GetItem(index);
+    QWidget *keep = FTabSet->widget(index);
     if (!keep)
         return;
-    // Last to first; a window that closes goes later, so indexes hold.
+    // Every other window, floating ones included, last to first; a window
+    // that closes goes later, so indexes hold.
     for (int i = ORBSDIManager->Count() - 1; i >= 0; --i) {
         QWidget *form = ORBSDIManager->GetItem(i);
         if (form && form != keep)
@@ -353,6 +356,7 @@ void TfrmMain::actCloseNotCurrentWindowExecute()
 
 void TfrmMain::actCloseAllWindowExecute()
 {
+    // Floating windows are registered too: they are asked like the pages.
     if (!ORBSDIManager)
         return;
     for (int i = ORBSDIManager->Count() - 1; i >= 0; --i) {
@@ -443,6 +447,15 @@ void TfrmMain::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+    }
+    // From here on no window docks into the closing host, and the floating
+    // windows, which have answered, leave the screen with it: they go with
+    // the others when the application's objects are destroyed.
+    FTabSet->SetClosing(true);
+    for (int i = 0; ORBSDIManager && i < ORBSDIManager->Count(); ++i) {
+        QWidget *form = ORBSDIManager->GetItem(i);
+        if (form && form->isWindow())
+            form->hide();
     }
     event->accept();
 }

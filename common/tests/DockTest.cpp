@@ -1,15 +1,21 @@
 // The translucent dock preview: one shared click-through window, shown on
-// draw and hidden on erase, and its use for a main window's dock widgets.
+// draw and hidden on erase, and its use for a main window's dock widgets and
+// for document windows dragged back to their dock site.
 #include "CVOwnership.h"
 #include "ORBDock.h"
+#include "ORBDocumentDock.h"
+#include "ORBSDIForm.h"
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QRubberBand>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(DockPreview, DragsShareOneClickThroughWindow)
 {
@@ -78,5 +84,130 @@ TEST(DockPreview, FollowsMainWindowDockMarker)
         marker->hide();
         EXPECT_FALSE(preview->isVisible());
         EXPECT_EQ(tracker->DragObject(), nullptr);
+    }
+}
+
+namespace {
+// A dock site over a fixed screen rectangle that records what docks.
+class RecordingSite : public TORBDocumentDockSite
+{
+public:
+    RecordingSite() { RegisterSite(); }
+    QRect DockRectAt(const TORBSDIForm *, const QPoint &globalPos) const override
+    {
+        return zone.contains(globalPos) ? landing : QRect();
+    }
+    bool DockDocument(TORBSDIForm *form, const QPoint &globalPos) override
+    {
+        docked.append({form, globalPos});
+        if (refuse)
+            return false;
+        form->setParent(&host);
+        return true;
+    }
+    QRect zone{100, 100, 400, 30};
+    QRect landing{100, 130, 400, 300};
+    bool refuse = false;
+    QWidget host;
+    QList<QPair<TORBSDIForm *, QPoint>> docked;
+};
+
+class PreviewedForm : public TORBSDIForm
+{
+public:
+    std::unique_ptr<TORBTransparentDragDockObject> FormStartDock() override
+    {
+        return std::make_unique<TORBTransparentDragDockObject>(this);
+    }
+    void DockStateChanged() override { ++changes; }
+    int changes = 0;
+};
+
+bool PreviewShown()
+{
+    return TORBTransparentDragDockObject::PreviewForm() && TORBTransparentDragDockObject::PreviewForm()->isVisible();
+}
+} // namespace
+
+TEST(DocumentDock, ADraggedWindowFollowsThePointerShowsWhereItLandsAndDocksOnRelease)
+{
+    RecordingSite site;
+    ASSERT_EQ(TORBDocumentDockSite::Current(), &site);
+    PreviewedForm form;
+    form.resize(200, 150);
+    form.Float(QPoint(600, 600));
+    EXPECT_TRUE(form.IsFloating());
+    EXPECT_EQ(form.changes, 1);
+
+    const struct
+    {
+        const char *step;
+        QPoint pointer;
+        bool preview;
+    } moves[] = {
+        {"off the site", {700, 700}, false},
+        {"over the site", {300, 110}, true},
+        {"off again", {300, 400}, false},
+        {"back over the site", {150, 120}, true},
+    };
+    TORBDocumentDockDrag *drag = TORBDocumentDockDrag::Start(&form, QPoint(20, 10));
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(TORBDocumentDockDrag::Active(), drag);
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.step);
+        // The pointer's moves reach the drag wherever they are delivered.
+        QMouseEvent event(QEvent::MouseMove, QPointF(form.mapFromGlobal(move.pointer)), QPointF(move.pointer),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &event);
+        EXPECT_EQ(form.pos(), move.pointer - QPoint(20, 10));
+        EXPECT_EQ(PreviewShown(), move.preview);
+        if (move.preview)
+            EXPECT_EQ(TORBTransparentDragDockObject::PreviewForm()->geometry(), site.landing);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(form.mapFromGlobal(QPoint(150, 120))),
+                        QPointF(150, 120), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &release);
+    EXPECT_EQ(TORBDocumentDockDrag::Active(), nullptr);
+    EXPECT_FALSE(PreviewShown());
+    ASSERT_EQ(site.docked.size(), 1);
+    EXPECT_EQ(site.docked.first().second, QPoint(150, 120));
+    EXPECT_FALSE(form.IsFloating());
+    EXPECT_EQ(form.changes, 2);
+    form.setParent(nullptr);
+}
+
+TEST(DocumentDock, DropsOffTheSiteEscapeAndARefusingSiteLeaveTheWindowFloating)
+{
+    RecordingSite site;
+    PreviewedForm form;
+    form.Float(QPoint(600, 600));
+    const struct
+    {
+        const char *how;
+        std::function<void(TORBDocumentDockDrag *)> end;
+        bool refuse;
+        int asked;
+    } endings[] = {
+        {"dropped off the site", [](TORBDocumentDockDrag *d) { d->Drop(QPoint(700, 700)); }, false, 0},
+        {"escape over the site",
+         [&form](TORBDocumentDockDrag *d) {
+             d->MoveTo(QPoint(150, 120));
+             QTest::keyClick(&form, Qt::Key_Escape);
+         },
+         false, 0},
+        {"a site that refuses", [](TORBDocumentDockDrag *d) { d->Drop(QPoint(150, 120)); }, true, 1},
+    };
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.how);
+        site.docked.clear();
+        site.refuse = ending.refuse;
+        TORBDocumentDockDrag *drag = TORBDocumentDockDrag::Start(&form, QPoint(5, 5));
+        ASSERT_TRUE(drag);
+        ending.end(drag);
+        EXPECT_EQ(TORBDocumentDockDrag::Active(), nullptr);
+        EXPECT_FALSE(PreviewShown());
+        EXPECT_EQ(site.docked.size(), ending.asked);
+        EXPECT_TRUE(form.IsFloating());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

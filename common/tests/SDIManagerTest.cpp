@@ -217,3 +217,39 @@ TEST(SDIManagerLifetime, RegistryDestroyedFirstCallsNoListener)
     }
     second.Notify(stStart, nullptr);
 }
+
+TEST_F(SDIManagerTest, ActiveWindowIsKeptByIdentityWhateverMovesAround)
+{
+    TORBSDIForm *w0 = newForm(QStringLiteral("w0"));
+    TORBSDIForm *w1 = newForm(QStringLiteral("w1"));
+    TORBSDIForm *w2 = newForm(QStringLiteral("w2"));
+    EXPECT_EQ(ORBSDIManager->ActiveForm(), w2);
+
+    // Chosen by window rather than by position.
+    ORBSDIManager->SetActiveForm(w0);
+    EXPECT_EQ(ORBSDIManager->ActiveForm(), w0);
+    EXPECT_EQ(ORBSDIManager->TabIndex(), 0);
+    log.clear();
+    ORBSDIManager->SetActiveForm(nullptr); // not registered: nothing
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(ORBSDIManager->ActiveForm(), w0);
+
+    // A window that activated itself (and told the listeners so).
+    ORBSDIManager->NoteActivated(w1);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(ORBSDIManager->ActiveForm(), w1);
+    EXPECT_EQ(ORBSDIManager->TabIndex(), 1);
+    // The next choice deactivates it, not the window at an old position.
+    ORBSDIManager->SetActiveForm(w2);
+    EXPECT_EQ(log, QStringList({"main:deactivate:w1", "editor:deactivate:w1", "main:activate:w2",
+                                "editor:activate:w2"}));
+
+    // Removing a window before it moves the positions; the identity holds,
+    // and the active window that leaves is active no more.
+    forms.erase(forms.begin());
+    EXPECT_EQ(ORBSDIManager->ActiveForm(), w2);
+    forms.pop_back();
+    EXPECT_EQ(ORBSDIManager->ActiveForm(), nullptr);
+    ORBSDIManager->NoteActivated(w2); // gone: nothing
+    EXPECT_EQ(ORBSDIManager->ActiveForm(), nullptr);
+}

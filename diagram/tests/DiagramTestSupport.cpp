@@ -46,8 +46,9 @@ void EditorTest::SetUp()
         plugins += "[" + QByteArray(module) + "]\nName=" + file.toUtf8() + "\nIsPackaged=1\n\n";
     }
     folder.WriteFile(QStringLiteral("CVPlugin.ini"), plugins);
-    // The icon palette and the sample maps as the build lays them out.
-    for (const char *data : {"DiagramRes", "demo"})
+    // The icon palette, the command pictures and the sample maps as the
+    // build lays them out.
+    for (const char *data : {"DiagramRes", "DiagramCommands", "demo"})
         QFile::link(QStringLiteral(CV_INSTALL_DIR "/") + QLatin1String(data),
                     folder.File(QLatin1String(data)));
     TDMUI::SetStartArguments({QStringLiteral("Corvanta")});

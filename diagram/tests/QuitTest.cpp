@@ -8,6 +8,7 @@
 #include "CVIniFile.h"
 #include "CVIniLayers.h"
 #include "CVOwnership.h"
+#include "CVTabSet.h"
 #include "FDiagram.h"
 #include "ORBDiagramInit.h"
 #include "ORBDiagramUI.h"
@@ -212,6 +213,27 @@ TEST_F(QuitTest, QuitsWithSidePanelsShownDockedAndFloating)
     Spin();
     main = nullptr;
     ExpectAllGone(lent);
+}
+
+TEST_F(QuitTest, QuitsWithAFloatingChangedMapAfterItsQuestion)
+{
+    CreateMain();
+    TfrmDiagram *floating = NewMap();
+    TCVTabSet *tabs = main->TabSet();
+    tabs->UndockPage(tabs->indexOf(floating), tabs->mapToGlobal(QPoint(200, 200)), QPoint(20, 10), false);
+    Spin();
+    ASSERT_TRUE(floating->IsFloating());
+    floating->btnNewDocClick(); // modified, with a sheet of its own
+    // Cancel keeps the floating map and the program; No lets both go.
+    quitPrompt.saveAnswers.enqueue(CVPrompt::IDCANCEL);
+    ASSERT_FALSE(Quit());
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_TRUE(floating->IsChanged());
+    quitPrompt.saveAnswers.enqueue(CVPrompt::IDNO);
+    const Lent lent = Watch();
+    ASSERT_TRUE(Quit());
+    ExpectAllGone(lent);
+    EXPECT_EQ(quitPrompt.messages().size(), 2);
 }
 
 TEST_F(QuitTest, AWindowPageThatCannotBeWrittenAnywhereAtTheQuitIsReportedAndTheQuitGoesOn)

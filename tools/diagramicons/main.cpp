@@ -1,9 +1,12 @@
 // Draws the icon palette of the map editor: every picture as a 16 x 16 icon
-// file ("DiagramRes/<group>/<name>.ico"). The order of the palette lives in
+// file ("DiagramRes/<group>/<name>.ico"); and, given a second folder, the
+// pictures of the editor's commands there (see CommandPictures.h). The order of the palette lives in
 // the lists "Config.xml" beside the pictures, not here; this program only
 // paints what the lists name.
 //
-//   cvdiagramicons <output folder>
+//   cvdiagramicons <palette folder> [<command pictures folder>]
+
+#include "CommandPictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -518,8 +521,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        err << "usage: cvdiagramicons <output folder>\n";
+    if (args.size() != 2 && args.size() != 3) {
+        err << "usage: cvdiagramicons <palette folder> [<command pictures folder>]\n";
         return 2;
     }
     const QString out = QDir(args.at(1)).absolutePath() + QLatin1Char('/');
@@ -529,6 +532,11 @@ int main(int argc, char **argv)
             err << "cannot write " << name << "\n";
             return 1;
         }
+    }
+    QString failed;
+    if (args.size() == 3 && !WriteCommandPictures(args.at(2), &failed)) {
+        err << "cannot write " << failed << "\n";
+        return 1;
     }
     return 0;
 }
