@@ -324,6 +324,15 @@ CVZipResult UnZipToFolder(const QString &zipFile, const QString &folder, const C
             return r;
     }
 
+    qint64 filesTotal = 0;
+    qint64 bytesTotal = 0;
+    for (const PlannedEntry &planned : planner.plan())
+        if (!planned.directory) {
+            ++filesTotal;
+            bytesTotal += qint64(planned.entry->uncompressedSize);
+        }
+    qint64 filesDone = 0;
+    qint64 bytesDone = 0;
     Staging staging(root);
     for (const PlannedEntry &planned : planner.plan()) {
         CVZipResult r = planned.directory
@@ -331,6 +340,12 @@ CVZipResult UnZipToFolder(const QString &zipFile, const QString &folder, const C
                             : staging.writeFile(archive, planned, limits.maxEntrySize, limits.syncEachFile);
         if (!r)
             return r;
+        if (planned.directory || !limits.progress)
+            continue;
+        bytesDone += qint64(planned.entry->uncompressedSize);
+        if (!limits.progress(++filesDone, filesTotal, bytesDone, bytesTotal))
+            return CVZipResult::failure(CVZipError::WriteFailed, QStringLiteral("解压已取消。"),
+                                        planned.entry->displayName());
     }
     return staging.commit();
 }

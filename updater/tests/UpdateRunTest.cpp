@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <signal.h>
@@ -37,6 +38,7 @@ struct RunResult
     QString info;       // lblInfo at the end
     QStringList balloons;
     QStringList messages; // message boxes asked
+    bool shownAtEnd = false; // the window showed the outcome
 };
 
 // Runs the updater over installation with the list at /update.xml of server.
@@ -51,9 +53,15 @@ RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &serv
     mTd &worker = *form.Worker();
     worker.Timings = CVUpdateTimings{0, 5000, 5000, 0, 0, 0, 2000, 0};
     worker.ListUrl = server.Url(QStringLiteral("/update.xml"));
-    worker.EndMainProgram = [](const QString &) { return false; };
+    worker.EndMainProgram = [](const QString &) { return CVEndResult::NotRunning; };
     QObject::connect(&worker, &mTd::UpdateChange, &form,
                      [&result](uint m) { result.reports << m; }, Qt::BlockingQueuedConnection);
+    // The outcome stays in the window until it is closed: the user reads it and closes it.
+    QObject::connect(&worker, &mTd::Finished, &form, [&form, &result] {
+        result.shownAtEnd = form.isVisible();
+        if (form.IsDone())
+            form.Button1->click();
+    }, Qt::QueuedConnection);
     if (prepare)
         prepare(form, worker);
     QSignalSpy quit(&form, &TfrmMain::Quit);
@@ -97,7 +105,10 @@ TEST_F(UpdateRunTest, GoodPackageReplacesAddsAndKeepsTheOldFiles)
     const RunResult run = RunUpdate(installation, server);
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.reports, QList<uint>({ucChecking, ucListLoaded, ucNewVersion, ucDownloadStart, ucInstalling, ucFinished}));
+    QList<uint> stages = run.reports;
+    stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
+    EXPECT_EQ(stages, QList<uint>({ucChecking, ucListLoaded, ucNewVersion, ucDownloadStart, ucVerifying, ucUnpacking,
+                                   ucInstalling, ucSwapping, ucFinished}));
     EXPECT_EQ(run.info, QStringLiteral("恭喜，您已经成功完成更新."));
     EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("更新包已经下载完成。")));
     EXPECT_EQ(CVUpdater::ReadCurrentVersion(installation.AppDir()), QStringLiteral("2.0.0.0"));
@@ -114,7 +125,7 @@ TEST_F(UpdateRunTest, GoodPackageReplacesAddsAndKeepsTheOldFiles)
     expected.insert(QStringLiteral("CVPlugin.ini"), "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
     // The new program keeps the old one's permissions: it can still be run.
     expected.insert(QStringLiteral("Corvanta"), "755:" + StandInWithVersion("2.0.0.0"));
-    expected.insert(QStringLiteral("Corvanta-2.0.zip"), "644:" + package);
+    // The package was downloaded into the work folder, which is gone.
     EXPECT_EQ(Snapshot(installation.AppDir()), expected);
 
     // A later update gives up the earlier backup only once it has succeeded.
@@ -204,7 +215,23 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
              server.Set(QStringLiteral("/update.xml"), route);
          },
          1, QStringLiteral("访问网络出错."), ucNetError, 300},
-        {"not XML", list("<update><newedition>"), 1, QStringLiteral("正在检查更新，请稍候..."), ucListLoaded},
+        {"not XML", list("<update><newedition>"), 1, Failure("更新列表格式错误"), ucFailed},
+        {"package redirected to plain HTTP on another host",
+         [&] {
+             Offer(good);
+             TestRoute route;
+             route.status = 302;
+             route.location = "http://192.0.2.1/dl/Corvanta-2.0.zip";
+             server.Set(pkg, route);
+         },
+         1, Failure("下载失败"), ucFailed},
+        {"package named after a file of the installation",
+         [&] {
+             server.SetBody(QStringLiteral("/dl/CVPlugin.ini"), good);
+             server.SetBody(QStringLiteral("/update.xml"),
+                            UpdateListXml("2.0.0.0", server.Url("/dl/CVPlugin.ini"), Sha256Hex(good)));
+         },
+         0, QStringLiteral("恭喜，您已经成功完成更新."), ucFinished},
         {"no Edition", list(UpdateListXml(QString(), offered, Sha256Hex(good))), 1,
          QStringLiteral("无法获取最新版本信息."), ucNoVersionInfo},
         {"Edition equal", list(UpdateListXml(current, offered, Sha256Hex(good))), 0,
@@ -227,25 +254,55 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
         EXPECT_EQ(run.reports.last(), c.lastReport);
         if (c.exitCode != 0 || c.lastReport != ucFinished)
             EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        else // the installation's own file, never the package stored over it
+            EXPECT_EQ(Snapshot(fresh.AppDir()).value(QStringLiteral("CVPlugin.ini")),
+                      "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
         if (c.lastReport == ucFailed)
-            EXPECT_TRUE(run.balloons.contains(QStringLiteral("更新失败！")));
+            EXPECT_EQ(run.balloons.last(), QStringLiteral("更新失败！\n\r") + c.info.mid(5));
         if (QLatin1String(c.name) == QLatin1String("Edition equal"))
             EXPECT_EQ(server.Requests, QStringList({QStringLiteral("/update.xml")}));
-        if (QLatin1String(c.name) == QLatin1String("not XML")) {
-            ASSERT_EQ(run.messages.size(), 1);
-            EXPECT_FALSE(run.messages.first().isEmpty());
-        }
+        // Every outcome stays in the window (there is no tray here) until it is closed.
+        EXPECT_TRUE(run.shownAtEnd);
+        // Never the XML reader's English in a box: the only box is the confirmation.
+        for (const QString &message : run.messages)
+            EXPECT_TRUE(message.startsWith(QStringLiteral("更新包已经下载完成。"))) << message.toStdString();
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cvupdate-absolute.txt")));
 }
 
-TEST_F(UpdateRunTest, EditionDifferingOnlyInLetterCaseIsOffered)
+TEST_F(UpdateRunTest, OnlyANewerVersionIsOfferedAnOlderOneIsSaid)
 {
-    installation.Write(QStringLiteral("Corvanta"), StandInWithVersion("1.0.0.b"));
-    server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(QStringLiteral("1.0.0.B"), QString(), QString()));
-    const RunResult run = RunUpdate(installation, server);
-    EXPECT_EQ(run.reports.last(), uint(ucNewVersion));
-    EXPECT_EQ(run.exitCode, 0);
+    // The installed stand-in is 1.0.0.0; the list has no package address, so
+    // an offer ends at ucNewVersion.
+    const struct
+    {
+        const char *edition;
+        uint last;
+        int exitCode;
+        const char *info;
+    } cases[] = {
+        {"1.0.0.1", ucNewVersion, 0, "正在检查更新，请稍候..."},
+        {"1.0.10.0", ucNewVersion, 0, "正在检查更新，请稍候..."},
+        {"2", ucNewVersion, 0, "正在检查更新，请稍候..."},
+        {"1.0.0.0", ucListLoaded, 0, "您的版本已经最新."},
+        {"1.0", ucListLoaded, 0, "您的版本已经最新."},
+        {"0.9.9.9", ucOlderOffered, 0, "您的版本已经最新.\n网站提供的版本 0.9.9.9 比当前版本旧，不会安装。"},
+        {"0.10.0.0", ucOlderOffered, 0, "您的版本已经最新.\n网站提供的版本 0.10.0.0 比当前版本旧，不会安装。"},
+        {"1.0.0.B", ucNoVersionInfo, 1, "无法获取最新版本信息."},
+        {"1.0.0.0.1", ucNoVersionInfo, 1, "无法获取最新版本信息."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edition);
+        server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(QString::fromUtf8(c.edition), QString(), QString()));
+        QString label4;
+        const RunResult run = RunUpdate(installation, server, [&label4](TfrmMain &form, mTd &worker) {
+            QObject::connect(&worker, &mTd::Finished, &form, [&] { label4 = form.Label4->text(); });
+        });
+        EXPECT_EQ(run.reports.last(), c.last);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.info, QString::fromUtf8(c.info));
+        EXPECT_EQ(label4, StandInVersion());
+    }
 }
 
 TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
@@ -349,7 +406,7 @@ TEST_F(UpdateRunTest, RunningMainProgramIsEndedAndStartedAgainOnlyWhenTheUpdateG
     ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(program).contains(pid); }, 5000));
     auto useRealEnder = [](TfrmMain &, mTd &worker) {
         worker.Timings.endProgramWaitMs = 2000;
-        worker.EndMainProgram = [&worker](const QString &p) { return EndProcessesOf(p, worker.Timings.endProgramWaitMs); };
+        worker.EndMainProgram = [&worker](const QString &p) { return CloseProcessesOf(p, worker.Timings.endProgramWaitMs); };
     };
 
     // A refused package ends nothing and starts nothing.
