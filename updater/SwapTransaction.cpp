@@ -188,7 +188,9 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
             complete = false;
         }
     }
-    return complete && SyncFolder(m_appDir);
+    // No flush of its own: removing the record is flushed next, and the file
+    // system's journal keeps every rename before it.
+    return complete;
 }
 
 bool CVSwapTransaction::release(QString *why)
