@@ -6,6 +6,7 @@
 #include "ZipFixture.h"
 
 #include "CVScriptedPrompt.h"
+#include "../../shell/ShellCloseRequests.h"
 #include "Installation.h"
 #include "ProgramEnder.h"
 #include "UpdateStatus.h"
@@ -20,12 +21,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QCloseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 #include <signal.h>
 
@@ -44,10 +48,15 @@ struct RunResult
 // Runs the updater over installation with the list at /update.xml of server.
 // prepare may set up the worker and window before the worker starts.
 RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &server,
-                    const std::function<void(TfrmMain &, mTd &)> &prepare = {}, int timeoutMs = 15000)
+                    const std::function<void(TfrmMain &, mTd &)> &prepare = {}, int timeoutMs = 15000,
+                    CVScriptedPrompt *answers = nullptr)
 {
-    CVScriptedPrompt prompt;
-    prompt.messageAnswers << CVPrompt::IDOK;
+    std::unique_ptr<CVScriptedPrompt> own;
+    if (!answers) {
+        own = std::make_unique<CVScriptedPrompt>();
+        own->messageAnswers << CVPrompt::IDOK;
+    }
+    CVScriptedPrompt &prompt = answers ? *answers : *own;
     RunResult result;
     TfrmMain form(installation.AppDir(), CVUpdater::ReadCurrentVersion(installation.AppDir()));
     mTd &worker = *form.Worker();
@@ -424,4 +433,187 @@ TEST_F(UpdateRunTest, RunningMainProgramIsEndedAndStartedAgainOnlyWhenTheUpdateG
     for (qint64 started : now)
         ::kill(pid_t(started), SIGKILL);
     ::kill(pid_t(pid), SIGKILL);
+}
+
+namespace {
+
+// Corvanta's main window with one changed map: closing asks whether to save it.
+class WindowWithChangedMap : public QWidget
+{
+public:
+    void closeEvent(QCloseEvent *event) override
+    {
+        const int answer = CVPrompt::MessageBox(this, QStringLiteral("是否保存对“计划.cv”的更改？"), QStringLiteral("Corvanta"),
+                                                CVPrompt::MB_YESNOCANCEL, CVPrompt::MB_ICONQUESTION);
+        if (answer == CVPrompt::IDCANCEL)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+// Holds the cancel question open for a while (the user thinking), during
+// which the download ends and the worker reaches the installation.
+class SlowCancelAnswer : public CVScriptedPrompt
+{
+public:
+    int cancelAnswer = CVPrompt::IDNO;
+    QList<uint> *reports = nullptr;
+    QList<uint> reportsWhileOpen;
+    int MessageBox(QWidget *parent, const QString &text, const QString &caption, CVPrompt::Buttons buttons,
+                   CVPrompt::Icon icon) override
+    {
+        if (text != QStringLiteral("正在更新程序，您是要中止更新吗？"))
+            return CVScriptedPrompt::MessageBox(parent, text, caption, buttons, icon);
+        CVScriptedPrompt::MessageBox(parent, text, caption, buttons, icon);
+        const int before = reports->size();
+        QTest::qWait(700);
+        reportsWhileOpen = reports->mid(before);
+        return cancelAnswer;
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateRunTest, CorvantaIsAskedToCloseAsAUserWouldAndAKeptMapLeavesTheFolderAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        int saveAnswer;
+        uint last;
+        bool installed;
+    } cases[] = {
+        {"the user cancels the close", CVPrompt::IDCANCEL, ucNotInstalled, false},
+        {"the user closes without saving", CVPrompt::IDNO, ucFinished, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTestInstallation fresh;
+        Offer(fresh.GoodPackage());
+        const FolderSnapshot before = Snapshot(fresh.AppDir());
+        WindowWithChangedMap corvanta;
+        corvanta.show();
+        ShellCloseRequests requests(&corvanta);
+        CVScriptedPrompt prompt;
+        prompt.messageAnswers << CVPrompt::IDOK << c.saveAnswer;
+        const RunResult run = RunUpdate(fresh, server, [&](TfrmMain &, mTd &worker) {
+            worker.EndMainProgram = [name = requests.ServerName()](const QString &) {
+                switch (AskToClose(name)) {
+                case CVCloseAnswer::Closing: return CVEndResult::Ended;
+                case CVCloseAnswer::Refused: return CVEndResult::Refused;
+                default: return CVEndResult::NotRunning;
+                }
+            };
+        }, 15000, &prompt);
+        // The confirmation, then the map's own question: nothing was ended unasked.
+        ASSERT_EQ(run.messages.size(), 2);
+        EXPECT_EQ(run.messages.at(1), QStringLiteral("是否保存对“计划.cv”的更改？"));
+        EXPECT_EQ(run.reports.last(), c.last);
+        EXPECT_EQ(corvanta.isVisible(), !c.installed);
+        if (c.installed) {
+            EXPECT_EQ(CVUpdater::ReadCurrentVersion(fresh.AppDir()), QStringLiteral("2.0.0.0"));
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新没有安装：Corvanta 没有关闭"))) << run.info.toStdString();
+            EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        }
+        // The program that was closed is started again (the new stand-in): end it.
+        for (qint64 pid : ProcessesRunning(fresh.Path(QStringLiteral("Corvanta"))))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+}
+
+TEST_F(UpdateRunTest, CancelQuestionIsAnsweredBeforeAnythingIsInstalled)
+{
+    for (const int answer : {CVPrompt::IDYES, CVPrompt::IDNO}) {
+        SCOPED_TRACE(answer == CVPrompt::IDYES ? "Yes cancels" : "No goes on");
+        UpdateTestInstallation fresh;
+        Offer(fresh.GoodPackage());
+        const FolderSnapshot before = Snapshot(fresh.AppDir());
+        SlowCancelAnswer prompt;
+        QList<uint> reports;
+        prompt.reports = &reports;
+        prompt.cancelAnswer = answer;
+        prompt.messageAnswers << CVPrompt::IDOK;
+        const RunResult run = RunUpdate(fresh, server, [&](TfrmMain &form, mTd &worker) {
+            QObject::connect(&worker, &mTd::UpdateChange, &form, [&](uint m) {
+                reports << m;
+                // The user presses the cancel button as the download starts.
+                if (m == ucDownloadStart)
+                    QMetaObject::invokeMethod(form.Button1, &QPushButton::click, Qt::QueuedConnection);
+            }, Qt::BlockingQueuedConnection);
+        }, 15000, &prompt);
+        // While the question was open the download ended and the package was
+        // unpacked, but nothing was installed and no box opened over it.
+        EXPECT_TRUE(prompt.reportsWhileOpen.contains(ucUnpacking));
+        EXPECT_FALSE(prompt.reportsWhileOpen.contains(ucInstalling));
+        EXPECT_EQ(prompt.messages().first(), QStringLiteral("正在更新程序，您是要中止更新吗？"));
+        if (answer == CVPrompt::IDYES) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_FALSE(run.reports.contains(ucInstalling));
+            EXPECT_EQ(prompt.messages().size(), 1);
+            EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        } else {
+            EXPECT_EQ(run.reports.last(), uint(ucFinished));
+            EXPECT_EQ(CVUpdater::ReadCurrentVersion(fresh.AppDir()), QStringLiteral("2.0.0.0"));
+        }
+    }
+}
+
+TEST_F(UpdateRunTest, CancelDuringTheUnpackingAndAnEscapedExceptionLeaveTheFolderAsItWas)
+{
+    Offer(installation.GoodPackage());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const RunResult cancelled = RunUpdate(installation, server, [](TfrmMain &form, mTd &worker) {
+        QObject::connect(&worker, &mTd::UpdateChange, &form, [&form](uint m) {
+            if (m == ucUnpacking)
+                form.QuitUpdater();
+        }, Qt::BlockingQueuedConnection);
+    });
+    EXPECT_EQ(cancelled.exitCode, 0);
+    EXPECT_FALSE(cancelled.reports.contains(ucInstalling));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+
+    // A failure nobody foresaw, in the middle of the swap: undone and said.
+    int moves = 0;
+    const RunResult thrown = RunUpdate(installation, server, [&moves](TfrmMain &, mTd &worker) {
+        worker.MoveFile = [&moves](const QString &from, const QString &to) {
+            if (++moves == 3)
+                throw std::runtime_error("the disk went away");
+            return CVInstallation::RenamePath(from, to);
+        };
+    });
+    EXPECT_EQ(thrown.exitCode, 1);
+    EXPECT_EQ(thrown.info, Failure("程序内部错误"));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+}
+
+TEST_F(UpdateRunTest, ReadOnlyProgramFolderIsSaidAsSuch)
+{
+    Offer(installation.GoodPackage());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const QString dir = installation.AppDir();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    // The superuser writes anywhere, except into an immutable folder.
+    const bool immutable = ::geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
+    const RunResult run = RunUpdate(installation, server);
+    if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() == 0 && !immutable)
+        GTEST_SKIP() << "no immutable folders here";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.info, Failure("程序文件夹不可写"));
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+TEST(UpdaterWindow, SecondStartBringsTheWindowUpWithItsBalloon)
+{
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    form.SetTrayAvailable(true);
+    form.hide();
+    form.WMUserExists();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Balloons.last(), QStringLiteral("Corvanta 自动更新 已运行！"));
 }
