@@ -17,5 +17,7 @@ QString CurrentVersion();
 // The same for the main program of another folder (tests, a second look
 // after an update).
 QString ReadCurrentVersion(const QString &appDir);
+// Installs Qt's own Chinese texts, so that standard buttons read 确定, 是, 否.
+bool LoadQtChineseTexts();
 
 } // namespace CVUpdater

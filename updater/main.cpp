@@ -7,9 +7,6 @@
 #include "frmMain.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char **argv)
 {
@@ -20,13 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("CVUpdate"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's own Chinese texts, so that standard buttons read 确定, 是, 否.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-    else
-        qWarning("CVUpdate: Qt's Chinese translations (qtbase_zh_CN) are not installed");
+    CVUpdater::LoadQtChineseTexts();
 
     const QString version = CVUpdater::CurrentVersion();
     CVSingleInstance instance(version);
