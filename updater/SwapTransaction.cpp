@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -168,7 +169,8 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
         const QString backedUp = m_backup + it->path;
         if (it->replaces) {
             // The original, wherever the new file stands (rename replaces it).
-            if (existsOrIsLink(backedUp) && !move(backedUp, target)) {
+            // Tried at once: a file never moved into the backup is no error.
+            if (!move(backedUp, target) && existsOrIsLink(backedUp)) {
                 *why = QStringLiteral("cannot move %1 back from the backup").arg(it->path);
                 complete = false;
             }
@@ -268,7 +270,11 @@ CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
             outcome = Recovery::RolledBack;
         }
     }
-    // No record: nothing in the work folder is needed any more.
+    // No record: nothing in the work folder is needed any more. Its two big
+    // folders go side by side: thousands of unlinks each.
+    std::thread backup([this] { QDir(m_backup).removeRecursively(); });
+    QDir(m_staging).removeRecursively();
+    backup.join();
     if (!QDir(m_work).removeRecursively()) {
         *detail = QStringLiteral("cannot remove %1").arg(m_work);
         return Recovery::Failed;
