@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QCloseEvent>
@@ -111,7 +112,17 @@ TEST_F(UpdateRunTest, GoodPackageReplacesAddsAndKeepsTheOldFiles)
     const FolderSnapshot before = Snapshot(installation.AppDir());
     const QByteArray package = installation.GoodPackage();
     Offer(package);
-    const RunResult run = RunUpdate(installation, server);
+    QStringList unpackTexts; // the status line, the progress line and the bar while unpacking
+    const RunResult run = RunUpdate(installation, server, [&unpackTexts](TfrmMain &form, mTd &worker) {
+        QObject::connect(&worker, &mTd::UpdateChange, &form, [&](uint m) {
+            if (m == ucUnpacking)
+                unpackTexts << form.lblInfo->text() + QLatin1Char('|') + form.Label2->text() + QLatin1Char('|')
+                                   + QString::number(form.PBar->value());
+        }, Qt::BlockingQueuedConnection);
+    });
+    // The unpacking shows its own progress; the text and the bar agree.
+    ASSERT_FALSE(unpackTexts.isEmpty());
+    EXPECT_EQ(unpackTexts.last(), QStringLiteral("正在解压安装包...|已解压 3 / 3 个文件, 完成 100%|100"));
 
     EXPECT_EQ(run.exitCode, 0);
     QList<uint> stages = run.reports;
