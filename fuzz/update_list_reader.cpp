@@ -1,9 +1,11 @@
 // Fuzzes the updater's reader of the update list the site publishes: any
 // bytes up to the list's size bound, read as XML, then every text the updater
-// takes from it, the package checksum and the package's file name.
+// takes from it, the offered version compared with an installed one, the
+// package checksum and the package's file name.
 
 #include "PackageName.h"
 #include "UpdateList.h"
+#include "VersionNumber.h"
 
 #include <QUrl>
 
@@ -30,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString name = PackageFileName(url, QStringLiteral("/nonexistent-cvupdate-fuzz/"));
     if (name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name.startsWith(QLatin1Char('.')))
         __builtin_trap();
-    (void)edition;
+    // Offered only when newer: never both ways, never against itself.
+    const QString installed = QStringLiteral("1.0.0.0");
+    if ((IsNewerVersion(edition, installed) && IsNewerVersion(installed, edition)) || IsNewerVersion(edition, edition))
+        __builtin_trap();
     (void)date;
     (void)lines;
     return 0;

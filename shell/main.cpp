@@ -4,15 +4,21 @@
 
 #include "CVApplication.h"
 #include "CVOwnership.h"
+#include "ShellCloseRequests.h"
 #include "ShellDisplay.h"
 #include "ShellIcons.h"
 #include "ShellReport.h"
 #include "frmMain.h"
 
+#include "UpdateRecovery.h"
+
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: an update cut short is finished or undone.
+    CVUpdateRecovery::RecoverOwnProgramFolder();
+
     QByteArray why;
     if (!ShellDisplay::Available(argc, argv, &why)) {
         std::fprintf(stderr,
@@ -28,6 +34,7 @@ int main(int argc, char *argv[])
 
     auto *mainWindow = new TfrmMain;
     mainWindow->show();
+    ShellCloseRequests closeRequests(mainWindow);
     const QString reportFile = qEnvironmentVariable("CORVANTA_WINDOW_REPORT");
     if (!reportFile.isEmpty())
         ShellReport::WriteWhenExposed(mainWindow, reportFile);

@@ -16,6 +16,13 @@ bool redirectAllowed(CVRedirectRule rule, const QUrl &from, const QUrl &to)
     const QString scheme = to.scheme().toLower();
     if (rule == CVRedirectRule::TrustedOnly)
         return CVSite::IsTrustedTransport(to);
+    if (rule == CVRedirectRule::NoLowering) {
+        if (CVSite::IsTrustedTransport(to))
+            return true;
+        return scheme == QLatin1String("http") && !CVSite::IsTrustedTransport(from)
+               && from.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+               && from.host().compare(to.host(), Qt::CaseInsensitive) == 0;
+    }
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
     return !(from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0

@@ -14,6 +14,9 @@ class QNetworkAccessManager;
 enum class CVRedirectRule {
     TrustedOnly, // every hop must be HTTPS, or plain HTTP to this machine
     NoDowngrade, // http or https, never from https down to http
+    // Never less safe than the hop before: HTTPS or plain HTTP to this machine
+    // anywhere, other plain HTTP only from plain HTTP on the same host.
+    NoLowering,
 };
 
 struct CVHttpGetOptions

@@ -1,5 +1,6 @@
 #include "Installation.h"
 
+#include "Sha256.h"
 #include "UpdaterConst.h"
 
 #include "CVZip.h"
@@ -12,10 +13,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,26 +31,25 @@ bool existsOrIsLink(const QFileInfo &info)
 
 CVInstallation::CVInstallation(const QString &appDir)
     : m_appDir(appDir.endsWith(QLatin1Char('/')) ? appDir : appDir + QLatin1Char('/')),
-      m_move(&CVInstallation::RenamePath)
+      m_move(&CVSwapTransaction::RenamePath)
 {
 }
 
 CVInstallation::~CVInstallation() = default;
 
-bool CVInstallation::RenamePath(const QString &from, const QString &to)
+QString CVInstallation::WorkDir() const
 {
-    // rename(2) itself: atomic, and never a copy that could half succeed.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return CVUpdater::WorkDir(m_appDir);
 }
 
 QString CVInstallation::StagingDir() const
 {
-    return m_appDir + QLatin1String(CVUpdater::WorkPrefix) + QStringLiteral("staging/");
+    return WorkDir() + QLatin1String(CVUpdater::StagingFolderInWork) + QLatin1Char('/');
 }
 
 QString CVInstallation::PendingBackupDir() const
 {
-    return m_appDir + QLatin1String(CVUpdater::WorkPrefix) + QStringLiteral("backup/");
+    return WorkDir() + QLatin1String(CVUpdater::BackupFolderInWork) + QLatin1Char('/');
 }
 
 QString CVInstallation::BackupDir() const
@@ -61,39 +57,33 @@ QString CVInstallation::BackupDir() const
     return m_appDir + QLatin1String(CVUpdater::BackupFolderName) + QLatin1Char('/');
 }
 
-bool CVInstallation::move(const QString &from, const QString &to)
+bool CVInstallation::Stage(const QString &package, QString *reason, const UnpackProgress &progress)
 {
-    return m_move(from, to);
-}
-
-bool CVInstallation::Stage(const QString &package, QString *reason)
-{
-    RemoveWorkFolders();
+    QDir(StagingDir()).removeRecursively();
     m_files.clear();
     m_folders.clear();
+    m_hashes.clear();
     if (!QDir().mkpath(StagingDir())) {
         *reason = QStringLiteral("cannot make %1").arg(StagingDir());
         return false;
     }
-    // One sync for the whole staging folder instead of one per file: the
-    // files must be on disk before the installed ones are moved aside.
+    auto failed = [&](const QString &why) {
+        *reason = why;
+        QDir(StagingDir()).removeRecursively();
+        return false;
+    };
+    // The files are flushed to disk with the swap, once for all of them: a
+    // file lost to a power cut before then fails its hash and the swap is
+    // undone at the next start.
     CVZipLimits limits;
     limits.syncEachFile = false;
+    if (progress)
+        limits.progress = [&progress](qint64 files, qint64 filesTotal, qint64 bytes, qint64 bytesTotal) {
+            return progress(files, filesTotal, bytes, bytesTotal);
+        };
     const CVZipResult result = UnZipToFolder(package, StagingDir(), limits);
-    if (!result.ok()) {
-        *reason = result.message;
-        RemoveWorkFolders();
-        return false;
-    }
-    const int folder = ::open(QFile::encodeName(StagingDir()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = folder >= 0 && ::syncfs(folder) == 0;
-    if (folder >= 0)
-        ::close(folder);
-    if (!synced) {
-        *reason = QStringLiteral("cannot flush %1 to disk").arg(StagingDir());
-        RemoveWorkFolders();
-        return false;
-    }
+    if (!result.ok())
+        return failed(result.message);
     const QString root = StagingDir();
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -109,6 +99,18 @@ bool CVInstallation::Stage(const QString &package, QString *reason)
     std::sort(m_folders.begin(), m_folders.end());
     std::sort(m_files.begin(), m_files.end());
     keepPermissionsOfReplacedFiles(package);
+    // What the swap records, so that a swap cut short can tell whether every
+    // new file made it into place.
+    m_hashes.reserve(m_files.size());
+    for (const QString &file : std::as_const(m_files)) {
+        QFile staged(root + file);
+        if (!staged.open(QIODevice::ReadOnly))
+            return failed(QStringLiteral("cannot read %1: %2").arg(staged.fileName(), staged.errorString()));
+        CVSha256 hash;
+        while (!staged.atEnd())
+            hash.addData(staged.read(1024 * 1024));
+        m_hashes << hash.result();
+    }
     return true;
 }
 
@@ -167,79 +169,37 @@ bool CVInstallation::CheckTargets(const QStringList &reservedNames, QString *rea
     return true;
 }
 
-bool CVInstallation::ensureFolder(const QString &relative, const QString &root, QStringList *created)
+CVSwapPlan CVInstallation::Plan() const
 {
-    if (relative.isEmpty())
-        return true;
-    QString path;
-    for (const QString &part : relative.split(QLatin1Char('/'))) {
-        path += (path.isEmpty() ? QString() : QStringLiteral("/")) + part;
-        const QFileInfo info(root + path);
-        if (info.isDir())
-            continue;
-        if (!QDir().mkdir(root + path))
-            return false;
-        if (created)
-            *created << root + path;
+    CVSwapPlan plan;
+    for (const QString &folder : m_folders) {
+        const QFileInfo info(m_appDir + folder);
+        if (!info.isDir() || info.isSymLink())
+            plan.createdFolders << folder;
     }
-    return true;
+    for (int i = 0; i < m_files.size(); ++i) {
+        const QFileInfo target(m_appDir + m_files.at(i));
+        plan.files.append({m_files.at(i), m_hashes.value(i), existsOrIsLink(target)});
+    }
+    return plan;
 }
 
 CVInstallation::SwapResult CVInstallation::Swap(QString *reason)
 {
-    const QString backup = PendingBackupDir();
-    const QString staging = StagingDir();
-    QDir(backup).removeRecursively();
-    QVector<Move> done;
-    QStringList created;
-
-    auto fail = [&](const QString &why) {
-        *reason = why;
-        bool complete = true;
-        for (auto it = done.crbegin(); it != done.crend(); ++it)
-            if (!move(it->to, it->from))
-                complete = false;
-        for (auto it = created.crbegin(); it != created.crend(); ++it)
-            QDir().rmdir(*it);
-        // A backup still holding original files is all that is left of them.
-        m_keepPendingBackup = !complete;
-        if (complete)
-            QDir(backup).removeRecursively();
-        return complete ? SwapResult::RolledBack : SwapResult::RollbackIncomplete;
-    };
-
-    if (!QDir().mkpath(backup))
-        return fail(QStringLiteral("cannot make %1").arg(backup));
-    for (const QString &folder : std::as_const(m_folders))
-        if (!ensureFolder(folder, m_appDir, &created))
-            return fail(QStringLiteral("cannot make %1").arg(m_appDir + folder));
-    for (const QString &file : std::as_const(m_files)) {
-        const QString target = m_appDir + file;
-        if (existsOrIsLink(QFileInfo(target))) {
-            if (!ensureFolder(parentOf(file), backup, nullptr))
-                return fail(QStringLiteral("cannot make a backup folder for %1").arg(file));
-            if (!move(target, backup + file))
-                return fail(QStringLiteral("cannot move %1 into the backup").arg(file));
-            done.append({target, backup + file});
-        }
-        if (!ensureFolder(parentOf(file), m_appDir, &created))
-            return fail(QStringLiteral("cannot make the folder of %1").arg(file));
-        if (!move(staging + file, target))
-            return fail(QStringLiteral("cannot move %1 into place").arg(file));
-        done.append({staging + file, target});
-    }
-
-    // Only now is the previous backup given up for this one.
-    const QString kept = BackupDir();
-    QDir(kept).removeRecursively();
-    if (!RenamePath(backup.chopped(1), kept.chopped(1)))
-        qWarning("CVUpdate: the replaced files stay in %s", qPrintable(backup));
-    return SwapResult::Done;
+    CVSwapTransaction swap(m_appDir);
+    swap.SetMoveFunction(m_move);
+    swap.SetStopPoint(m_stop);
+    return swap.Run(Plan(), reason);
 }
 
 void CVInstallation::RemoveWorkFolders()
 {
-    QDir(StagingDir()).removeRecursively();
-    if (!m_keepPendingBackup)
-        QDir(PendingBackupDir()).removeRecursively();
+    const QString work = WorkDir();
+    if (QFileInfo::exists(work + QLatin1String(CVUpdater::JournalInWork))
+        || QFileInfo::exists(work + QLatin1String(CVUpdater::CommittedInWork))) {
+        // An unfinished swap: the staging and backup folders are all the
+        // next start has to finish or undo it with.
+        return;
+    }
+    QDir(work).removeRecursively();
 }

@@ -1,9 +1,12 @@
 #include "ProgramEnder.h"
 
+#include "CloseRequest.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QThread>
 
 #include <signal.h>
@@ -69,4 +72,70 @@ bool EndProcessesOf(const QString &program, int waitMs)
     for (qint64 pid : std::as_const(running))
         ::kill(pid_t(pid), SIGKILL);
     return true;
+}
+
+CVCloseAnswer AskToClose(const QString &serverName, int connectTimeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return CVCloseAnswer::NoAnswer;
+    socket.write(CVCloseRequest::Ask);
+    if (!socket.waitForBytesWritten(connectTimeoutMs))
+        return CVCloseAnswer::NoAnswer;
+    QByteArray answer;
+    // No time limit: the user may take a while over the questions of each changed map.
+    while (!answer.contains('\n')) {
+        if (socket.bytesAvailable() > 0) {
+            answer += socket.readAll();
+            continue;
+        }
+        if (socket.state() != QLocalSocket::ConnectedState)
+            break;
+        socket.waitForReadyRead(200);
+    }
+    answer += socket.readAll();
+    if (answer.startsWith(CVCloseRequest::Closing))
+        return CVCloseAnswer::Closing;
+    if (answer.startsWith(CVCloseRequest::Refused))
+        return CVCloseAnswer::Refused;
+    return CVCloseAnswer::NoAnswer;
+}
+
+CVEndResult CloseProcessesOf(const QString &program, int waitMs)
+{
+    const QString wanted = canonicalProgram(program);
+    const QList<qint64> running = ProcessesRunning(program);
+    if (running.isEmpty())
+        return CVEndResult::NotRunning;
+    for (qint64 pid : running) {
+        switch (AskToClose(CVCloseRequest::ServerName(pid))) {
+        case CVCloseAnswer::Refused:
+            return CVEndResult::Refused;
+        case CVCloseAnswer::Closing: {
+            // Its maps are saved or given up by the user: it ends by itself,
+            // and is ended only if it lingers.
+            QElapsedTimer clock;
+            clock.start();
+            while (programOf(pid) == wanted && clock.elapsed() < waitMs)
+                QThread::msleep(20);
+            if (programOf(pid) == wanted)
+                ::kill(pid_t(pid), SIGKILL);
+            break;
+        }
+        case CVCloseAnswer::NoAnswer:
+            if (programOf(pid) == wanted) {
+                qWarning("CVUpdate: process %lld does not answer the close request; it is ended", pid);
+                ::kill(pid_t(pid), SIGTERM);
+                QElapsedTimer clock;
+                clock.start();
+                while (programOf(pid) == wanted && clock.elapsed() < waitMs)
+                    QThread::msleep(20);
+                if (programOf(pid) == wanted)
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+            break;
+        }
+    }
+    return CVEndResult::Ended;
 }

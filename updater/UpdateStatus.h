@@ -9,8 +9,13 @@ enum TUpdateStatus : uint {
     ucNoVersionInfo = 2, // the list names no version
     ucNewVersion = 3,    // str1 Edition, str2 Date, str3 Note, str4 DownURL
     ucFinished = 4,      // the update is installed
-    ucListLoaded = 5,    // str1 Edition; str2 why the list is not XML ("" when it is)
+    ucListLoaded = 5,    // str1 Edition
     ucDownloadStart = 6, // str1 the package file name
     ucInstalling = 7,    // returns once the user confirmed
     ucFailed = 8,        // str1 why: the text after "更新失败："
+    ucVerifying = 9,     // the package is downloaded; its checksum is being checked
+    ucUnpacking = 10,    // str1 files unpacked, str2 files in all
+    ucNotInstalled = 11, // Corvanta was kept open: nothing was replaced
+    ucOlderOffered = 12, // str1 the offered version, older than the installed one
+    ucSwapping = 13,     // the confirmed update is replacing the files
 };

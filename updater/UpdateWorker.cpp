@@ -3,33 +3,42 @@
 #include "HttpGet.h"
 #include "PackageName.h"
 #include "Sha256.h"
-#include "ProgramEnder.h"
 #include "UpdateList.h"
 #include "UpdateStatus.h"
 #include "UpdaterConst.h"
+#include "VersionNumber.h"
 
 #include "CVSite.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QThread>
+
+#include <exception>
+
+#include <unistd.h>
 
 namespace {
 
-// The reasons shown after "更新失败：".
+// The reasons shown after "更新失败：". The technical detail goes to the log only.
 const char kDownloadFailed[] = "下载失败";
 const char kChecksumMissing[] = "更新列表没有提供安装包的校验值";
 const char kChecksumMismatch[] = "安装包校验失败";
 const char kUnpackFailed[] = "解压失败";
 const char kBadAddress[] = "安装包地址无效";
 const char kBadFileName[] = "安装包文件名无效";
+const char kBadList[] = "更新列表格式错误";
+const char kFolderReadOnly[] = "程序文件夹不可写";
+const char kOtherUpdate[] = "另一个更新正在进行";
+const char kUnfinishedUpdate[] = "上次未完成的更新无法恢复";
 const char kTargetsConflict[] = "安装包中的文件与程序文件夹冲突";
 const char kSwapRolledBack[] = "替换文件失败（已恢复原文件）";
-const char kSwapIncomplete[] = "替换文件失败，未能恢复的原文件保存在 %1";
+const char kSwapIncomplete[] = "替换文件失败，原文件将在下次启动时恢复";
+const char kUnexpected[] = "程序内部错误";
 
 } // namespace
 
@@ -38,7 +47,7 @@ mTd::mTd(const QString &appDir, const QString &currentVersion, QObject *parent)
       m_currentVersion(currentVersion)
 {
     EndMainProgram = [this](const QString &program) {
-        return EndProcessesOf(program, Timings.endProgramWaitMs);
+        return CloseProcessesOf(program, Timings.endProgramWaitMs);
     };
 }
 
@@ -59,20 +68,69 @@ bool mTd::IsCommitted() const
     return m_committed;
 }
 
-bool mTd::beginCommit()
+bool mTd::BeginQuestion()
 {
     QMutexLocker lock(&m_commitLock);
-    if (m_cancel)
+    if (m_committed)
         return false;
-    m_committed = true;
+    m_questionOpen = true;
     return true;
+}
+
+void mTd::EndQuestion()
+{
+    QMutexLocker lock(&m_commitLock);
+    m_questionOpen = false;
+}
+
+bool mTd::beginCommit()
+{
+    // The cancel question, while open, is answered before anything is installed.
+    for (;;) {
+        {
+            QMutexLocker lock(&m_commitLock);
+            if (m_cancel)
+                return false;
+            if (!m_questionOpen) {
+                m_committed = true;
+                return true;
+            }
+        }
+        QThread::msleep(20);
+    }
 }
 
 void mTd::Execute()
 {
-    const int exitCode = run();
+    const int exitCode = runGuarded();
     removeTemporaryFiles();
+    m_workLock.reset();
     emit Finished(exitCode);
+}
+
+int mTd::runGuarded()
+{
+    QString why;
+    try {
+        return run();
+    } catch (const std::exception &error) {
+        why = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        why = QStringLiteral("unknown exception");
+    }
+    qWarning("CVUpdate: the update stopped on an exception: %s", qPrintable(why));
+    // Whatever the swap had done is undone before the failure is said.
+    m_installation.reset();
+    if (m_workLock && m_workLock->IsLocked()) {
+        QString detail;
+        if (CVSwapTransaction(m_appDir).Recover(&detail) == CVSwapTransaction::Recovery::Failed)
+            qWarning("CVUpdate: %s", qPrintable(detail));
+    }
+    try {
+        return fail(QString::fromUtf8(kUnexpected), why);
+    } catch (...) {
+        return 1;
+    }
 }
 
 void mTd::report(uint m, const QString &str1, const QString &str2, const QString &str3, const QString &str4)
@@ -91,10 +149,12 @@ bool mTd::pause(int ms)
 
 void mTd::removeTemporaryFiles()
 {
-    m_download.reset(); // removes the unfinished download
-    if (m_installation)
+    if (m_installation) {
         m_installation->RemoveWorkFolders();
-    m_installation.reset();
+        m_installation.reset();
+    } else if (m_workLock && m_workLock->IsLocked()) {
+        CVInstallation(m_appDir).RemoveWorkFolders();
+    }
 }
 
 int mTd::cancelled()
@@ -127,6 +187,7 @@ int mTd::run()
         qWarning("CVUpdate: the update list is fetched over HTTPS only (or plain HTTP on this machine): %s",
                  qPrintable(listUrl.toString()));
         report(ucNetError);
+        pause(Timings.failedMs);
         return 1;
     }
     QByteArray data;
@@ -142,20 +203,26 @@ int mTd::run()
     if (!fetched.ok) {
         qWarning("CVUpdate: %s: %s", qPrintable(listUrl.toString()), qPrintable(fetched.error));
         report(ucNetError);
+        pause(Timings.failedMs);
         return 1;
     }
 
     CVUpdateList list;
-    const bool isXml = list.Read(data);
-    report(ucListLoaded, isXml ? list.Edition() : QString(), isXml ? QString() : list.ErrorMessage());
-    if (!isXml)
-        return 1;
+    if (!list.Read(data))
+        return fail(QString::fromUtf8(kBadList), list.ErrorMessage());
     const QString edition = list.Edition();
-    if (edition.isEmpty()) {
+    report(ucListLoaded, edition);
+    if (edition.isEmpty() || !ParseVersionNumber(edition)) {
+        if (!edition.isEmpty())
+            qWarning("CVUpdate: the list offers \"%s\", which is no version number", qPrintable(edition));
         report(ucNoVersionInfo);
+        pause(Timings.failedMs);
         return 1;
     }
-    if (edition == m_currentVersion) {
+    if (!IsNewerVersion(edition, m_currentVersion)) {
+        // An equal or older version: nothing to install.
+        if (IsNewerVersion(m_currentVersion, edition))
+            report(ucOlderOffered, edition);
         pause(Timings.upToDateMs);
         return 0;
     }
@@ -165,6 +232,35 @@ int mTd::run()
     if (list.DownURL().isEmpty())
         return 0;
     return downloadAndInstall(list);
+}
+
+bool mTd::prepareWorkFolder(QString *reason, QString *detail)
+{
+    const QFileInfo folder(m_appDir);
+    if (!folder.isDir() || ::access(QFile::encodeName(m_appDir).constData(), W_OK | X_OK) != 0) {
+        *reason = QString::fromUtf8(kFolderReadOnly);
+        *detail = m_appDir;
+        return false;
+    }
+    m_workLock = std::make_unique<CVUpdateWorkLock>(m_appDir);
+    if (!m_workLock->TryLock()) {
+        *reason = QString::fromUtf8(kOtherUpdate);
+        *detail = m_appDir + QLatin1String(CVUpdater::WorkLockName);
+        m_workLock.reset();
+        return false;
+    }
+    // An earlier update cut short is repaired before anything else is written.
+    if (CVSwapTransaction(m_appDir).Recover(detail) == CVSwapTransaction::Recovery::Failed) {
+        *reason = QString::fromUtf8(kUnfinishedUpdate);
+        return false;
+    }
+    const QString work = CVUpdater::WorkDir(m_appDir);
+    if (!QDir().mkpath(work) || !QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *reason = QString::fromUtf8(kFolderReadOnly);
+        *detail = QStringLiteral("cannot make %1").arg(work);
+        return false;
+    }
+    return true;
 }
 
 int mTd::downloadAndInstall(const CVUpdateList &list)
@@ -181,78 +277,111 @@ int mTd::downloadAndInstall(const CVUpdateList &list)
     if (expected.isEmpty())
         return fail(QString::fromUtf8(kChecksumMissing));
 
+    QString reason;
+    QString detail;
+    if (!prepareWorkFolder(&reason, &detail))
+        return fail(reason, detail);
+    m_installation = std::make_unique<CVInstallation>(m_appDir);
+
     report(ucDownloadStart, name);
     if (!pause(10))
         return cancelled();
 
-    m_download = std::make_unique<QTemporaryFile>(m_appDir + QLatin1String(CVUpdater::WorkPrefix)
-                                                  + QStringLiteral("download-XXXXXX"));
-    if (!m_download->open())
-        return fail(QString::fromUtf8(kDownloadFailed), m_download->errorString());
+    // The package keeps a name of its own in the work folder: whatever the
+    // address ends in, no file of the installation is touched before the swap.
+    QFile download(CVUpdater::WorkPath(m_appDir, CVUpdater::PackageFileInWork));
+    if (!download.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !download.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return fail(QString::fromUtf8(kFolderReadOnly), download.errorString());
     CVSha256 hash;
+    bool diskFull = false;
     CVHttpGetOptions options;
-    options.redirects = CVRedirectRule::NoDowngrade;
+    options.redirects = CVRedirectRule::NoLowering;
     options.stallTimeoutMs = Timings.packageStallMs;
     options.cancel = &m_cancel;
-    QFile *file = m_download.get();
-    options.sink = [file, &hash](const QByteArray &piece) {
+    options.sink = [&download, &hash, &diskFull](const QByteArray &piece) {
         hash.addData(piece);
-        return file->write(piece) == piece.size();
+        diskFull = download.write(piece) != piece.size();
+        return !diskFull;
     };
     options.progress = [this](qint64 received, qint64 total) { emit DownProgress(total, received); };
     const CVHttpGetResult fetched = CVHttpGet(*m_manager, url, options);
     if (fetched.cancelled || m_cancel)
         return cancelled();
-    if (!fetched.ok || !m_download->flush())
+    if (diskFull || !download.flush())
+        return fail(QString::fromUtf8(kFolderReadOnly), download.errorString());
+    if (!fetched.ok)
         return fail(QString::fromUtf8(kDownloadFailed), fetched.error);
-    m_download->close();
+    download.close();
+    report(ucVerifying);
     if (hash.result().isEmpty() || hash.result() != expected)
         return fail(QString::fromUtf8(kChecksumMismatch), QString::fromLatin1(hash.result().toHex()));
 
     if (!pause(Timings.beforeInstallMs))
         return cancelled();
-    m_installation = std::make_unique<CVInstallation>(m_appDir);
+    return install(download.fileName());
+}
+
+int mTd::install(const QString &package)
+{
     if (MoveFile)
         m_installation->SetMoveFunction(MoveFile);
+    if (SwapStopPoint)
+        m_installation->SetStopPoint(SwapStopPoint);
     QString why;
-    if (!m_installation->Stage(m_download->fileName(), &why))
+    int lastPercent = -1;
+    const bool staged = m_installation->Stage(package, &why,
+        [this, &lastPercent](qint64 files, qint64 filesTotal, qint64 bytes, qint64 bytesTotal) {
+            if (m_cancel)
+                return false;
+            const int percent = bytesTotal > 0 ? int(bytes * 100 / bytesTotal) : int(files * 100 / qMax<qint64>(1, filesTotal));
+            if (percent != lastPercent || files == filesTotal) {
+                lastPercent = percent;
+                report(ucUnpacking, QString::number(files), QString::number(filesTotal), QString::number(percent));
+            }
+            return true;
+        });
+    if (m_cancel)
+        return cancelled();
+    if (!staged)
         return fail(QString::fromUtf8(kUnpackFailed), why);
-    if (!m_installation->CheckTargets({name}, &why))
+    if (!m_installation->CheckTargets({}, &why))
         return fail(QString::fromUtf8(kTargetsConflict), why);
     if (!beginCommit())
         return cancelled();
 
     report(ucInstalling);
     const QString program = m_appDir + QLatin1String(CVUpdater::MainProgramName);
-    const bool ended = EndMainProgram && EndMainProgram(program);
-    const CVInstallation::SwapResult swapped = m_installation->Swap(&why);
-    const QString pendingBackup = m_installation->PendingBackupDir();
-    m_installation->RemoveWorkFolders();
-    if (swapped == CVInstallation::SwapResult::Done) {
-        // The package is kept under its own name, as it always was.
-        const QString kept = m_appDir + name;
-        if (QFileInfo(kept).isFile())
-            QFile::remove(kept);
-        if (m_download->rename(kept)) {
-            m_download->setAutoRemove(false);
-            QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                            | QFile::ReadGroup | QFile::ReadOther);
-        }
+    const CVEndResult ended = EndMainProgram ? EndMainProgram(program) : CVEndResult::NotRunning;
+    if (ended == CVEndResult::Refused) {
+        removeTemporaryFiles();
+        report(ucNotInstalled);
+        pause(Timings.failedMs);
+        return 1;
     }
+    report(ucSwapping);
+    const CVInstallation::SwapResult swapped = m_installation->Swap(&why);
+    if (swapped == CVInstallation::SwapResult::Stopped) {
+        // Cut short on purpose (a test's kill): nothing more is done, as after a real one.
+        m_installation.reset();
+        return 1;
+    }
+    m_installation->RemoveWorkFolders();
     // Started again only if this update ended it, so a refused update
     // never starts a second main program beside the running one.
-    if (ended && !QProcess::startDetached(program, QStringList(), m_appDir))
+    if (ended == CVEndResult::Ended && !QProcess::startDetached(program, QStringList(), m_appDir))
         qWarning("CVUpdate: cannot start %s again", qPrintable(program));
     switch (swapped) {
     case CVInstallation::SwapResult::Done:
-        m_download.reset();
         report(ucFinished);
         pause(Timings.finishedMs);
         return 0;
     case CVInstallation::SwapResult::RolledBack:
         return fail(QString::fromUtf8(kSwapRolledBack), why);
     case CVInstallation::SwapResult::RollbackIncomplete:
-        return fail(QString::fromUtf8(kSwapIncomplete).arg(pendingBackup), why);
+        return fail(QString::fromUtf8(kSwapIncomplete), why);
+    case CVInstallation::SwapResult::Stopped:
+        break;
     }
     return 1;
 }

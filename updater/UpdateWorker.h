@@ -5,6 +5,8 @@
 // (a blocking queued connection), the download progress a queued signal.
 
 #include "Installation.h"
+#include "ProgramEnder.h"
+#include "UpdateRecovery.h"
 
 #include <QMutex>
 #include <QObject>
@@ -15,7 +17,6 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QTemporaryFile;
 class CVUpdateList;
 
 // Pauses and time limits (the tests shorten them).
@@ -42,16 +43,22 @@ public:
 
     CVUpdateTimings Timings;
     QString ListUrl; // the site's update list unless set
-    // Ends the running main program (program is its file); true when one was
-    // running and has been ended. Only then is it started again afterwards.
-    std::function<bool(const QString &program)> EndMainProgram;
+    // Asks the running main program (program is its file) to close as a
+    // user would. Only a program this ended is started again afterwards.
+    std::function<CVEndResult(const QString &program)> EndMainProgram;
     // Renames during the swap; unset: rename(2).
     CVInstallation::MoveFunction MoveFile;
+    // Where a swap can be cut short (the tests' kills); unset: nowhere.
+    CVSwapTransaction::StopPoint SwapStopPoint;
 
     // From any thread. Stops the work and removes what it wrote; false once
     // the installation is confirmed (then it runs to its end or rollback).
     bool Cancel();
     bool IsCommitted() const;
+    // The window asks "中止更新吗？": true holds the installation back until
+    // EndQuestion (false: too late, the installation is confirmed).
+    bool BeginQuestion();
+    void EndQuestion();
 
 public slots:
     // The whole run; ends with Finished.
@@ -66,7 +73,10 @@ signals:
 
 private:
     int run();
+    int runGuarded();
     int downloadAndInstall(const CVUpdateList &list);
+    int install(const QString &name);
+    bool prepareWorkFolder(QString *reason, QString *detail);
     int fail(const QString &reason, const QString &detail = QString());
     int cancelled();
     bool pause(int ms);
@@ -78,9 +88,10 @@ private:
     QString m_appDir;
     QString m_currentVersion;
     QNetworkAccessManager *m_manager = nullptr;
-    std::unique_ptr<QTemporaryFile> m_download;
     std::unique_ptr<CVInstallation> m_installation;
+    std::unique_ptr<CVUpdateWorkLock> m_workLock;
     std::atomic_bool m_cancel{false};
     mutable QMutex m_commitLock;
     bool m_committed = false;
+    bool m_questionOpen = false;
 };

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace CVUpdater {
 
@@ -35,6 +38,18 @@ QString CurrentVersion()
 {
     static const QString version = ReadCurrentVersion(AppDir());
     return version;
+}
+
+bool LoadQtChineseTexts()
+{
+    auto *texts = new QTranslator(QCoreApplication::instance());
+    if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(texts))
+        return true;
+    delete texts;
+    qWarning("CVUpdate: Qt's Chinese translations (qtbase_zh_CN) are not installed");
+    return false;
 }
 
 } // namespace CVUpdater

@@ -1,17 +1,14 @@
 #pragma once
 // Start-up values of the updater and the names it fixes in the program folder.
 
+#include "WorkFolder.h"
+
 #include <QString>
 
 namespace CVUpdater {
 
 // The main program's file in the program folder.
 inline constexpr char MainProgramName[] = "Corvanta";
-// Where the files an update replaced are kept until the next update succeeds.
-inline constexpr char BackupFolderName[] = "Old_Update";
-// Every working name the updater makes in the program folder starts with this
-// (hidden, and refused as a package entry or package file name).
-inline constexpr char WorkPrefix[] = ".cvupdate-";
 
 // The folder of the updater's own file, ending in "/".
 QString AppDir();
@@ -20,5 +17,7 @@ QString CurrentVersion();
 // The same for the main program of another folder (tests, a second look
 // after an update).
 QString ReadCurrentVersion(const QString &appDir);
+// Installs Qt's own Chinese texts, so that standard buttons read 确定, 是, 否.
+bool LoadQtChineseTexts();
 
 } // namespace CVUpdater

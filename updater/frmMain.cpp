@@ -4,6 +4,7 @@
 #include "UpdateList.h"
 #include "UpdateStatus.h"
 #include "UpdateWorker.h"
+#include "VersionNumber.h"
 
 #include "CVPrompt.h"
 #include "CVSite.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -26,12 +28,47 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const char kCaption[] = "Corvanta 自动更新";
 const char kBoxCaption[] = "自动更新";
 const char kChecking[] = "正在检查更新，请稍候...";
 const int kBalloonMs = 3000;
+const char kClose[] = "关闭(&C)";
+
+// Sizes in the progress line: the unit of small sizes in Chinese.
+QString progressSize(qint64 size)
+{
+    QString text = FormatSize(size);
+    if (text.endsWith(QLatin1String(" Bytes")))
+        text = text.chopped(6) + QStringLiteral(" 字节");
+    return text;
+}
+
+// The program icon with a dot circling its corner: the tray shows the
+// updater at work.
+QVector<QIcon> trayFrames()
+{
+    const QPixmap base = QPixmap(QStringLiteral(":/corvanta/corvanta-32.png"));
+    QVector<QIcon> frames;
+    for (int i = 0; i < 8; ++i) {
+        QPixmap frame = base.isNull() ? QPixmap(32, 32) : base.scaled(32, 32);
+        if (base.isNull())
+            frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 120, 215));
+        const double angle = i * 3.14159265 / 4;
+        const QPointF centre(24 + 6 * std::cos(angle), 24 + 6 * std::sin(angle));
+        painter.drawEllipse(centre, 3.5, 3.5);
+        painter.end();
+        frames << QIcon(frame);
+    }
+    return frames;
+}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const char *colour = nullptr)
 {
@@ -171,6 +208,7 @@ void TfrmMain::createTray()
     connect(W1, &QAction::triggered, this, &TfrmMain::W1Click);
     connect(C1, &QAction::triggered, this, &TfrmMain::Button1Click);
 
+    m_trayFrames = trayFrames();
     tryIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/corvanta/corvanta-32.png")), this);
     tryIcon->setObjectName(QStringLiteral("tryIcon"));
     tryIcon->setToolTip(QString::fromUtf8(kCaption));
@@ -179,10 +217,24 @@ void TfrmMain::createTray()
         if (reason == QSystemTrayIcon::DoubleClick)
             tryIconDblClick();
     });
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    SetTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TfrmMain::SetTrayAvailable(bool available)
+{
+    m_trayAvailable = available;
+    if (available)
         tryIcon->show();
     else
         show(); // nowhere else to say what is happening
+}
+
+void TfrmMain::animateTray()
+{
+    if (m_done || m_trayFrames.isEmpty() || !tryIcon->isVisible())
+        return;
+    m_trayFrame = (m_trayFrame + 1) % m_trayFrames.size();
+    tryIcon->setIcon(m_trayFrames.at(m_trayFrame));
 }
 
 void TfrmMain::Start()
@@ -193,7 +245,7 @@ void TfrmMain::Start()
 void TfrmMain::ShowBalloon(const QString &text)
 {
     Balloons << text;
-    if (tryIcon->isVisible())
+    if (m_trayAvailable && tryIcon->isVisible())
         tryIcon->showMessage(QString::fromUtf8(kCaption), text, QSystemTrayIcon::Information, kBalloonMs);
 }
 
@@ -216,14 +268,13 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         ShowBalloon(QStringLiteral("正在检测更新..."));
         break;
     case ucNetError:
-        lblInfo->setText(QStringLiteral("访问网络出错."));
-        ShowBalloon(QStringLiteral("访问网络出错."));
+        showOutcome(QStringLiteral("访问网络出错."), QStringLiteral("访问网络出错."));
         break;
     case ucNoVersionInfo:
-        lblInfo->setText(QStringLiteral("无法获取最新版本信息."));
-        ShowBalloon(QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
+        showOutcome(QStringLiteral("无法获取最新版本信息."), QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
         break;
     case ucNewVersion:
+        m_stage = Stage::Downloading;
         Label6->setText(str1);
         Label6->show();
         Label5->show();
@@ -232,38 +283,75 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         Panel1->show();
         break;
     case ucFinished:
+        m_stage = Stage::Done;
         setCancelEnabled(false);
-        lblInfo->setText(QStringLiteral("恭喜，您已经成功完成更新."));
-        ShowBalloon(QStringLiteral("更新完成."));
+        PBar->setValue(100);
+        showOutcome(QStringLiteral("恭喜，您已经成功完成更新."), QStringLiteral("更新完成."));
         break;
     case ucListLoaded:
-        if (!str2.isEmpty()) {
-            // The list is not XML: its reader's message, as it stands.
-            CVPrompt::MessageBox(this, str2, QString::fromUtf8(kCaption));
-        } else if (!str1.isEmpty() && str1 == m_currentVersion) {
-            lblInfo->setText(QStringLiteral("您的版本已经最新."));
-            ShowBalloon(QStringLiteral("您的版本已经最新."));
-        }
+        Label4->setText(m_currentVersion);
+        if (ParseVersionNumber(str1) && !IsNewerVersion(str1, m_currentVersion)
+            && !IsNewerVersion(m_currentVersion, str1))
+            showOutcome(QStringLiteral("您的版本已经最新."), QStringLiteral("您的版本已经最新."));
+        break;
+    case ucOlderOffered:
+        Label6->setText(str1);
+        Label5->show();
+        Label6->show();
+        showOutcome(QStringLiteral("您的版本已经最新.\n网站提供的版本 %1 比当前版本旧，不会安装。").arg(str1),
+                    QStringLiteral("您的版本已经最新."));
         break;
     case ucDownloadStart:
+        m_stage = Stage::Downloading;
+        m_packageName = str1;
         PBar->setValue(0);
         lblInfo->setText(QStringLiteral("正在开始下载文件 ") + str1 + QStringLiteral(" ..."));
         break;
+    case ucVerifying:
+        m_stage = Stage::Verifying;
+        PBar->setValue(100);
+        lblInfo->setText(QStringLiteral("正在校验安装包 ") + m_packageName + QStringLiteral(" ..."));
+        Label2->setText(QStringLiteral("已下载 %1").arg(progressSize(DownloadedBytes)));
+        break;
+    case ucUnpacking:
+        m_stage = Stage::Unpacking;
+        lblInfo->setText(QStringLiteral("正在解压安装包..."));
+        PBar->setValue(str3.toInt());
+        Label2->setText(QStringLiteral("已解压 %1 / %2 个文件, 完成 %3%").arg(str1, str2, str3));
+        Label2->repaint();
+        tryIcon->setToolTip(QStringLiteral("Corvanta 正在解压更新\n\r") + Label2->text());
+        break;
     case ucInstalling:
         // From here until the files are swapped (or put back) nothing may stop it.
+        m_stage = Stage::Installing;
         setCancelEnabled(false);
         PBar->hide();
         Button1->hide();
+        Label2->clear();
         lblInfo->setText(QStringLiteral("正在更新文件..."));
-        hide();
+        // Hidden only where the tray can still say how it ends.
+        if (m_trayAvailable)
+            hide();
         CVPrompt::MessageBox(this,
                              QStringLiteral("更新包已经下载完成。\n\r请关闭任何已经打开的Corvanta文档后，再点击确定完成更新！"),
                              QString::fromUtf8(kBoxCaption), CVPrompt::MB_OK, CVPrompt::MB_ICONINFORMATION);
+        lblInfo->setText(QStringLiteral("正在等待 Corvanta 关闭..."));
+        break;
+    case ucSwapping:
+        lblInfo->setText(QStringLiteral("正在更新文件..."));
+        tryIcon->setToolTip(QStringLiteral("Corvanta 正在更新文件"));
+        break;
+    case ucNotInstalled:
+        m_stage = Stage::Done;
+        setCancelEnabled(false);
+        showOutcome(QStringLiteral("更新没有安装：Corvanta 没有关闭（有文档仍需处理），程序文件没有任何改动。\n"
+                                   "请保存文档并关闭 Corvanta 后再次检查更新。"),
+                    QStringLiteral("更新没有安装：Corvanta 没有关闭."));
         break;
     case ucFailed:
+        m_stage = Stage::Done;
         setCancelEnabled(false); // nothing left to cancel: the updater ends with the failure
-        lblInfo->setText(QStringLiteral("更新失败：") + str1);
-        ShowBalloon(QStringLiteral("更新失败！"));
+        showOutcome(QStringLiteral("更新失败：") + str1, QStringLiteral("更新失败！\n\r") + str1);
         break;
     default:
         break;
@@ -279,7 +367,8 @@ void TfrmMain::DoWM_DownProgres(qint64 total, qint64 received)
 
 void TfrmMain::Timer1Timer()
 {
-    if (Panel1->isHidden())
+    animateTray();
+    if (Panel1->isHidden() || m_stage != Stage::Downloading)
         return;
     if (TotalBytes > 0) {
         DownloadProgress = int(PercentOf(DownloadedBytes, TotalBytes));
@@ -295,17 +384,32 @@ void TfrmMain::Timer1Timer()
         LastTick = now;
         const qint64 delta = DownloadedBytes - LastBytes;
         LastBytes = DownloadedBytes;
-        const qint64 speed = delta * 1000 / elapsed;
-        const QString done = FormatSize(DownloadedBytes);
-        const QString percent = QString::number(PBar->value());
-        Label2->setText(FormatSize(speed) + QStringLiteral("/s, 已下载 ") + done + QStringLiteral(", 完成 ")
-                        + percent + QStringLiteral("%"));
-        Label2->repaint();
-        tryIcon->setToolTip(QStringLiteral("Corvanta 正在下载更新\n\r") + FormatSize(speed)
-                            + QStringLiteral("/s, 已下载 ") + done + QStringLiteral("\n\r完成 ") + percent
-                            + QStringLiteral("%"));
+        m_speed = delta * 1000 / elapsed;
     }
+    // Every tick, so that the text and the bar show the same numbers.
+    if (DownloadedBytes > 0)
+        updateDownloadText();
     PBar->repaint();
+}
+
+void TfrmMain::updateDownloadText()
+{
+    if (!m_packageName.isEmpty())
+        lblInfo->setText(QStringLiteral("正在下载文件 ") + m_packageName + QStringLiteral(" ..."));
+    const QString done = progressSize(DownloadedBytes);
+    const QString percent = QString::number(PBar->value());
+    const QString speed = m_speed >= 0 ? progressSize(m_speed) + QStringLiteral("/s") : QString();
+    Label2->setText((speed.isEmpty() ? QString() : speed + QStringLiteral(", ")) + QStringLiteral("已下载 ") + done
+                    + QStringLiteral(", 完成 ") + percent + QStringLiteral("%"));
+    Label2->repaint();
+    tryIcon->setToolTip(QStringLiteral("Corvanta 正在下载更新\n\r") + (speed.isEmpty() ? QString() : speed + QStringLiteral(", "))
+                        + QStringLiteral("已下载 ") + done + QStringLiteral("\n\r完成 ") + percent + QStringLiteral("%"));
+}
+
+void TfrmMain::showOutcome(const QString &info, const QString &balloon)
+{
+    lblInfo->setText(info);
+    ShowBalloon(balloon);
 }
 
 void TfrmMain::WMUserExists()
@@ -321,9 +425,17 @@ void TfrmMain::WMUserExists()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    // The close box only hides: the updater keeps running in the tray.
     event->ignore();
-    hide();
+    if (m_done) {
+        finish();
+        return;
+    }
+    // The close box only hides while the tray can still show how it goes;
+    // without one the update must not go on unseen: it asks to cancel.
+    if (m_trayAvailable)
+        hide();
+    else
+        Button1Click();
 }
 
 void TfrmMain::tryIconDblClick()
@@ -343,12 +455,19 @@ void TfrmMain::W1Click()
 
 void TfrmMain::Button1Click()
 {
-    if (m_worker->IsCommitted())
+    if (m_done) {
+        finish();
         return;
-    if (CVPrompt::MessageBox(this, QStringLiteral("正在更新程序，您是要中止更新吗？"), QString::fromUtf8(kBoxCaption),
-                             CVPrompt::MB_YESNO, CVPrompt::MB_ICONQUESTION)
-        == CVPrompt::IDYES)
+    }
+    // Holds the installation back until the question is answered.
+    if (!m_worker->BeginQuestion())
+        return;
+    const int answer = CVPrompt::MessageBox(this, QStringLiteral("正在更新程序，您是要中止更新吗？"),
+                                            QString::fromUtf8(kBoxCaption), CVPrompt::MB_YESNO,
+                                            CVPrompt::MB_ICONQUESTION);
+    if (answer == CVPrompt::IDYES)
         QuitUpdater();
+    m_worker->EndQuestion();
 }
 
 void TfrmMain::QuitUpdater()
@@ -367,6 +486,27 @@ void TfrmMain::QuitUpdater()
 
 void TfrmMain::ThreadTerminated(int exitCode)
 {
+    m_exitCode = m_quitting ? 0 : exitCode;
+    m_done = true;
+    tryIcon->setIcon(QIcon(QStringLiteral(":/corvanta/corvanta-32.png")));
+    if (m_quitting || !isVisible()) {
+        finish();
+        return;
+    }
+    // The outcome stays in the window until the user has read it and closes it.
+    setCancelEnabled(false);
+    Button1->setText(QString::fromUtf8(kClose));
+    Button1->setEnabled(true);
+    Button1->show();
+    raise();
+}
+
+void TfrmMain::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
     tryIcon->hide();
-    emit Quit(m_quitting ? 0 : exitCode);
+    hide();
+    emit Quit(m_exitCode);
 }

@@ -4,7 +4,9 @@
 // the worker is doing. Without a system tray the window is shown instead.
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
@@ -62,6 +64,13 @@ public:
     // Every balloon text shown, oldest first.
     QStringList Balloons;
 
+    // Whether a notification area shows the tray icon; without one the
+    // window is the only place anything can be said, so it stays shown.
+    bool TrayAvailable() const { return m_trayAvailable; }
+    void SetTrayAvailable(bool available);
+    // The worker has ended; the window stays until the user closes it.
+    bool IsDone() const { return m_done; }
+
     void Timer1Timer();
     // A second start of the updater asked this one to show itself.
     void WMUserExists();
@@ -90,6 +99,21 @@ private:
     void Button1Click();
     void ThreadTerminated(int exitCode);
     void setCancelEnabled(bool enabled);
+    void showOutcome(const QString &info, const QString &balloon);
+    void finish();
+    void animateTray();
+    void updateDownloadText();
+
+    enum class Stage { Checking, Downloading, Verifying, Unpacking, Installing, Done };
+    Stage m_stage = Stage::Checking;
+    QString m_packageName;
+    qint64 m_speed = -1;
+    bool m_trayAvailable = false;
+    bool m_done = false;
+    bool m_finished = false;
+    int m_exitCode = 0;
+    int m_trayFrame = 0;
+    QVector<QIcon> m_trayFrames;
 
     QString m_currentVersion;
     mTd *m_worker = nullptr;

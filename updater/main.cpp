@@ -2,6 +2,7 @@
 // program starts it without arguments; it lives in the tray until it is done.
 
 #include "SingleInstance.h"
+#include "UpdateRecovery.h"
 #include "UpdaterConst.h"
 #include "frmMain.h"
 
@@ -9,9 +10,14 @@
 
 int main(int argc, char **argv)
 {
+    // Before anything else: an update cut short is finished or undone, and
+    // what earlier runs left behind is removed.
+    CVUpdateRecovery::RecoverOwnProgramFolder(true);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("CVUpdate"));
     QApplication::setQuitOnLastWindowClosed(false);
+    CVUpdater::LoadQtChineseTexts();
 
     const QString version = CVUpdater::CurrentVersion();
     CVSingleInstance instance(version);

@@ -1,12 +1,16 @@
-// The updater's two heavy steps: a 200 MB package streamed from a server on
+// The updater's heavy steps: a 200 MB package streamed from a server on
 // 127.0.0.1 into a file while its SHA-256 is computed (memory must stay flat),
-// and a package of 5,000 files / 100 MB staged and swapped over an
-// installation holding the same files.
+// a package of 5,000 files / 100 MB staged and swapped over an installation
+// holding the same files, the same with 20,000 files, and the repair at the
+// next start of a 20,000-file swap cut short half-way (undone) or after its
+// last move (finished: every new file verified).
 
 #include "HttpGet.h"
 #include "Installation.h"
 #include "QuaZipWriter.h"
 #include "Sha256.h"
+#include "UpdateRecovery.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,53 +133,64 @@ void BM_StreamAndHashPackage(benchmark::State &state)
 }
 BENCHMARK(BM_StreamAndHashPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-constexpr int kFiles = 5000;
-constexpr int kFileSize = 20 * 1000; // 100 MB in all
+constexpr qint64 kPackageBytes = 100 * 1000 * 1000;
 
 QString fileName(int i)
 {
     return QStringLiteral("data/%1/file%2.bin").arg(i % 50, 2, 10, QLatin1Char('0')).arg(i);
 }
 
-// Made once per run, in a folder that lives as long as the program.
-const QString &bigPackage()
+// Made once per size and run, in a folder that lives as long as the program:
+// files files of 100 MB in all.
+QString bigPackage(int files)
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        QVector<QuaZipItem> items;
-        items.reserve(kFiles);
-        QRandomGenerator random(20261212);
-        for (int i = 0; i < kFiles; ++i) {
-            QByteArray data(kFileSize, '\0');
-            // Half random, half repeated: compresses as program files do.
-            for (int j = 0; j < kFileSize / 2; j += 4)
-                *reinterpret_cast<quint32 *>(data.data() + j) = random.generate();
-            items.append({fileName(i), data, true, 0644});
-        }
-        const QString file = dir.filePath(QStringLiteral("package.zip"));
-        WriteQuaZip(file, items);
-        return file;
-    }();
-    return path;
+    static QMap<int, QString> made;
+    if (made.contains(files))
+        return made.value(files);
+    const int size = int(kPackageBytes / files);
+    QVector<QuaZipItem> items;
+    items.reserve(files);
+    QRandomGenerator random(20261212);
+    for (int i = 0; i < files; ++i) {
+        QByteArray data(size, '\0');
+        // Half random, half repeated: compresses as program files do.
+        for (int j = 0; j + 4 <= size / 2; j += 4)
+            *reinterpret_cast<quint32 *>(data.data() + j) = random.generate();
+        items.append({fileName(i), data, true, 0644});
+    }
+    const QString file = dir.filePath(QStringLiteral("package-%1.zip").arg(files));
+    WriteQuaZip(file, items);
+    made.insert(files, file);
+    return file;
 }
 
-void BM_StageAndSwap5000Files(benchmark::State &state)
+// An installation holding every file of the package in an older form.
+std::unique_ptr<QTemporaryDir> oldInstallation(int files)
 {
-    const QString package = bigPackage();
+    auto app = std::make_unique<QTemporaryDir>();
+    const QString appDir = app->path() + QLatin1Char('/');
+    const QByteArray old(int(kPackageBytes / files), 'o');
+    for (int i = 0; i < files; ++i) {
+        const QString path = appDir + fileName(i);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(old);
+    }
+    // The installation is on disk before the update starts, as it would be.
+    ::sync();
+    return app;
+}
+
+void BM_StageAndSwapFiles(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const QString package = bigPackage(files);
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = std::make_unique<QTemporaryDir>();
+        auto app = oldInstallation(files);
         const QString appDir = app->path() + QLatin1Char('/');
-        const QByteArray old(kFileSize, 'o');
-        for (int i = 0; i < kFiles; ++i) {
-            const QString path = appDir + fileName(i);
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write(old);
-        }
-        // The installation is on disk before the update starts, as it would be.
-        ::sync();
         state.ResumeTiming();
 
         CVInstallation installation(appDir);
@@ -192,8 +207,44 @@ void BM_StageAndSwap5000Files(benchmark::State &state)
         app.reset(); // removing the installation is not part of the update
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
+    state.SetBytesProcessed(state.iterations() * kPackageBytes);
 }
-BENCHMARK(BM_StageAndSwap5000Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StageAndSwapFiles)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A 20,000-file swap cut short after stopMove of its 40,000 moves (-1: after
+// the last one), then the repair a start of Corvanta runs.
+void BM_RecoverInterruptedSwap20000Files(benchmark::State &state)
+{
+    constexpr int files = 20000;
+    const QString package = bigPackage(files);
+    const int stopAt = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = oldInstallation(files);
+        const QString appDir = app->path() + QLatin1Char('/');
+        CVInstallation installation(appDir);
+        QDir().mkpath(CVUpdater::WorkDir(appDir));
+        QString why;
+        installation.SetStopPoint([stopAt](CVSwapTransaction::Step step, int done, int planned) {
+            return !(step == CVSwapTransaction::Step::AfterMove && done == (stopAt < 0 ? planned : stopAt));
+        });
+        const bool stopped = installation.Stage(package, &why) && installation.CheckTargets({}, &why)
+                             && installation.Swap(&why) == CVInstallation::SwapResult::Stopped;
+        ::sync();
+        state.ResumeTiming();
+
+        const CVUpdateRecovery::Outcome outcome = CVUpdateRecovery::Recover(appDir);
+
+        const auto expected = stopAt < 0 ? CVUpdateRecovery::Outcome::Finished : CVUpdateRecovery::Outcome::RolledBack;
+        if (!stopped || outcome != expected) {
+            state.SkipWithError(stopped ? "the repair did not end as expected" : qPrintable(why));
+            break;
+        }
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecoverInterruptedSwap20000Files)->Arg(20000)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

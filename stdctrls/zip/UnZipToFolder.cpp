@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QVector>
 
 #include <cerrno>
 #include <utility>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,24 +87,36 @@ private:
 
     QString m_root;
     QStringList m_createdFolders;
+    // Folders already found (or made) inside the root: each is looked at once,
+    // not again for every file it holds.
+    QSet<QString> m_knownFolders;
     QVector<StagedFile> m_files;
     qint64 m_bytes = 0;
 };
 
 CVZipResult Staging::ensureFolder(const QString &relativePath, const QString &entryName)
 {
+    if (relativePath.isEmpty() || m_knownFolders.contains(relativePath))
+        return CVZipResult::success();
     QString path = m_root;
+    QString relative;
     for (const QString &part : relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path += QLatin1Char('/') + part;
-        const QFileInfo info(path);
-        if (info.isDir() && isInside(m_root, info.canonicalFilePath()))
+        relative += (relative.isEmpty() ? QString() : QStringLiteral("/")) + part;
+        if (m_knownFolders.contains(relative))
             continue;
+        const QFileInfo info(path);
+        if (info.isDir() && isInside(m_root, info.canonicalFilePath())) {
+            m_knownFolders.insert(relative);
+            continue;
+        }
         if (info.exists() || info.isSymLink() || !QDir().mkdir(path))
             return writeFailed(entryName, QStringLiteral("无法创建文件夹“%1”。").arg(path));
         m_createdFolders.append(path);
         if (!isInside(m_root, QFileInfo(path).canonicalFilePath()))
             return writeFailed(entryName,
                                QStringLiteral("文件夹“%1”不在目标文件夹之内。").arg(path));
+        m_knownFolders.insert(relative);
     }
     return CVZipResult::success();
 }
@@ -119,12 +131,17 @@ CVZipResult Staging::writeFile(CVZipArchive &archive, const PlannedEntry &planne
 
     const QString parentPath = parent.isEmpty() ? m_root : m_root + QLatin1Char('/') + parent;
     const QString finalPath = m_root + QLatin1Char('/') + planned.relativePath;
-    QTemporaryFile file(parentPath + QStringLiteral("/.cvzip-XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
+    // mkstemp: one exclusive create under a random name (QTemporaryFile makes
+    // an unnamed file and links it in when asked for its name, twice the work
+    // for every one of thousands of files).
+    QByteArray name = QFile::encodeName(parentPath + QStringLiteral("/.cvzip-XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
         return writeFailed(entryName, QStringLiteral("无法在“%1”中写入文件：%2")
-                                          .arg(parentPath, file.errorString()));
-    m_files.append({file.fileName(), finalPath, entryName});
+                                          .arg(parentPath, qt_error_string(errno)));
+    QFile file;
+    file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    m_files.append({QFile::decodeName(name), finalPath, entryName});
 
     CVZipResult read = archive.readEntry(*planned.entry, file, maxSize);
     if (!read)
@@ -132,11 +149,11 @@ CVZipResult Staging::writeFile(CVZipArchive &archive, const PlannedEntry &planne
     if (!file.flush() || ::fchmod(file.handle(), fileMode(*planned.entry, finalPath)) != 0
         || (sync && ::fsync(file.handle()) != 0))
         return writeFailed(entryName, QStringLiteral("无法写入文件“%1”：%2")
-                                          .arg(file.fileName(), qt_error_string(errno)));
+                                          .arg(QFile::decodeName(name), qt_error_string(errno)));
     file.close();
     if (file.error() != QFileDevice::NoError)
         return writeFailed(entryName, QStringLiteral("无法写入文件“%1”：%2")
-                                          .arg(file.fileName(), file.errorString()));
+                                          .arg(QFile::decodeName(name), file.errorString()));
     m_bytes += read.bytes;
     return CVZipResult::success();
 }
@@ -324,6 +341,15 @@ CVZipResult UnZipToFolder(const QString &zipFile, const QString &folder, const C
             return r;
     }
 
+    qint64 filesTotal = 0;
+    qint64 bytesTotal = 0;
+    for (const PlannedEntry &planned : planner.plan())
+        if (!planned.directory) {
+            ++filesTotal;
+            bytesTotal += qint64(planned.entry->uncompressedSize);
+        }
+    qint64 filesDone = 0;
+    qint64 bytesDone = 0;
     Staging staging(root);
     for (const PlannedEntry &planned : planner.plan()) {
         CVZipResult r = planned.directory
@@ -331,6 +357,12 @@ CVZipResult UnZipToFolder(const QString &zipFile, const QString &folder, const C
                             : staging.writeFile(archive, planned, limits.maxEntrySize, limits.syncEachFile);
         if (!r)
             return r;
+        if (planned.directory || !limits.progress)
+            continue;
+        bytesDone += qint64(planned.entry->uncompressedSize);
+        if (!limits.progress(++filesDone, filesTotal, bytesDone, bytesTotal))
+            return CVZipResult::failure(CVZipError::WriteFailed, QStringLiteral("解压已取消。"),
+                                        planned.entry->displayName());
     }
     return staging.commit();
 }

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 constexpr qint64 CVZipDefaultMaxEntrySize = qint64(256) * 1024 * 1024;   // 256 MiB
 constexpr qint64 CVZipDefaultMaxTotalSize = qint64(1024) * 1024 * 1024;  // 1 GiB
 constexpr int CVZipDefaultMaxEntries = 100000;
@@ -17,4 +19,8 @@ struct CVZipLimits
     // A caller unpacking thousands of files into a folder of its own may turn
     // this off and sync the file system once (syncfs) when it needs them.
     bool syncEachFile = true;
+    // Called by UnZipToFolder after each file it wrote, with the files and
+    // bytes written so far and the totals; answering false stops it (as a
+    // refused archive: nothing is left behind).
+    std::function<bool(qint64 files, qint64 filesTotal, qint64 bytes, qint64 bytesTotal)> progress;
 };

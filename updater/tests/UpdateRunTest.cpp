@@ -6,6 +6,7 @@
 #include "ZipFixture.h"
 
 #include "CVScriptedPrompt.h"
+#include "../../shell/ShellCloseRequests.h"
 #include "Installation.h"
 #include "ProgramEnder.h"
 #include "UpdateStatus.h"
@@ -18,13 +19,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QCloseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 #include <signal.h>
 
@@ -37,23 +43,35 @@ struct RunResult
     QString info;       // lblInfo at the end
     QStringList balloons;
     QStringList messages; // message boxes asked
+    bool shownAtEnd = false; // the window showed the outcome
 };
 
 // Runs the updater over installation with the list at /update.xml of server.
 // prepare may set up the worker and window before the worker starts.
 RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &server,
-                    const std::function<void(TfrmMain &, mTd &)> &prepare = {}, int timeoutMs = 15000)
+                    const std::function<void(TfrmMain &, mTd &)> &prepare = {}, int timeoutMs = 15000,
+                    CVScriptedPrompt *answers = nullptr)
 {
-    CVScriptedPrompt prompt;
-    prompt.messageAnswers << CVPrompt::IDOK;
+    std::unique_ptr<CVScriptedPrompt> own;
+    if (!answers) {
+        own = std::make_unique<CVScriptedPrompt>();
+        own->messageAnswers << CVPrompt::IDOK;
+    }
+    CVScriptedPrompt &prompt = answers ? *answers : *own;
     RunResult result;
     TfrmMain form(installation.AppDir(), CVUpdater::ReadCurrentVersion(installation.AppDir()));
     mTd &worker = *form.Worker();
     worker.Timings = CVUpdateTimings{0, 5000, 5000, 0, 0, 0, 2000, 0};
     worker.ListUrl = server.Url(QStringLiteral("/update.xml"));
-    worker.EndMainProgram = [](const QString &) { return false; };
+    worker.EndMainProgram = [](const QString &) { return CVEndResult::NotRunning; };
     QObject::connect(&worker, &mTd::UpdateChange, &form,
                      [&result](uint m) { result.reports << m; }, Qt::BlockingQueuedConnection);
+    // The outcome stays in the window until it is closed: the user reads it and closes it.
+    QObject::connect(&worker, &mTd::Finished, &form, [&form, &result] {
+        result.shownAtEnd = form.isVisible();
+        if (form.IsDone())
+            form.Button1->click();
+    }, Qt::QueuedConnection);
     if (prepare)
         prepare(form, worker);
     QSignalSpy quit(&form, &TfrmMain::Quit);
@@ -94,10 +112,23 @@ TEST_F(UpdateRunTest, GoodPackageReplacesAddsAndKeepsTheOldFiles)
     const FolderSnapshot before = Snapshot(installation.AppDir());
     const QByteArray package = installation.GoodPackage();
     Offer(package);
-    const RunResult run = RunUpdate(installation, server);
+    QStringList unpackTexts; // the status line, the progress line and the bar while unpacking
+    const RunResult run = RunUpdate(installation, server, [&unpackTexts](TfrmMain &form, mTd &worker) {
+        QObject::connect(&worker, &mTd::UpdateChange, &form, [&](uint m) {
+            if (m == ucUnpacking)
+                unpackTexts << form.lblInfo->text() + QLatin1Char('|') + form.Label2->text() + QLatin1Char('|')
+                                   + QString::number(form.PBar->value());
+        }, Qt::BlockingQueuedConnection);
+    });
+    // The unpacking shows its own progress; the text and the bar agree.
+    ASSERT_FALSE(unpackTexts.isEmpty());
+    EXPECT_EQ(unpackTexts.last(), QStringLiteral("正在解压安装包...|已解压 3 / 3 个文件, 完成 100%|100"));
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.reports, QList<uint>({ucChecking, ucListLoaded, ucNewVersion, ucDownloadStart, ucInstalling, ucFinished}));
+    QList<uint> stages = run.reports;
+    stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
+    EXPECT_EQ(stages, QList<uint>({ucChecking, ucListLoaded, ucNewVersion, ucDownloadStart, ucVerifying, ucUnpacking,
+                                   ucInstalling, ucSwapping, ucFinished}));
     EXPECT_EQ(run.info, QStringLiteral("恭喜，您已经成功完成更新."));
     EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("更新包已经下载完成。")));
     EXPECT_EQ(CVUpdater::ReadCurrentVersion(installation.AppDir()), QStringLiteral("2.0.0.0"));
@@ -114,7 +145,7 @@ TEST_F(UpdateRunTest, GoodPackageReplacesAddsAndKeepsTheOldFiles)
     expected.insert(QStringLiteral("CVPlugin.ini"), "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
     // The new program keeps the old one's permissions: it can still be run.
     expected.insert(QStringLiteral("Corvanta"), "755:" + StandInWithVersion("2.0.0.0"));
-    expected.insert(QStringLiteral("Corvanta-2.0.zip"), "644:" + package);
+    // The package was downloaded into the work folder, which is gone.
     EXPECT_EQ(Snapshot(installation.AppDir()), expected);
 
     // A later update gives up the earlier backup only once it has succeeded.
@@ -204,7 +235,23 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
              server.Set(QStringLiteral("/update.xml"), route);
          },
          1, QStringLiteral("访问网络出错."), ucNetError, 300},
-        {"not XML", list("<update><newedition>"), 1, QStringLiteral("正在检查更新，请稍候..."), ucListLoaded},
+        {"not XML", list("<update><newedition>"), 1, Failure("更新列表格式错误"), ucFailed},
+        {"package redirected to plain HTTP on another host",
+         [&] {
+             Offer(good);
+             TestRoute route;
+             route.status = 302;
+             route.location = "http://192.0.2.1/dl/Corvanta-2.0.zip";
+             server.Set(pkg, route);
+         },
+         1, Failure("下载失败"), ucFailed},
+        {"package named after a file of the installation",
+         [&] {
+             server.SetBody(QStringLiteral("/dl/CVPlugin.ini"), good);
+             server.SetBody(QStringLiteral("/update.xml"),
+                            UpdateListXml("2.0.0.0", server.Url("/dl/CVPlugin.ini"), Sha256Hex(good)));
+         },
+         0, QStringLiteral("恭喜，您已经成功完成更新."), ucFinished},
         {"no Edition", list(UpdateListXml(QString(), offered, Sha256Hex(good))), 1,
          QStringLiteral("无法获取最新版本信息."), ucNoVersionInfo},
         {"Edition equal", list(UpdateListXml(current, offered, Sha256Hex(good))), 0,
@@ -227,25 +274,55 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
         EXPECT_EQ(run.reports.last(), c.lastReport);
         if (c.exitCode != 0 || c.lastReport != ucFinished)
             EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        else // the installation's own file, never the package stored over it
+            EXPECT_EQ(Snapshot(fresh.AppDir()).value(QStringLiteral("CVPlugin.ini")),
+                      "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
         if (c.lastReport == ucFailed)
-            EXPECT_TRUE(run.balloons.contains(QStringLiteral("更新失败！")));
+            EXPECT_EQ(run.balloons.last(), QStringLiteral("更新失败！\n\r") + c.info.mid(5));
         if (QLatin1String(c.name) == QLatin1String("Edition equal"))
             EXPECT_EQ(server.Requests, QStringList({QStringLiteral("/update.xml")}));
-        if (QLatin1String(c.name) == QLatin1String("not XML")) {
-            ASSERT_EQ(run.messages.size(), 1);
-            EXPECT_FALSE(run.messages.first().isEmpty());
-        }
+        // Every outcome stays in the window (there is no tray here) until it is closed.
+        EXPECT_TRUE(run.shownAtEnd);
+        // Never the XML reader's English in a box: the only box is the confirmation.
+        for (const QString &message : run.messages)
+            EXPECT_TRUE(message.startsWith(QStringLiteral("更新包已经下载完成。"))) << message.toStdString();
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cvupdate-absolute.txt")));
 }
 
-TEST_F(UpdateRunTest, EditionDifferingOnlyInLetterCaseIsOffered)
+TEST_F(UpdateRunTest, OnlyANewerVersionIsOfferedAnOlderOneIsSaid)
 {
-    installation.Write(QStringLiteral("Corvanta"), StandInWithVersion("1.0.0.b"));
-    server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(QStringLiteral("1.0.0.B"), QString(), QString()));
-    const RunResult run = RunUpdate(installation, server);
-    EXPECT_EQ(run.reports.last(), uint(ucNewVersion));
-    EXPECT_EQ(run.exitCode, 0);
+    // The installed stand-in is 1.0.0.0; the list has no package address, so
+    // an offer ends at ucNewVersion.
+    const struct
+    {
+        const char *edition;
+        uint last;
+        int exitCode;
+        const char *info;
+    } cases[] = {
+        {"1.0.0.1", ucNewVersion, 0, "正在检查更新，请稍候..."},
+        {"1.0.10.0", ucNewVersion, 0, "正在检查更新，请稍候..."},
+        {"2", ucNewVersion, 0, "正在检查更新，请稍候..."},
+        {"1.0.0.0", ucListLoaded, 0, "您的版本已经最新."},
+        {"1.0", ucListLoaded, 0, "您的版本已经最新."},
+        {"0.9.9.9", ucOlderOffered, 0, "您的版本已经最新.\n网站提供的版本 0.9.9.9 比当前版本旧，不会安装。"},
+        {"0.10.0.0", ucOlderOffered, 0, "您的版本已经最新.\n网站提供的版本 0.10.0.0 比当前版本旧，不会安装。"},
+        {"1.0.0.B", ucNoVersionInfo, 1, "无法获取最新版本信息."},
+        {"1.0.0.0.1", ucNoVersionInfo, 1, "无法获取最新版本信息."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edition);
+        server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(QString::fromUtf8(c.edition), QString(), QString()));
+        QString label4;
+        const RunResult run = RunUpdate(installation, server, [&label4](TfrmMain &form, mTd &worker) {
+            QObject::connect(&worker, &mTd::Finished, &form, [&] { label4 = form.Label4->text(); });
+        });
+        EXPECT_EQ(run.reports.last(), c.last);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.info, QString::fromUtf8(c.info));
+        EXPECT_EQ(label4, StandInVersion());
+    }
 }
 
 TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
@@ -349,7 +426,7 @@ TEST_F(UpdateRunTest, RunningMainProgramIsEndedAndStartedAgainOnlyWhenTheUpdateG
     ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(program).contains(pid); }, 5000));
     auto useRealEnder = [](TfrmMain &, mTd &worker) {
         worker.Timings.endProgramWaitMs = 2000;
-        worker.EndMainProgram = [&worker](const QString &p) { return EndProcessesOf(p, worker.Timings.endProgramWaitMs); };
+        worker.EndMainProgram = [&worker](const QString &p) { return CloseProcessesOf(p, worker.Timings.endProgramWaitMs); };
     };
 
     // A refused package ends nothing and starts nothing.
@@ -367,4 +444,187 @@ TEST_F(UpdateRunTest, RunningMainProgramIsEndedAndStartedAgainOnlyWhenTheUpdateG
     for (qint64 started : now)
         ::kill(pid_t(started), SIGKILL);
     ::kill(pid_t(pid), SIGKILL);
+}
+
+namespace {
+
+// Corvanta's main window with one changed map: closing asks whether to save it.
+class WindowWithChangedMap : public QWidget
+{
+public:
+    void closeEvent(QCloseEvent *event) override
+    {
+        const int answer = CVPrompt::MessageBox(this, QStringLiteral("是否保存对“计划.cv”的更改？"), QStringLiteral("Corvanta"),
+                                                CVPrompt::MB_YESNOCANCEL, CVPrompt::MB_ICONQUESTION);
+        if (answer == CVPrompt::IDCANCEL)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+// Holds the cancel question open for a while (the user thinking), during
+// which the download ends and the worker reaches the installation.
+class SlowCancelAnswer : public CVScriptedPrompt
+{
+public:
+    int cancelAnswer = CVPrompt::IDNO;
+    QList<uint> *reports = nullptr;
+    QList<uint> reportsWhileOpen;
+    int MessageBox(QWidget *parent, const QString &text, const QString &caption, CVPrompt::Buttons buttons,
+                   CVPrompt::Icon icon) override
+    {
+        if (text != QStringLiteral("正在更新程序，您是要中止更新吗？"))
+            return CVScriptedPrompt::MessageBox(parent, text, caption, buttons, icon);
+        CVScriptedPrompt::MessageBox(parent, text, caption, buttons, icon);
+        const int before = reports->size();
+        QTest::qWait(700);
+        reportsWhileOpen = reports->mid(before);
+        return cancelAnswer;
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateRunTest, CorvantaIsAskedToCloseAsAUserWouldAndAKeptMapLeavesTheFolderAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        int saveAnswer;
+        uint last;
+        bool installed;
+    } cases[] = {
+        {"the user cancels the close", CVPrompt::IDCANCEL, ucNotInstalled, false},
+        {"the user closes without saving", CVPrompt::IDNO, ucFinished, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTestInstallation fresh;
+        Offer(fresh.GoodPackage());
+        const FolderSnapshot before = Snapshot(fresh.AppDir());
+        WindowWithChangedMap corvanta;
+        corvanta.show();
+        ShellCloseRequests requests(&corvanta);
+        CVScriptedPrompt prompt;
+        prompt.messageAnswers << CVPrompt::IDOK << c.saveAnswer;
+        const RunResult run = RunUpdate(fresh, server, [&](TfrmMain &, mTd &worker) {
+            worker.EndMainProgram = [name = requests.ServerName()](const QString &) {
+                switch (AskToClose(name)) {
+                case CVCloseAnswer::Closing: return CVEndResult::Ended;
+                case CVCloseAnswer::Refused: return CVEndResult::Refused;
+                default: return CVEndResult::NotRunning;
+                }
+            };
+        }, 15000, &prompt);
+        // The confirmation, then the map's own question: nothing was ended unasked.
+        ASSERT_EQ(run.messages.size(), 2);
+        EXPECT_EQ(run.messages.at(1), QStringLiteral("是否保存对“计划.cv”的更改？"));
+        EXPECT_EQ(run.reports.last(), c.last);
+        EXPECT_EQ(corvanta.isVisible(), !c.installed);
+        if (c.installed) {
+            EXPECT_EQ(CVUpdater::ReadCurrentVersion(fresh.AppDir()), QStringLiteral("2.0.0.0"));
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新没有安装：Corvanta 没有关闭"))) << run.info.toStdString();
+            EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        }
+        // The program that was closed is started again (the new stand-in): end it.
+        for (qint64 pid : ProcessesRunning(fresh.Path(QStringLiteral("Corvanta"))))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+}
+
+TEST_F(UpdateRunTest, CancelQuestionIsAnsweredBeforeAnythingIsInstalled)
+{
+    for (const int answer : {CVPrompt::IDYES, CVPrompt::IDNO}) {
+        SCOPED_TRACE(answer == CVPrompt::IDYES ? "Yes cancels" : "No goes on");
+        UpdateTestInstallation fresh;
+        Offer(fresh.GoodPackage());
+        const FolderSnapshot before = Snapshot(fresh.AppDir());
+        SlowCancelAnswer prompt;
+        QList<uint> reports;
+        prompt.reports = &reports;
+        prompt.cancelAnswer = answer;
+        prompt.messageAnswers << CVPrompt::IDOK;
+        const RunResult run = RunUpdate(fresh, server, [&](TfrmMain &form, mTd &worker) {
+            QObject::connect(&worker, &mTd::UpdateChange, &form, [&](uint m) {
+                reports << m;
+                // The user presses the cancel button as the download starts.
+                if (m == ucDownloadStart)
+                    QMetaObject::invokeMethod(form.Button1, &QPushButton::click, Qt::QueuedConnection);
+            }, Qt::BlockingQueuedConnection);
+        }, 15000, &prompt);
+        // While the question was open the download ended and the package was
+        // unpacked, but nothing was installed and no box opened over it.
+        EXPECT_TRUE(prompt.reportsWhileOpen.contains(ucUnpacking));
+        EXPECT_FALSE(prompt.reportsWhileOpen.contains(ucInstalling));
+        EXPECT_EQ(prompt.messages().first(), QStringLiteral("正在更新程序，您是要中止更新吗？"));
+        if (answer == CVPrompt::IDYES) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_FALSE(run.reports.contains(ucInstalling));
+            EXPECT_EQ(prompt.messages().size(), 1);
+            EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        } else {
+            EXPECT_EQ(run.reports.last(), uint(ucFinished));
+            EXPECT_EQ(CVUpdater::ReadCurrentVersion(fresh.AppDir()), QStringLiteral("2.0.0.0"));
+        }
+    }
+}
+
+TEST_F(UpdateRunTest, CancelDuringTheUnpackingAndAnEscapedExceptionLeaveTheFolderAsItWas)
+{
+    Offer(installation.GoodPackage());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const RunResult cancelled = RunUpdate(installation, server, [](TfrmMain &form, mTd &worker) {
+        QObject::connect(&worker, &mTd::UpdateChange, &form, [&form](uint m) {
+            if (m == ucUnpacking)
+                form.QuitUpdater();
+        }, Qt::BlockingQueuedConnection);
+    });
+    EXPECT_EQ(cancelled.exitCode, 0);
+    EXPECT_FALSE(cancelled.reports.contains(ucInstalling));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+
+    // A failure nobody foresaw, in the middle of the swap: undone and said.
+    int moves = 0;
+    const RunResult thrown = RunUpdate(installation, server, [&moves](TfrmMain &, mTd &worker) {
+        worker.MoveFile = [&moves](const QString &from, const QString &to) {
+            if (++moves == 3)
+                throw std::runtime_error("the disk went away");
+            return CVInstallation::RenamePath(from, to);
+        };
+    });
+    EXPECT_EQ(thrown.exitCode, 1);
+    EXPECT_EQ(thrown.info, Failure("程序内部错误"));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+}
+
+TEST_F(UpdateRunTest, ReadOnlyProgramFolderIsSaidAsSuch)
+{
+    Offer(installation.GoodPackage());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const QString dir = installation.AppDir();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    // The superuser writes anywhere, except into an immutable folder.
+    const bool immutable = ::geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
+    const RunResult run = RunUpdate(installation, server);
+    if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() == 0 && !immutable)
+        GTEST_SKIP() << "no immutable folders here";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.info, Failure("程序文件夹不可写"));
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+TEST(UpdaterWindow, SecondStartBringsTheWindowUpWithItsBalloon)
+{
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    form.SetTrayAvailable(true);
+    form.hide();
+    form.WMUserExists();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Balloons.last(), QStringLiteral("Corvanta 自动更新 已运行！"));
 }

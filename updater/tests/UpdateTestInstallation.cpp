@@ -60,6 +60,18 @@ FolderSnapshot Snapshot(const QString &dir)
     return snapshot;
 }
 
+void PrintTo(const FolderSnapshot &snapshot, std::ostream *out)
+{
+    *out << "{";
+    for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
+        const int colon = it.value().indexOf(':');
+        *out << "\n  " << it.key().toStdString();
+        if (colon > 0)
+            *out << " " << it.value().left(colon).toStdString() << " " << (it.value().size() - colon - 1) << " bytes";
+    }
+    *out << " }";
+}
+
 QString Sha256Hex(const QByteArray &data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());

@@ -21,6 +21,8 @@ QString StandInVersion();
 // Every file below dir (hidden ones included) as "<octal mode>:<bytes>"; folders as "name/" with empty bytes.
 using FolderSnapshot = QMap<QString, QByteArray>;
 FolderSnapshot Snapshot(const QString &dir);
+// Failures print each path with its mode and size, not every byte.
+void PrintTo(const FolderSnapshot &snapshot, std::ostream *out);
 
 QString Sha256Hex(const QByteArray &data);
 // An update list offering edition; sha256 "" leaves the element out.

@@ -7,6 +7,7 @@
 #include "UpdateStatus.h"
 #include "frmMain.h"
 
+#include "CVScriptedPrompt.h"
 #include "CVSite.h"
 #include "UrlRecorder.h"
 
@@ -134,10 +135,10 @@ TEST(UpdaterWindow, ProgressTickWaitsForTheOfferThenShowsSpeedAndPercentOn64BitS
     EXPECT_EQ(form.PBar->value(), 12); // 12.5 rounds to the even neighbour
     EXPECT_TRUE(form.Balloons.contains(QStringLiteral("正在下载更新文件包...")));
 
-    now += 500; // under a second: no speed yet
+    now += 500; // under a second: no speed yet, but the text already agrees with the bar
     form.DoWM_DownProgres(total, total / 4);
     form.Timer1Timer();
-    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("已下载 1536.00 MB, 完成 25%"));
     EXPECT_EQ(form.PBar->value(), 25);
 
     now += 1500; // two seconds after the start, 1.5 GiB received
@@ -146,14 +147,25 @@ TEST(UpdaterWindow, ProgressTickWaitsForTheOfferThenShowsSpeedAndPercentOn64BitS
     EXPECT_EQ(form.LastBytes, total / 4);
 }
 
-TEST(UpdaterWindow, CloseBoxHidesHomePageEntryOpensTheSiteFailureLeavesNothingToCancel)
+TEST(UpdaterWindow, CloseBoxHidesOnlyWithATrayHomePageEntryOpensTheSiteFailureLeavesNothingToCancel)
 {
     UrlRecorder browser({"http", "https"});
+    CVScriptedPrompt prompt;
     TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
     QSignalSpy quit(&form, &TfrmMain::Quit);
+    form.SetTrayAvailable(true);
     form.show();
     form.close(); // only hides: the updater keeps running in the tray
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_TRUE(prompt.messages().isEmpty());
+
+    // Without a tray the work must not go on unseen: closing asks to cancel.
+    form.SetTrayAvailable(false);
+    prompt.messageAnswers << CVPrompt::IDNO;
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("正在更新程序，您是要中止更新吗？")}));
     EXPECT_EQ(quit.count(), 0);
 
     form.W1->trigger();
@@ -162,7 +174,7 @@ TEST(UpdaterWindow, CloseBoxHidesHomePageEntryOpensTheSiteFailureLeavesNothingTo
     EXPECT_TRUE(form.C1->isEnabled());
     form.DoUpdateChange(ucFailed, QStringLiteral("下载失败"), QString(), QString(), QString(), QString(), 0);
     EXPECT_EQ(form.lblInfo->text(), QStringLiteral("更新失败：下载失败"));
-    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！"));
+    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！\n\r下载失败"));
     EXPECT_FALSE(form.C1->isEnabled());
     EXPECT_FALSE(form.Button1->isEnabled());
 }

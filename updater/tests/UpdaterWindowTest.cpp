@@ -2,12 +2,19 @@
 // progress; the screenshot goes into the test output folder.
 
 #include "UpdateStatus.h"
+#include "UpdateWorker.h"
+#include "UpdaterConst.h"
 #include "frmMain.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,4 +52,39 @@ TEST(UpdaterWindowOnScreen, OffersAVersionWithNotesAndProgress)
     const QImage shot = form.grab().toImage();
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/updater_window.png")));
     EXPECT_GT(shot.width(), 300);
+}
+
+TEST(UpdaterWindowOnScreen, FailureWithoutATrayStaysInTheWindowInChineseUntilClosed)
+{
+    ASSERT_TRUE(CVUpdater::LoadQtChineseTexts());
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    QSignalSpy quit(&form, &TfrmMain::Quit);
+    form.SetTrayAvailable(false);
+    form.DoUpdateChange(ucNewVersion, QStringLiteral("2.0.0.0"), QStringLiteral("2026-12-01"),
+                        QStringLiteral("修正了若干问题"), QStringLiteral("https://www.corvanta.example/dl/p.zip"),
+                        QString(), 0);
+    form.DoUpdateChange(ucFailed, QStringLiteral("程序文件夹不可写"), QString(), QString(), QString(), QString(), 0);
+    emit form.Worker()->Finished(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(1500); // the failure stays
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_EQ(form.lblInfo->text(), QStringLiteral("更新失败：程序文件夹不可写"));
+    EXPECT_EQ(form.Button1->text(), QStringLiteral("关闭(&C)"));
+
+    const QString folder = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QStringLiteral(CV_TEST_OUTPUT_DIR));
+    QDir().mkpath(folder);
+    EXPECT_TRUE(form.grab().toImage().save(folder + QStringLiteral("/updater_failure_without_tray.png")));
+
+    // A real box of the system shows Qt's Chinese buttons.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("自动更新"), QStringLiteral("正在更新程序，您是要中止更新吗？"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.show();
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    box.close();
+
+    form.close(); // the user has read it: closing ends the updater
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(quit.first().first().toInt(), 1);
 }

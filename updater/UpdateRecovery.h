@@ -1,0 +1,47 @@
+#pragma once
+// What both Corvanta and the updater do first at every start: repair an update
+// that was cut short in the program folder (see CVSwapTransaction) and remove
+// what an earlier run left behind. Costs one look at the folder when there is
+// nothing to do.
+
+#include "SwapTransaction.h"
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// The lock an update holds on its program folder's work folder while it
+// works: a start that finds it held leaves the folder alone. A lock whose
+// process is gone (killed) is taken over.
+class CVUpdateWorkLock
+{
+public:
+    explicit CVUpdateWorkLock(const QString &appDir);
+    bool TryLock();
+    bool IsLocked() const;
+    void Unlock();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+namespace CVUpdateRecovery {
+
+enum class Outcome {
+    NothingToDo,
+    Cleaned,    // left-overs of an earlier run removed
+    RolledBack, // an unfinished swap was undone: the old installation is back
+    Finished,   // an unfinished swap was completed: the new installation stands
+    Busy,       // an update is at work in the folder now
+    Failed,     // could not be repaired now; everything is kept for the next start
+};
+
+// Repairs the installation in appDir (ending in "/"). With removeLeftOvers the
+// downloads and staging folders of older updaters are removed too.
+Outcome Recover(const QString &appDir, bool removeLeftOvers = false, QString *detail = nullptr);
+
+// The same for the folder of the running program's own file; logs what it did.
+Outcome RecoverOwnProgramFolder(bool removeLeftOvers = false);
+
+} // namespace CVUpdateRecovery

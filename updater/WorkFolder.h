@@ -1,0 +1,36 @@
+#pragma once
+// The updater's own work folder inside the program folder. Everything an
+// update writes before its swap lives here, under names of its own, so that no
+// file of the installation is touched until the swap:
+//
+//   .cvupdate-work/package.zip   the downloaded package
+//   .cvupdate-work/staging/      the unpacked package
+//   .cvupdate-work/backup/       the files the swap replaced
+//   .cvupdate-work/journal       the swap's intent record, written before its first move
+//   .cvupdate-work/committed     the intent record once every move is done
+//
+// A lock file beside it tells a start of Corvanta or of the updater that an
+// update is at work and its folder must be left alone.
+
+#include <QString>
+
+namespace CVUpdater {
+
+// Every working name the updater makes in the program folder starts with this
+// (hidden, and refused as a package entry).
+inline constexpr char WorkPrefix[] = ".cvupdate-";
+inline constexpr char WorkFolderName[] = ".cvupdate-work";
+inline constexpr char WorkLockName[] = ".cvupdate-work.lock";
+inline constexpr char PackageFileInWork[] = "package.zip";
+inline constexpr char StagingFolderInWork[] = "staging";
+inline constexpr char BackupFolderInWork[] = "backup";
+inline constexpr char JournalInWork[] = "journal";
+inline constexpr char CommittedInWork[] = "committed";
+// Where the files an update replaced are kept until the next update succeeds.
+inline constexpr char BackupFolderName[] = "Old_Update";
+
+// appDir ends in "/"; the answers end in "/" for folders.
+inline QString WorkDir(const QString &appDir) { return appDir + QLatin1String(WorkFolderName) + QLatin1Char('/'); }
+inline QString WorkPath(const QString &appDir, const char *name) { return WorkDir(appDir) + QLatin1String(name); }
+
+} // namespace CVUpdater
