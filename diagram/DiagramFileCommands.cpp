@@ -4,7 +4,9 @@
 #include "CVFileValidators.h"
 #include "CVFolderFrameManager.h"
 #include "CVFrameManagerRegistry.h"
+#include "CVOpenProgress.h"
 #include "CVOwnership.h"
+#include "CVParsedMapCache.h"
 #include "CVPrompt.h"
 #include "DiagramFileNames.h"
 #include "FDiagram.h"
@@ -106,6 +108,24 @@ void TDMUI::SelectWindow(int index)
 
 void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
 {
+    // One read at a time: input other than the cancel button waits anyway.
+    if (TCVOpenProgress::Current())
+        return;
+    // The window shows the read's progress and can cancel it; a cancelled
+    // read leaves no window, no tab and nothing changed.
+    TCVOpenProgress progress(FIntfApp ? FIntfApp->GetStatusBar() : nullptr, AFileName);
+    try {
+        ReadDocFile(AFileName, OpenType, NoSave);
+    } catch (...) {
+        if (!progress.IsCancelled())
+            throw;
+        TCVParsedMapCache::Clear(); // the records of a map no one opens
+        ShowTip(QStringLiteral("已取消打开 [ %1 ]").arg(FileNamePart(AFileName)));
+    }
+}
+
+void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
+{
     const TCVFileValidator validate = CVValidatorOf(OpenType);
     if (!validate || !validate(AFileName))
         throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
@@ -136,6 +156,7 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         SelectWindow(open); // nothing is read again
         return;
     }
+    TCVWorkPulse::Beat(); // the file was checked: the last moment to stop before a window
 
     TCVFrameManagerClasses cls = CVFrameManagerClassOf(OpenType);
     if (cls.IsNull())
@@ -149,7 +170,10 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     if (OpenType == oftFolder)
         CopyFolderOptions(FImportFolderDlg, w->FrameManager);
     try {
+        // A half-built sheet is not painted while the window breathes.
+        w->setUpdatesEnabled(false);
         w->FrameManager->Open();
+        w->setUpdatesEnabled(true);
     } catch (...) {
         // No window holds a half-read map: Ctrl+S would write it over the
         // file. The reader's message reaches the caller.

@@ -80,8 +80,11 @@ public:
     QWidget *FocusEdit() const { return FFocusEdit; }
 
     // Brings a file or folder into the editor; raises CVError when it fails
-    // its kind's check or cannot be read.
+    // its kind's check or cannot be read. The status bar shows the read's
+    // progress; a read the user cancels raises nothing and leaves nothing.
     void OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
+    // OpenDocFile's work, under the progress that OpenDocFile shows.
+    void ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
     // The registry position of the window that shows the file or folder
     // (by any path that names it), -1 when none.
     int IsFileOpen(const QString &AFileName) const;

@@ -1,6 +1,7 @@
 #include "CVImportBuilder.h"
 
 #include "CVValueConvert.h"
+#include "CVWorkPulse.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
@@ -25,6 +26,7 @@ TORBMainNode *TCVImportBuilder::NewMainNode(TORBGraphicFrame *Frame, const QStri
 TORBChildNode *TCVImportBuilder::NewChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
                                               const TCVImportRules &Rules)
 {
+    TCVWorkPulse::Tick(); // before the topic: a cancelled read ends here
     auto *node = new TORBChildNode;
     node->SetFrame(Frame);
     TCVFont font = node->Font();
