@@ -23,6 +23,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 // The file name part of a path (a folder's own name, also when the path
@@ -126,8 +129,18 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
 
 void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
 {
-    const TCVFileValidator validate = CVValidatorOf(OpenType);
-    if (!validate || !validate(AFileName))
+    bool valid = false;
+    if (OpenType == oftCorvanta && FStartCheck.valid() && AFileName == FStartCheckPath) {
+        // Checked while the window was built: wait for it, the window alive.
+        std::future<bool> check = std::move(FStartCheck);
+        while (check.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            TCVWorkPulse::Beat();
+        valid = check.get(); // the check's own failure passes on
+    } else {
+        const TCVFileValidator validate = CVValidatorOf(OpenType);
+        valid = validate && validate(AFileName);
+    }
+    if (!valid)
         throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
 
     // A window of its own, or a new sheet of the active map as the import

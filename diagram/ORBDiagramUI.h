@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <future>
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -233,6 +235,11 @@ private:
     // The import dialogs keep their last choices between commands; the
     // save dialogs their last name (and the image export its filter entry).
     QPointer<TfrmImportFile> FImportFileDlg;
+    // The map named on the command line, checked (read in full) on a worker
+    // thread while the window is built; the start's open takes the result.
+    std::future<bool> FStartCheck;
+    QString FStartCheckPath;
+    static QString StartFile();
     QPointer<TfrmImportFolder> FImportFolderDlg;
     QString FSaveDlgName;
     QString FSavePicName;

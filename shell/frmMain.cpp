@@ -437,8 +437,10 @@ void TfrmMain::StartUpdater()
 void TfrmMain::tmrTimeTimer()
 {
     UpdateStatusPanels();
-    // Never before the window is painted and the first map is in it.
-    if (FChkUpdate && FStarted) {
+    // Never while the shown window waits to be painted or reads the first
+    // map: the updater's box would stand alone on the screen.
+    const bool starting = FOneInit && !FStarted;
+    if (FChkUpdate && !starting) {
         FChkUpdate = false;
         StartUpdater();
     }

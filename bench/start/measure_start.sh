@@ -17,11 +17,17 @@ runs=${3:-3}
 idle=${4:-0}
 display=${CV_BENCH_DISPLAY:-:45}
 
+# A display of our own: never one that another program serves.
+if [ -e "/tmp/.X11-unix/X${display#:}" ]; then
+    echo "display $display is in use; set CV_BENCH_DISPLAY to a free one" >&2
+    exit 2
+fi
 work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
 xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
+kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start on $display" >&2; exit 2; }
 export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 unset QT_QPA_PLATFORM
 
@@ -43,7 +49,8 @@ for run in $(seq "$runs"); do
     exposed=$(value exposed_ms "$report")
     sheet=$(value sheet_painted_ms "$report")
     window=$(value window "$report")
-    sleep 1
+    # What the open left behind settles first (freed records, the last repaint).
+    sleep 5
     cpu=""
     if [ "$idle" -gt 0 ]; then
         ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
