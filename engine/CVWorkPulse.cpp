@@ -16,6 +16,7 @@ struct TPulseState
     QElapsedTimer since;
     qint64 intervalMs = 40;
     std::atomic<qint64> ticks{0};
+    std::atomic<qint64> uncounted{0};
     bool calling = false;
 };
 
@@ -64,6 +65,17 @@ void TCVWorkPulse::Advance()
 {
     TPulseState &s = State();
     const qint64 n = s.ticks.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (n % kTicksPerLook != 0)
+        return;
+    if (QThread::currentThread() != s.thread || s.since.elapsed() < s.intervalMs)
+        return;
+    Call();
+}
+
+void TCVWorkPulse::AdvanceUncounted()
+{
+    TPulseState &s = State();
+    const qint64 n = s.uncounted.fetch_add(1, std::memory_order_relaxed) + 1;
     if (n % kTicksPerLook != 0)
         return;
     if (QThread::currentThread() != s.thread || s.since.elapsed() < s.intervalMs)

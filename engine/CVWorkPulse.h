@@ -33,6 +33,13 @@ public:
         if (s_active.load(std::memory_order_relaxed))
             Advance();
     }
+    // As Tick, for work that is not counted (reading a file before its
+    // topics are made).
+    static void Breathe()
+    {
+        if (s_active.load(std::memory_order_relaxed))
+            AdvanceUncounted();
+    }
     // Calls the listener now (on the installing thread), whatever the
     // interval: a step of the work that is about to take a while.
     static void Beat();
@@ -41,6 +48,7 @@ public:
 
 private:
     static void Advance();
+    static void AdvanceUncounted();
     static void Call();
 
     static std::atomic<bool> s_active;
