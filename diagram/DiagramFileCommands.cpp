@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -158,7 +159,12 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         if (target) {
             QObject *dlg = OpenType == oftFolder ? static_cast<QObject *>(FImportFolderDlg.data())
                                                  : static_cast<QObject *>(FImportFileDlg.data());
-            target->NewSheetByFileName(SheetNameOf(AFileName), AFileName, OpenType, nullptr, dlg);
+            {
+                // The half-built sheet is not painted while the window breathes.
+                target->setUpdatesEnabled(false);
+                const auto restore = qScopeGuard([target] { target->setUpdatesEnabled(true); });
+                target->NewSheetByFileName(SheetNameOf(AFileName), AFileName, OpenType, nullptr, dlg);
+            }
             target->SetIsChanged(true);
             return;
         }
@@ -185,8 +191,11 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     try {
         // A half-built sheet is not painted while the window breathes.
         w->setUpdatesEnabled(false);
+        const auto restore = qScopeGuard([&w] {
+            if (w)
+                w->setUpdatesEnabled(true);
+        });
         w->FrameManager->Open();
-        w->setUpdatesEnabled(true);
     } catch (...) {
         // No window holds a half-read map: Ctrl+S would write it over the
         // file. The reader's message reaches the caller.
