@@ -4,7 +4,9 @@
 #include "CVFileValidators.h"
 #include "CVFolderFrameManager.h"
 #include "CVFrameManagerRegistry.h"
+#include "CVOpenProgress.h"
 #include "CVOwnership.h"
+#include "CVParsedMapCache.h"
 #include "CVPrompt.h"
 #include "DiagramFileNames.h"
 #include "DiagramFileErrors.h"
@@ -19,8 +21,12 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -115,10 +121,36 @@ void TDMUI::SelectWindow(int index)
 
 void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
 {
-    const TCVFileValidator validate = CVValidatorOf(OpenType);
+    // One read at a time: input other than the cancel button waits anyway.
+    if (TCVOpenProgress::Current())
+        return;
+    // The window shows the read's progress and can cancel it; a cancelled
+    // read leaves no window, no tab and nothing changed.
+    TCVOpenProgress progress(FIntfApp ? FIntfApp->GetStatusBar() : nullptr, AFileName);
+    try {
+        ReadDocFile(AFileName, OpenType, NoSave);
+    } catch (...) {
+        if (!progress.IsCancelled())
+            throw;
+        TCVParsedMapCache::Clear(); // the records of a map no one opens
+        ShowTip(QStringLiteral("已取消打开 [ %1 ]").arg(FileNamePart(AFileName)));
+    }
+}
+
+void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
+{
     bool valid = false;
     try {
-        valid = validate && validate(AFileName);
+        if (OpenType == oftCorvanta && FStartCheck.valid() && AFileName == FStartCheckPath) {
+            // Checked while the window was built: wait for it, the window alive.
+            std::future<bool> check = std::move(FStartCheck);
+            while (check.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+                TCVWorkPulse::Beat();
+            valid = check.get(); // the check's own failure passes on
+        } else {
+            const TCVFileValidator validate = CVValidatorOf(OpenType);
+            valid = validate && validate(AFileName);
+        }
     } catch (const std::exception &error) {
         throw DiagramFileErrors::OpenFailed(AFileName, error);
     }
@@ -137,7 +169,12 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         if (TfrmDiagram *target = CurrentWindow()) {
             QObject *dlg = OpenType == oftFolder ? static_cast<QObject *>(FImportFolderDlg.data())
                                                  : static_cast<QObject *>(FImportFileDlg.data());
-            target->NewSheetByFileName(SheetNameOf(AFileName), AFileName, OpenType, nullptr, dlg);
+            {
+                // The half-built sheet is not painted while the window breathes.
+                target->setUpdatesEnabled(false);
+                const auto restore = qScopeGuard([target] { target->setUpdatesEnabled(true); });
+                target->NewSheetByFileName(SheetNameOf(AFileName), AFileName, OpenType, nullptr, dlg);
+            }
             target->SetIsChanged(true);
             return;
         }
@@ -148,6 +185,7 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         SelectWindow(open); // nothing is read again
         return;
     }
+    TCVWorkPulse::Beat(); // the file was checked: the last moment to stop before a window
 
     TCVFrameManagerClasses cls = CVFrameManagerClassOf(OpenType);
     if (cls.IsNull())
@@ -161,6 +199,12 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     if (OpenType == oftFolder)
         CopyFolderOptions(FImportFolderDlg, w->FrameManager);
     try {
+        // A half-built sheet is not painted while the window breathes.
+        w->setUpdatesEnabled(false);
+        const auto restore = qScopeGuard([&w] {
+            if (w)
+                w->setUpdatesEnabled(true);
+        });
         w->FrameManager->Open();
     } catch (const std::exception &error) {
         // No window holds a half-read map: Ctrl+S would write it over the

@@ -2,6 +2,7 @@
 
 #include "CVCategoryButtons.h"
 #include "CVFileAssociation.h"
+#include "CVFileValidators.h"
 #include "CVTopicHandOver.h"
 #include "DiagramSettings.h"
 #include "FAttrIcon.h"
@@ -44,6 +45,13 @@ bool refreshDesktopCaches = true;
 TDMUI::TDMUI(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DMUI"));
+    // Reading the command line's map overlaps building the window; the
+    // reader keeps what the check read (TCVParsedMapCache).
+    FStartCheckPath = StartFile();
+    if (!FStartCheckPath.isEmpty())
+        FStartCheck = std::async(std::launch::async, [path = FStartCheckPath] {
+            return ValidateCorvantaFile(path);
+        });
     CreateActions();
     CreateMenus();
     ConnectHandlers();
@@ -161,13 +169,19 @@ void TDMUI::OnSoftStart()
     association.SetRefreshDesktopCaches(refreshDesktopCaches);
     association.Assign();
 
-    const QStringList args =
-        startArguments.isEmpty() ? QCoreApplication::arguments() : startArguments;
-    const QString first = args.value(1);
-    if (!first.isEmpty() && QFileInfo(first).isFile())
+    const QString first = StartFile();
+    if (!first.isEmpty())
         OpenDocFile(first, oftCorvanta, false); // a failure reaches the default handler
     else
         actNewFileExecute();
+}
+
+QString TDMUI::StartFile()
+{
+    const QStringList args =
+        startArguments.isEmpty() ? QCoreApplication::arguments() : startArguments;
+    const QString first = args.value(1);
+    return !first.isEmpty() && QFileInfo(first).isFile() ? first : QString();
 }
 
 void TDMUI::HostPageChanged(int index)

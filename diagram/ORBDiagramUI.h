@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <future>
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -82,8 +84,11 @@ public:
     QWidget *FocusEdit() const { return FFocusEdit; }
 
     // Brings a file or folder into the editor; raises CVError when it fails
-    // its kind's check or cannot be read.
+    // its kind's check or cannot be read. The status bar shows the read's
+    // progress; a read the user cancels raises nothing and leaves nothing.
     void OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
+    // OpenDocFile's work, under the progress that OpenDocFile shows.
+    void ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
     // The registry position of the window that shows the file or folder
     // (by any path that names it), -1 when none.
     int IsFileOpen(const QString &AFileName) const;
@@ -237,6 +242,11 @@ private:
     // The import dialogs keep their last choices between commands; the
     // save dialogs their last name (and the image export its filter entry).
     QPointer<TfrmImportFile> FImportFileDlg;
+    // The map named on the command line, checked (read in full) on a worker
+    // thread while the window is built; the start's open takes the result.
+    std::future<bool> FStartCheck;
+    QString FStartCheckPath;
+    static QString StartFile();
     QPointer<TfrmImportFolder> FImportFolderDlg;
     QString FSaveDlgName;
     QString FSavePicName;

@@ -122,6 +122,7 @@ void TORBFrameBox::SetFrame(TORBGraphicFrame *frame)
         return;
     m_pointer.Cancel();
     m_pointer.Reset();
+    m_middlePan = false;
     if (m_frame) {
         m_frame->RemoveListener(this);
         if (m_frame->Owner() == this)
@@ -180,13 +181,41 @@ int TORBFrameBox::ClientHeight() const
     return viewport()->height();
 }
 
-void TORBFrameBox::ScrollByWheel(int wheelDelta)
+void TORBFrameBox::ScrollByWheel(int wheelDelta, Qt::Orientation orientation)
 {
+    if (orientation == Qt::Horizontal) {
+        const int pos = HorzPosition();
+        SetHorzPosition(wheelDelta > 0 ? qMax(0, pos - WheelStep) : pos + WheelStep);
+        return;
+    }
     const int pos = VertPosition();
     if (wheelDelta > 0)
         SetVertPosition(pos - WheelStep <= 0 ? 0 : pos - WheelStep);
     else
         SetVertPosition(pos + WheelStep);
+}
+
+void TORBFrameBox::EnsureVisible(const QRect &sheetRect)
+{
+    if (sheetRect.isEmpty())
+        return;
+    const QRect want = sheetRect.adjusted(-VisibleMargin, -VisibleMargin, VisibleMargin, VisibleMargin);
+    const QRect view(ScrollPosition(), QSize(ClientWidth(), ClientHeight()));
+    auto axis = [](int pos, int extent, int lo, int hi) {
+        if (hi - lo > extent || lo < pos)
+            return lo; // the start of a rectangle too large to show whole
+        if (hi > pos + extent)
+            return hi - extent;
+        return pos;
+    };
+    SetScrollPosition(QPoint(axis(view.left(), view.width(), want.left(), want.right() + 1),
+                             axis(view.top(), view.height(), want.top(), want.bottom() + 1)));
+}
+
+void TORBFrameBox::KeepSelectionVisible()
+{
+    if (TORBGraphicNode *node = m_frame ? m_frame->SelNode() : nullptr)
+        EnsureVisible(node->BoundsRect());
 }
 
 void TORBFrameBox::UpdateScrollBars()
@@ -300,6 +329,10 @@ bool TORBFrameBox::IsDoubleClickPress(const QMouseEvent *event)
 void TORBFrameBox::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    if (event->button() == Qt::MiddleButton) {
+        StartMiddlePan(event);
+        return;
+    }
     TMouseButton button;
     if (!ButtonOf(event->button(), button))
         return;
@@ -313,6 +346,10 @@ void TORBFrameBox::mousePressEvent(QMouseEvent *event)
 void TORBFrameBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
+    if (event->button() == Qt::MiddleButton) {
+        StartMiddlePan(event);
+        return;
+    }
     if (m_skipDoubleClickEvent) {
         // Its press was already taken as the double click.
         m_skipDoubleClickEvent = false;
@@ -330,6 +367,15 @@ void TORBFrameBox::mouseDoubleClickEvent(QMouseEvent *event)
 void TORBFrameBox::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
+    if (m_middlePan) {
+        if (!(event->buttons() & Qt::MiddleButton)) {
+            EndMiddlePan(); // released outside the window
+        } else {
+            // The grabbed sheet point stays under the pointer.
+            SetScrollPosition(m_middleGrab - event->position().toPoint());
+            return;
+        }
+    }
     m_lastGlobalPointer = event->globalPosition().toPoint();
     m_pointer.Move(ShiftOf(event->modifiers(), event->buttons()), event->position().toPoint(),
                    m_lastGlobalPointer);
@@ -338,6 +384,10 @@ void TORBFrameBox::mouseMoveEvent(QMouseEvent *event)
 void TORBFrameBox::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    if (event->button() == Qt::MiddleButton) {
+        EndMiddlePan();
+        return;
+    }
     TMouseButton button;
     if (!ButtonOf(event->button(), button))
         return;
@@ -345,6 +395,25 @@ void TORBFrameBox::mouseReleaseEvent(QMouseEvent *event)
     m_lastGlobalPointer = event->globalPosition().toPoint();
     m_pointer.Release(button, ShiftOf(event->modifiers(), event->buttons()),
                       event->position().toPoint(), m_lastGlobalPointer);
+}
+
+void TORBFrameBox::StartMiddlePan(const QMouseEvent *event)
+{
+    // The middle button grabs the sheet wherever it is pressed; not while
+    // the left button drags a topic or the background.
+    if (m_middlePan || !m_frame || (event->buttons() & Qt::LeftButton))
+        return;
+    m_middlePan = true;
+    m_middleGrab = ClientToSheet(event->position().toPoint());
+    ApplyCursor(Qt::SizeAllCursor);
+}
+
+void TORBFrameBox::EndMiddlePan()
+{
+    if (!m_middlePan)
+        return;
+    m_middlePan = false;
+    ApplyCursor(m_pointer.Cursor());
 }
 
 void TORBFrameBox::ApplyCursor(Qt::CursorShape shape)
@@ -385,10 +454,27 @@ bool TORBFrameBox::viewportEvent(QEvent *event)
 
 void TORBFrameBox::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
+    const QPoint angle = event->angleDelta();
+    // Shift turns the vertical wheel sideways; a tilt or a horizontal wheel
+    // scrolls sideways anyway.
+    const bool sideways = angle.y() == 0 || (event->modifiers() & Qt::ShiftModifier);
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
     if (delta == 0) {
-        // Vertical scrolling only.
         event->ignore();
+        return;
+    }
+    if (sideways) {
+        event->accept();
+        if (qAbs(delta) >= kWheelNotch) {
+            m_wheelRestX = 0;
+            ScrollByWheel(delta, Qt::Horizontal);
+            return;
+        }
+        m_wheelRestX += delta;
+        if (qAbs(m_wheelRestX) >= kWheelNotch) {
+            ScrollByWheel(m_wheelRestX, Qt::Horizontal);
+            m_wheelRestX = 0;
+        }
         return;
     }
     if (OnMouseWheel) {
@@ -420,8 +506,13 @@ void TORBFrameBox::keyPressEvent(QKeyEvent *event)
     if (const int code = ArrowKeyCode(event->key())) {
         // The sheet navigates; the box never scrolls on an arrow key.
         event->accept();
-        if (OnKey)
+        if (OnKey) {
+            // The handler's click may close the sheet and its view.
+            const QPointer<TORBFrameBox> self(this);
             OnKey(this, code);
+            if (self)
+                KeepSelectionVisible();
+        }
         return;
     }
     if (!event->text().isEmpty() && OnKeyPress) {
@@ -447,14 +538,17 @@ void TORBFrameBox::focusOutEvent(QFocusEvent *event)
     // The in-place editor is part of the box; anything else ends a drag or
     // a pan in progress and restores the cursor.
     QWidget *now = QApplication::focusWidget();
-    if (!now || !isAncestorOf(now))
+    if (!now || !isAncestorOf(now)) {
         m_pointer.Cancel();
+        EndMiddlePan();
+    }
 }
 
 void TORBFrameBox::hideEvent(QHideEvent *event)
 {
     QAbstractScrollArea::hideEvent(event);
     m_pointer.Cancel();
+    EndMiddlePan();
     m_balloon->HideHint();
 }
 

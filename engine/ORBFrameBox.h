@@ -4,7 +4,8 @@
 // meets the exposed area (lines first, then topics back to front, each
 // clipped to its bounds), finds the topic under the pointer and replays the
 // class library's mouse sequence on it (TORBSheetPointer), hands the four
-// arrow keys to the sheet's navigation instead of scrolling, and hosts the
+// arrow keys to the sheet's navigation (and then scrolls the current topic
+// into view), pans with the middle button as with a background drag, and hosts the
 // in-place editor, the balloon hint, the dotted drag rectangle and the drag
 // ghost. The scroll ranges are the sheet's; a sheet point is a viewport
 // point plus the scroll position.
@@ -56,9 +57,18 @@ public:
     int ClientHeight() const;
 
     // One wheel notch scrolls vertically by this many pixels: up to no less
-    // than 0, down as far as the range allows.
+    // than 0, down as far as the range allows. The horizontal wheel, and the
+    // vertical one with Shift held, scroll sideways by the same step
+    // (a turn away from the user, or to the left, goes left).
     static constexpr int WheelStep = 20;
-    void ScrollByWheel(int wheelDelta);
+    void ScrollByWheel(int wheelDelta, Qt::Orientation orientation = Qt::Vertical);
+    // Scrolls as little as it takes to show sheetRect with a small margin
+    // (its top-left corner first when it is larger than the view).
+    void EnsureVisible(const QRect &sheetRect);
+    // The margin EnsureVisible keeps between the rectangle and the edges.
+    static constexpr int VisibleMargin = 20;
+    // Whether the middle button is panning the sheet now.
+    bool IsMiddlePanning() const { return m_middlePan; }
 
     // Background colour of the sheet.
     TColor Color() const { return m_color; }
@@ -66,7 +76,8 @@ public:
 
     // --- events -----------------------------------------------------------------
     // Arrow keys (Key 37 left, 38 up, 39 right, 40 down); they never scroll
-    // the box, and are dropped when no handler is set.
+    // the box by themselves, and are dropped when no handler is set. After
+    // the handler the box shows the sheet's current topic.
     using TOnFrameBoxKey = std::function<void(TORBFrameBox *Sender, int Key)>;
     TOnFrameBoxKey OnKey;
     // Character keys (Enter is '\r'); setting Key to null swallows the key.
@@ -128,6 +139,10 @@ private:
     void EditTextEdited(const QString &text);
     void RepaintSheetRect(const QRect &sheetRect);
     bool IsDoubleClickPress(const QMouseEvent *event);
+    void StartMiddlePan(const QMouseEvent *event);
+    void EndMiddlePan();
+    // After an arrow key: the current topic, wherever the navigation put it.
+    void KeepSelectionVisible();
     void ShowToolTip(QEvent *event);
 
     TORBGraphicFrame *m_frame = nullptr;
@@ -140,6 +155,11 @@ private:
     QRect m_shownDragRect;
     QPoint m_lastGlobalPointer;
     int m_wheelRest = 0;
+    int m_wheelRestX = 0;
+    // Dragging with the middle button grabs the sheet at this sheet point,
+    // as a background drag does, wherever the press lands.
+    bool m_middlePan = false;
+    QPoint m_middleGrab;
     // The class library's double click replaces the second press; Qt sends
     // the press and then a double-click event.
     Qt::MouseButton m_lastPressButton = Qt::NoButton;

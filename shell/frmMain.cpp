@@ -25,6 +25,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -38,6 +40,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 TfrmMain *frmMain = nullptr;
 
@@ -409,7 +412,10 @@ void TfrmMain::StartUpdater()
 void TfrmMain::tmrTimeTimer()
 {
     UpdateStatusPanels();
-    if (FChkUpdate) {
+    // Never while the shown window waits to be painted or reads the first
+    // map: the updater's box would stand alone on the screen.
+    const bool starting = FOneInit && !FStarted;
+    if (FChkUpdate && !starting) {
         FChkUpdate = false;
         StartUpdater();
     }
@@ -466,12 +472,46 @@ void TfrmMain::CheckSoftStart()
         return;
     FOneInit = true;
     // Sent from the event loop, not from inside a resize or show.
-    QMetaObject::invokeMethod(
-        this, [] {
-            if (ORBSDIManager)
-                ORBSDIManager->Notify(stStart, nullptr);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TfrmMain::SendSoftStart, Qt::QueuedConnection);
+}
+
+void TfrmMain::SendSoftStart()
+{
+    // The editor may read a large map now: the window is painted first, so
+    // that it never stands black while the map is read. The window system
+    // may take a moment to show it.
+    if (FStartSent)
+        return;
+    if (!FStartWait.isValid())
+        FStartWait.start();
+    const bool exposed = windowHandle() && windowHandle()->isExposed();
+    if (!exposed && windowHandle() && FStartWait.elapsed() < 2000) {
+        if (!FWaitingForExpose) {
+            FWaitingForExpose = true;
+            windowHandle()->installEventFilter(this);
+            // A window system that never says: start anyway.
+            QTimer::singleShot(2000, this, [this] {
+                if (FWaitingForExpose)
+                    SendSoftStart();
+            });
+        }
+        return;
+    }
+    if (FWaitingForExpose) {
+        FWaitingForExpose = false;
+        if (windowHandle())
+            windowHandle()->removeEventFilter(this);
+    }
+    FStartSent = true;
+    repaint();
+    try {
+        if (ORBSDIManager)
+            ORBSDIManager->Notify(stStart, nullptr);
+    } catch (...) {
+        FStarted = true; // the failure's message comes from the default handler
+        throw;
+    }
+    FStarted = true;
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -491,6 +531,15 @@ void TfrmMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         CheckSoftStart();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window came on screen: start once it has been painted.
+    if (FWaitingForExpose && watched == windowHandle() && event->type() == QEvent::Expose
+        && windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, &TfrmMain::SendSoftStart, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TfrmMain::event(QEvent *event)

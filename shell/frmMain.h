@@ -7,6 +7,7 @@
 
 #include "ORBInterface.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPoint>
 
@@ -74,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
@@ -91,6 +93,13 @@ private:
     QPoint FTabSetPoint;
     bool FOneInit = false;
     bool FChkUpdate = false;
+    // The start notification has been handled (the map of the command line
+    // read): the update check may show its box from now on.
+    bool FStarted = false;
+    void SendSoftStart();
+    QElapsedTimer FStartWait;
+    bool FWaitingForExpose = false;
+    bool FStartSent = false;
     CVPtr<ICVApplication> FIntfApp;
     CVPtr<ICVServices> FIntfServices;
     std::unique_ptr<TORBPluginManager> FPluginManager;

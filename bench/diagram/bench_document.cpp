@@ -80,6 +80,8 @@ TfrmMain *StartEditor(const QString &folder)
         plugins += "[" + QByteArray(module) + "]\nName=" + file.toUtf8() + "\nIsPackaged=1\n\n";
     }
     WriteFile(folder + QStringLiteral("CVPlugin.ini"), plugins);
+    // The icon palette the editor reads at its start (without it, a warning box waits).
+    QFile::link(QStringLiteral(CV_INSTALL_DIR "/DiagramRes"), folder + QStringLiteral("DiagramRes"));
     TDMUI::SetStartArguments({QStringLiteral("Corvanta")});
     TDMUI::SetRefreshDesktopCaches(false);
     auto *main = new TfrmMain;

@@ -8,6 +8,8 @@
 #include "ORBFrameBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -179,6 +182,105 @@ static void BM_ViewDragMoveRepaint100k(benchmark::State &state)
     DragMove(state, true);
 }
 BENCHMARK(BM_ViewDragMoveRepaint100k)->Unit(benchmark::kMicrosecond);
+
+// Frames of moving about a 100,000-topic map: each iteration is one input
+// event sent to the view and the repaint it causes (the event loop run until
+// the view is painted), as a frame on screen.
+namespace {
+
+void SendKey(QWidget *box, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+}
+
+void SendWheel(QWidget *viewport, const QPoint &angle, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint pos(viewport->width() / 2, viewport->height() / 2);
+    QWheelEvent e(pos, viewport->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &e);
+}
+
+void SendMiddle(QWidget *viewport, QEvent::Type type, const QPoint &pos)
+{
+    QMouseEvent e(type, pos, viewport->mapToGlobal(pos),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::MiddleButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
+} // namespace
+
+// An arrow key: the sheet's navigation selects the next topic and the view
+// scrolls to keep it in sight, then repaints. A random walk, mostly down and
+// to the right, so that many moves leave the view.
+static void BM_ViewKeyMoveFrame100k(benchmark::State &state)
+{
+    Sheet &s = SharedSheet(true);
+    QRandomGenerator rng(17);
+    s.frame->SetSelNode(s.nodes.value(0));
+    s.box->SetScrollPosition(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    qint64 scrolled = 0;
+    for (auto _ : state) {
+        const int r = int(rng.bounded(100));
+        const int key = r < 45 ? Qt::Key_Down : r < 75 ? Qt::Key_Right : r < 90 ? Qt::Key_Left : Qt::Key_Up;
+        const QPoint before = s.box->ScrollPosition();
+        SendKey(s.box.get(), key);
+        QCoreApplication::processEvents();
+        if (s.box->ScrollPosition() != before)
+            ++scrolled;
+        TORBGraphicNode *sel = s.frame->SelNode();
+        if (!sel || !QRect(s.box->ScrollPosition(), s.box->viewport()->size()).contains(sel->BoundsRect())) {
+            state.SkipWithError("the selected topic left the view");
+            break;
+        }
+    }
+    state.counters["scrolled"] = benchmark::Counter(double(scrolled), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ViewKeyMoveFrame100k)->Unit(benchmark::kMillisecond);
+
+// One wheel notch, vertical or (with Shift) sideways, and the repaint.
+static void BM_ViewWheelFrame100k(benchmark::State &state)
+{
+    Sheet &s = SharedSheet(true);
+    QRandomGenerator rng(19);
+    s.box->SetScrollPosition(RandomView(s, rng));
+    QCoreApplication::processEvents();
+    QWidget *vp = s.box->viewport();
+    int i = 0;
+    for (auto _ : state) {
+        const bool sideways = i % 2 != 0;
+        const int turn = (i / 2) % 40 < 20 ? -120 : 120; // out and back
+        SendWheel(vp, QPoint(0, turn), sideways ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        ++i;
+    }
+}
+BENCHMARK(BM_ViewWheelFrame100k)->Unit(benchmark::kMillisecond);
+
+// A pointer move while the middle button drags the sheet, and the repaint.
+static void BM_ViewMiddlePanFrame100k(benchmark::State &state)
+{
+    Sheet &s = SharedSheet(true);
+    QRandomGenerator rng(23);
+    s.box->SetScrollPosition(RandomView(s, rng) + QPoint(400, 400));
+    QCoreApplication::processEvents();
+    QWidget *vp = s.box->viewport();
+    const QPoint start(vp->width() / 2, vp->height() / 2);
+    SendMiddle(vp, QEvent::MouseButtonPress, start);
+    int i = 0;
+    for (auto _ : state) {
+        // A circle of 300 pixels, 30 pixels a move.
+        const double a = (i++ % 63) * 0.1;
+        SendMiddle(vp, QEvent::MouseMove, start + QPoint(int(300 * std::cos(a)), int(300 * std::sin(a))));
+        QCoreApplication::processEvents();
+    }
+    SendMiddle(vp, QEvent::MouseButtonRelease, start);
+}
+BENCHMARK(BM_ViewMiddlePanFrame100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -46,8 +46,25 @@ void TCVMapFolderModel::SetFolder(const QString &folder)
     beginResetModel();
     FEntries.clear();
     endResetModel();
-    if (!FFolder.isEmpty())
+    if (FWatching && !FFolder.isEmpty())
         FWatcher->addPath(FFolder);
+    Rescan();
+}
+
+void TCVMapFolderModel::SetWatching(bool on)
+{
+    if (on == FWatching)
+        return;
+    FWatching = on;
+    if (!on) {
+        FRescan->stop();
+        if (!FWatcher->directories().isEmpty())
+            FWatcher->removePaths(FWatcher->directories());
+        return;
+    }
+    if (FFolder.isEmpty())
+        return;
+    FWatcher->addPath(FFolder);
     Rescan();
 }
 

@@ -26,6 +26,11 @@ public:
 
     // Lists folder (read in the background; Loaded follows).
     void SetFolder(const QString &folder);
+    // Whether the folder listed is watched for changes (the only folder
+    // watched); turning it on reads the folder again, as changes made
+    // meanwhile went unheard. On from creation.
+    void SetWatching(bool on);
+    bool IsWatching() const { return FWatching; }
     QString Folder() const { return FFolder; }
     QString FilePath(const QModelIndex &index) const;
     bool IsFolder(const QModelIndex &index) const;
@@ -52,6 +57,7 @@ private:
     QString FFolder;
     QVector<Entry> FEntries;
     quint64 FGeneration = 0;
+    bool FWatching = true;
     QFileSystemWatcher *FWatcher;
     QTimer *FRescan;
     QIcon FFileIcon, FFolderIcon;

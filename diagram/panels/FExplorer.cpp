@@ -65,8 +65,14 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
 
     FolderModel = new QFileSystemModel(this);
     FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    // The tree would watch every folder it has read, from "/" down to the
+    // home folder, and wake the program at every change in any of them:
+    // only the folder shown is watched, by the list, and only while the
+    // panel is shown.
+    FolderModel->setOption(QFileSystemModel::DontWatchForChanges, true);
     FolderModel->setRootPath(QStringLiteral("/"));
     FileModel = new TCVMapFolderModel(this); // names are edited in place
+    FileModel->SetWatching(false);
 
     Splitter1 = new TGripSplitter(Qt::Vertical, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -168,9 +174,16 @@ void TfrmExplorer::tvListChange(const QModelIndex &current)
     }
 }
 
+void TfrmExplorer::hideEvent(QHideEvent *event)
+{
+    TORBSidePanel::hideEvent(event);
+    FileModel->SetWatching(false);
+}
+
 void TfrmExplorer::showEvent(QShowEvent *event)
 {
     TORBSidePanel::showEvent(event);
+    FileModel->SetWatching(true);
     // The stored folder, read again at every show; an unreadable file or a
     // folder that is gone leaves the tree where it is.
     const QString stored = CVIniFile(SettingsFileName(), CVIniScope::UserSettings).ReadString(kSection, kKey);

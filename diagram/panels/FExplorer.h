@@ -3,7 +3,9 @@
 // folder's maps; a double click opens a map (a failure shows its message).
 // The folder last browsed is kept as ExplorerPath in [Normal] of
 // "Corvanta.ini" in the program folder: read each time the panel is shown,
-// written at exit only when this run recorded a folder.
+// written at exit only when this run recorded a folder. Only the folder
+// the list shows is watched for changes, and nothing while the panel is
+// hidden.
 
 #include "ORBSidePanel.h"
 
@@ -45,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void tvListChange(const QModelIndex &current);

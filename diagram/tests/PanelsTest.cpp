@@ -44,12 +44,15 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -704,4 +707,74 @@ TEST_F(PanelsTest, MissingSampleFolderLeavesAnEmptyTree)
     TfrmDemo d;
     EXPECT_EQ(d.stv->model(), nullptr);
     d.OpenItem(QModelIndex()); // nothing to open, nothing happens
+}
+
+namespace {
+
+// The inodes the process watches through inotify, from /proc/self/fdinfo.
+QSet<quint64> WatchedInodes()
+{
+    QSet<quint64> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget().indexOf(QLatin1String("inotify")) < 0
+            && QFile::symLinkTarget(fds.filePath(fd)).indexOf(QLatin1String("inotify")) < 0)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            const int at = line.indexOf(" ino:");
+            if (!line.startsWith("inotify") || at < 0)
+                continue;
+            const QByteArray hex = line.mid(at + 5).split(' ').value(0);
+            inodes.insert(hex.toULongLong(nullptr, 16));
+        }
+    }
+    return inodes;
+}
+
+quint64 InodeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+} // namespace
+
+TEST_F(PanelsTest, TheExplorerWatchesOnlyTheFolderItShowsAndNothingWhileHidden)
+{
+    CreateMain();
+    const QString a = folder.File(QStringLiteral("tree/a"));
+    const QString b = folder.File(QStringLiteral("tree/a/b"));
+    QDir().mkpath(b);
+    TfrmExplorer *e = frmExplorer;
+    auto listed = [e] { return e->lvList->model()->rowCount(e->lvList->rootIndex()); };
+
+    e->show();
+    ASSERT_TRUE(e->SetFolder(a));
+    Spin(50);
+    // Shown: the folder it shows, nothing above it, nothing else.
+    EXPECT_EQ(WatchedInodes(), QSet<quint64>{InodeOf(a)});
+    ASSERT_TRUE(e->SetFolder(b));
+    Spin(50);
+    EXPECT_EQ(WatchedInodes(), QSet<quint64>{InodeOf(b)});
+
+    // Hidden: nothing at all, and changes go unheard...
+    e->hide();
+    Spin(50);
+    EXPECT_TRUE(WatchedInodes().isEmpty()) << WatchedInodes().size();
+    folder.WriteFile(QStringLiteral("tree/a/b/late.cv"), "");
+    Spin(400);
+    EXPECT_EQ(listed(), 0);
+    // ...until it is shown again: the folder is read afresh and watched.
+    e->show();
+    WaitForRows(listed, 1);
+    EXPECT_EQ(listed(), 1);
+    EXPECT_EQ(WatchedInodes(), QSet<quint64>{InodeOf(b)});
+    folder.WriteFile(QStringLiteral("tree/a/b/later.cv"), "");
+    WaitForRows(listed, 2);
+    EXPECT_EQ(listed(), 2);
 }

@@ -1,5 +1,5 @@
-// The sheet view's keyboard: arrow-key navigation (never scrolling), the
-// key-press handler, and the wheel.
+// The sheet view's keyboard: arrow-key navigation (the view follows the
+// selected topic), the key-press handler, the wheel and the middle button.
 
 #include "ViewFixture.h"
 
@@ -74,14 +74,51 @@ TEST_F(KeysTest, ArrowKeysFollowTheNavigationTable)
         {"L2", Qt::Key_Up, "L1"},
         {"R1a", Qt::Key_Right, "R1a"}, // no children
     };
-    const QPoint scroll = box->ScrollPosition();
     for (const auto &c : cases) {
         frame->SetSelNode(Named(c.from));
         QTest::keyClick(box.get(), c.key);
         ASSERT_NE(frame->SelNode(), nullptr);
         EXPECT_EQ(frame->SelNode()->Text(), QString(c.to)) << c.from << " key " << c.key;
-        EXPECT_EQ(box->ScrollPosition(), scroll) << "arrow keys never scroll";
+        const QRect view(box->ScrollPosition(), vp()->size());
+        EXPECT_TRUE(view.contains(frame->SelNode()->BoundsRect())) << c.from << " key " << c.key;
     }
+}
+
+TEST_F(KeysTest, AKeyMoveScrollsTheSelectedTopicIntoViewAsLittleAsItTakes)
+{
+    // 20 pixels are kept clear around the topic.
+    const int m = TORBFrameBox::VisibleMargin;
+    const int W = vp()->width(), H = vp()->height();
+    const struct
+    {
+        QPoint scroll;
+        const char *from;
+        Qt::Key key;
+        QPoint expected; // the scroll position afterwards
+    } cases[] = {
+        // L1 (300,450 100x30) left of and below the view.
+        {QPoint(450, 200), "R", Qt::Key_Left, QPoint(300 - m, 480 + m - H)},
+        // R1a (900,450) right of and below it.
+        {QPoint(450, 200), "R1", Qt::Key_Right, QPoint(1000 + m - W, 480 + m - H)},
+        {QPoint(0, 0), "R1", Qt::Key_Right, QPoint(1000 + m - W, 480 + m - H)},
+        // Already in view: the view stays where it is.
+        {QPoint(620, 400), "R1", Qt::Key_Down, QPoint(620, 400)}, // R2 at 700,550
+        // Up and left of the view: its top-left corner comes in.
+        {QPoint(1500, 1500), "R2", Qt::Key_Up, QPoint(700 - m, 450 - m)},
+    };
+    for (const auto &c : cases) {
+        box->SetScrollPosition(c.scroll);
+        frame->SetSelNode(Named(c.from));
+        QTest::keyClick(box.get(), c.key);
+        EXPECT_EQ(box->ScrollPosition(), c.expected) << c.from << " key " << c.key;
+    }
+
+    // A key that moves nothing still brings the selected topic back.
+    box->SetScrollPosition(QPoint(2000, 2000));
+    frame->SetSelNode(Named("R1a"));
+    QTest::keyClick(box.get(), Qt::Key_Right);
+    EXPECT_EQ(frame->SelNode(), r1a);
+    EXPECT_TRUE(QRect(box->ScrollPosition(), vp()->size()).contains(r1a->BoundsRect()));
 }
 
 TEST_F(KeysTest, NavigationSkipsHiddenTopicsAndCtrlExtendsTheSelection)
@@ -155,10 +192,7 @@ TEST_F(KeysTest, AWheelNotchScrollsVerticallyByTwentyPixels)
     box->SetVertPosition(15);
     turn(QPoint(0, 120));
     EXPECT_EQ(box->VertPosition(), 0);
-    // Horizontal turns do nothing; fine-grained deltas step once a notch
-    // has gathered.
-    turn(QPoint(120, 0));
-    EXPECT_EQ(box->ScrollPosition(), QPoint(50, 0));
+    // Fine-grained deltas step once a notch has gathered.
     for (int i = 0; i < 3; ++i)
         turn(QPoint(0, -40));
     EXPECT_EQ(box->VertPosition(), 20);
@@ -171,4 +205,71 @@ TEST_F(KeysTest, AWheelNotchScrollsVerticallyByTwentyPixels)
     turn(QPoint(0, -120));
     EXPECT_EQ(deltas, QList<int>{-120});
     EXPECT_EQ(box->VertPosition(), 20);
+}
+
+TEST_F(KeysTest, TheHorizontalWheelAndShiftWithTheWheelScrollSideways)
+{
+    const struct
+    {
+        QPoint angle;
+        Qt::KeyboardModifiers mods;
+        QPoint expected; // from (200, 100)
+    } cases[] = {
+        {QPoint(0, -120), Qt::ShiftModifier, QPoint(220, 100)},
+        {QPoint(0, 120), Qt::ShiftModifier, QPoint(180, 100)},
+        {QPoint(-120, 0), Qt::NoModifier, QPoint(220, 100)},
+        {QPoint(120, 0), Qt::NoModifier, QPoint(180, 100)},
+        {QPoint(0, -360), Qt::ShiftModifier, QPoint(220, 100)}, // one step a turn
+        {QPoint(0, -120), Qt::NoModifier, QPoint(200, 120)},    // without Shift: down
+    };
+    for (const auto &c : cases) {
+        box->SetScrollPosition(QPoint(200, 100));
+        const QPoint at(50, 50);
+        QWheelEvent e(at, vp()->mapToGlobal(at), QPoint(), c.angle, Qt::NoButton, c.mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp(), &e);
+        EXPECT_EQ(box->ScrollPosition(), c.expected) << c.angle.x() << "," << c.angle.y();
+    }
+    // Never left of the sheet's start; fine-grained turns gather to a notch.
+    box->SetScrollPosition(QPoint(10, 100));
+    auto tilt = [&](int x) {
+        const QPoint at(50, 50);
+        QWheelEvent e(at, vp()->mapToGlobal(at), QPoint(), QPoint(x, 0), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp(), &e);
+    };
+    tilt(120);
+    EXPECT_EQ(box->HorzPosition(), 0);
+    tilt(-60);
+    EXPECT_EQ(box->HorzPosition(), 0);
+    tilt(-60);
+    EXPECT_EQ(box->HorzPosition(), 20);
+}
+
+TEST_F(KeysTest, DraggingWithTheMiddleButtonPansWhereverItStarts)
+{
+    for (const bool onTopic : {true, false}) {
+        box->SetScrollPosition(QPoint(600, 400));
+        frame->SetSelNode(r2);
+        const QPoint from = onTopic ? In(r1, 10, 10) : At(650, 620);
+        ASSERT_EQ(frame->NodeAt(box->ClientToSheet(from)) != nullptr, onTopic);
+        Press(from, Qt::NoModifier, Qt::MiddleButton);
+        EXPECT_TRUE(box->IsMiddlePanning());
+        EXPECT_EQ(vp()->cursor().shape(), Qt::SizeAllCursor);
+        const QPoint to = from + QPoint(-40, -25);
+        QMouseEvent move(QEvent::MouseMove, to, vp()->mapToGlobal(to), Qt::NoButton,
+                         Qt::MiddleButton, Qt::NoModifier);
+        QApplication::sendEvent(vp(), &move);
+        // The content follows the pointer: 40 left and 25 up scrolls that far on.
+        EXPECT_EQ(box->ScrollPosition(), QPoint(640, 425)) << onTopic;
+        Release(to, Qt::NoModifier, Qt::MiddleButton);
+        EXPECT_FALSE(box->IsMiddlePanning());
+        EXPECT_EQ(vp()->cursor().shape(), Qt::ArrowCursor);
+        // The pan clicks nothing and keeps the selection.
+        EXPECT_EQ(frame->SelNode(), r2);
+        EXPECT_TRUE(r1->Calls.isEmpty()) << r1->Calls.join(',').toStdString();
+        // Moves after the release pan no more.
+        Hover(from);
+        EXPECT_EQ(box->ScrollPosition(), QPoint(640, 425));
+    }
 }

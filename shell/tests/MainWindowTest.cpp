@@ -369,6 +369,23 @@ TEST_F(MainWindowTest, StartUpCheckRunsOnceAtTheFirstTickWhenSwitchedOn)
     EXPECT_EQ(prompt.requests[0].caption, QStringLiteral("自动更新"));
 }
 
+TEST_F(MainWindowTest, StartUpCheckWaitsUntilTheShownWindowIsPaintedAndStarted)
+{
+    folder.WriteFile(QStringLiteral("Corvanta.ini"), "[Normal]\nCloseAppTip=0\nCVUpdate=1\n");
+    TfrmMain *w = CreateMain();
+    w->show(); // maximized: the start follows once the window is painted
+    w->tmrTimeTimer();
+    EXPECT_TRUE(prompt.requests.isEmpty()) << "no updater before the window has started";
+    QElapsedTimer timer;
+    timer.start();
+    while (prompt.requests.isEmpty() && timer.elapsed() < 5000) {
+        QTest::qWait(20);
+        w->tmrTimeTimer();
+    }
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.requests[0].caption, QStringLiteral("自动更新"));
+}
+
 TEST_F(MainWindowTest, StartUpCheckStaysOffWhenSwitchedOff)
 {
     TfrmMain *w = CreateMain();

@@ -2,6 +2,7 @@
 
 #include "CVImportSpacing.h"
 #include "CVValueConvert.h"
+#include "CVWorkPulse.h"
 #include "ORBFrameManager.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
@@ -29,6 +30,7 @@ TORBMainNode *TCVImportBuilder::NewMainNode(TORBGraphicFrame *Frame, const QStri
 TORBChildNode *TCVImportBuilder::NewChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
                                               const TCVImportRules &Rules)
 {
+    TCVWorkPulse::Tick(); // before the topic: a cancelled read ends here
     auto *node = new TORBChildNode;
     node->SetFrame(Frame);
     TCVFont font = node->Font();

@@ -4,6 +4,7 @@
 #include "CVLinkFixup.h"
 #include "CVMapRecords.h"
 #include "CVValueConvert.h"
+#include "CVWorkPulse.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
 #include "ORBNodeLine.h"
@@ -156,6 +157,7 @@ TORBChildNode *TCVMapBuilder::BuildTopic(const TCVTopicRecord &record, TORBGraph
     // Only a topic directly in "items" is a central topic: "ismain" on a
     // nested topic would list one topic both as a centre and as a child.
     // A topic directly in "items" is always one, or nothing would save it.
+    TCVWorkPulse::Tick(); // between two topics: a cancelled read ends here
     std::unique_ptr<TORBChildNode> made;
     if (!parent)
         made = std::make_unique<TORBMainNode>();

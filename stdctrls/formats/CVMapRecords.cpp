@@ -1,6 +1,7 @@
 #include "CVMapRecords.h"
 
 #include "CVError.h"
+#include "CVWorkPulse.h"
 #include "CVXmlReader.h"
 
 #include <QFileInfo>
@@ -211,6 +212,8 @@ void TCVMapRecords::BeginValue(TCVSlice *target, qint32 topic, int field)
 
 void TCVMapRecords::BeginTopic(TContext &container)
 {
+    TCVWorkPulse::Breathe(); // a window waiting for a large file stays painted
+
     const qint32 depth = container.Kind == ctxItems
                                  ? 0
                                  : m_topics[size_t(container.Index)].Depth + 1;

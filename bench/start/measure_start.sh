@@ -1,0 +1,72 @@
+#!/bin/bash
+# The real program on a large map under Xvfb: when the main window came on
+# screen and when the map's sheet was first painted (both from the process
+# start, as the program reports them with CORVANTA_WINDOW_REPORT), how long
+# quitting through the file menu takes, and the processor time the program
+# uses while it idles with the map open.
+#
+#   bench/start/measure_start.sh BIN_DIR MAP [RUNS] [IDLE_SECONDS]
+#
+# BIN_DIR is the build's bin folder (Corvanta and its modules); MAP a map
+# made with `cvbench generate 100000 MAP`. Needs Xvfb, xdotool. Prints one
+# line per run: exposed_ms sheet_ms quit_ms [idle_cpu_percent].
+set -u
+bin=$(cd "$1" && pwd)
+map=$(readlink -f "$2")
+runs=${3:-3}
+idle=${4:-0}
+display=${CV_BENCH_DISPLAY:-:45}
+
+# A display of our own: never one that another program serves.
+if [ -e "/tmp/.X11-unix/X${display#:}" ]; then
+    echo "display $display is in use; set CV_BENCH_DISPLAY to a free one" >&2
+    exit 2
+fi
+work=$(mktemp -d)
+Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start on $display" >&2; exit 2; }
+export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+unset QT_QPA_PLATFORM
+
+# A program folder of its own: settings without the update check and the
+# quit question.
+cp -a "$bin"/. "$work/bin/" 2>/dev/null || { mkdir -p "$work/bin" && cp -a "$bin"/. "$work/bin/"; }
+printf '[Normal]\nCVUpdate=0\nCloseAppTip=0\nCVExt=0\n' > "$work/bin/Corvanta.ini"
+
+value() { sed -n "s/^$1=//p" "$2" 2>/dev/null | tail -1; }
+
+for run in $(seq "$runs"); do
+    report=$work/report-$run.txt
+    CORVANTA_WINDOW_REPORT=$report "$work/bin/Corvanta" "$map" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 600); do
+        [ -n "$(value sheet_painted_ms "$report")" ] && break
+        sleep 0.05
+    done
+    exposed=$(value exposed_ms "$report")
+    sheet=$(value sheet_painted_ms "$report")
+    window=$(value window "$report")
+    # What the open left behind settles first (freed records, the last repaint).
+    sleep 5
+    cpu=""
+    if [ "$idle" -gt 0 ]; then
+        ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+        t0=$(ticks)
+        sleep "$idle"
+        t1=$(ticks)
+        cpu=$(awk -v a="$t0" -v b="$t1" -v s="$idle" -v hz="$(getconf CLK_TCK)" \
+            'BEGIN { printf "%.2f", (b - a) * 100 / (s * hz) }')
+    fi
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.3
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    start=$(date +%s%N)
+    xdotool key x
+    wait "$pid"
+    end=$(date +%s%N)
+    echo "run=$run exposed_ms=$exposed sheet_ms=$sheet quit_ms=$(( (end - start) / 1000000 )) idle_cpu_percent=$cpu"
+done

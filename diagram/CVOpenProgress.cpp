@@ -1,0 +1,150 @@
+#include "CVOpenProgress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+
+TCVOpenProgress *g_current = nullptr;
+
+bool IsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TCVOpenProgress::TCVOpenProgress(QStatusBar *bar, const QString &fileName)
+    : m_name(QFileInfo(fileName).fileName()), m_bar(bar), m_outer(g_current),
+      m_pulse([this](qint64 topics) { Pulse(topics); })
+{
+    g_current = this;
+    if (bar) {
+        auto *widget = new QWidget(bar);
+        widget->setObjectName(QStringLiteral("OpenProgress"));
+        auto *row = new QHBoxLayout(widget);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_label = new QLabel(widget);
+        m_label->setObjectName(QStringLiteral("OpenProgressText"));
+        m_label->setTextFormat(Qt::PlainText);
+        m_progress = new QProgressBar(widget);
+        m_progress->setObjectName(QStringLiteral("OpenProgressBar"));
+        m_progress->setRange(0, 0); // how many topics come is not known ahead
+        m_progress->setTextVisible(false);
+        m_progress->setFixedWidth(160);
+        m_cancel = new QPushButton(QStringLiteral("取消"), widget);
+        m_cancel->setObjectName(QStringLiteral("OpenProgressCancel"));
+        m_cancel->setFocusPolicy(Qt::NoFocus);
+        connect(m_cancel, &QPushButton::clicked, this, &TCVOpenProgress::Cancel);
+        row->addWidget(m_label);
+        row->addWidget(m_progress);
+        row->addWidget(m_cancel);
+        bar->insertWidget(0, widget);
+        m_widget = widget;
+        m_label->setText(Text());
+        widget->show();
+    }
+    qApp->installEventFilter(this);
+    // The window shows the progress before the first topic is read.
+    if (QWidget *window = bar ? bar->window() : nullptr)
+        window->repaint();
+}
+
+TCVOpenProgress::~TCVOpenProgress()
+{
+    qApp->removeEventFilter(this);
+    g_current = m_outer;
+    delete m_widget.data();
+}
+
+TCVOpenProgress *TCVOpenProgress::Current()
+{
+    return g_current;
+}
+
+QString TCVOpenProgress::Text() const
+{
+    const qint64 topics = m_pulse.Ticks();
+    if (topics <= 0)
+        return QStringLiteral("正在打开 [ %1 ]").arg(m_name);
+    return QStringLiteral("正在打开 [ %1 ]：已读 %2 个主题").arg(m_name, QLocale(QLocale::Chinese).toString(topics));
+}
+
+void TCVOpenProgress::Cancel()
+{
+    m_cancelled = true;
+    if (m_label)
+        m_label->setText(QStringLiteral("正在取消打开 [ %1 ]").arg(m_name));
+    if (m_cancel)
+        m_cancel->setEnabled(false);
+}
+
+void TCVOpenProgress::Pulse(qint64 topics)
+{
+    if (!m_cancelled && m_label)
+        m_label->setText(Text());
+    // Painting, the bar's motion and the cancel button; input elsewhere is
+    // held back by the filter.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    emit Pulsed(topics);
+    if (m_cancelled)
+        throw TCVOpenCancelled();
+}
+
+bool TCVOpenProgress::IsCancelControl(QObject *object) const
+{
+    for (QObject *o = object; o; o = o->parent())
+        if (o == m_cancel)
+            return true;
+    return false;
+}
+
+bool TCVOpenProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Close && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isWindow()) {
+        // Quitting while a map is read: the read is cancelled first.
+        Cancel();
+        event->ignore();
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride) {
+        // Taken as a plain key, which is then held back: no command runs.
+        event->accept();
+        return true;
+    }
+    if (!IsInputEvent(type) || IsCancelControl(watched))
+        return false;
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        Cancel();
+    return true;
+}
