@@ -1,5 +1,6 @@
 #include "SwapTransaction.h"
 
+#include "DeferredRemoval.h"
 #include "Sha256.h"
 #include "WorkFolder.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -270,12 +270,16 @@ CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
             outcome = Recovery::RolledBack;
         }
     }
-    // No record: nothing in the work folder is needed any more. Its two big
-    // folders go side by side: thousands of unlinks each.
-    std::thread backup([this] { QDir(m_backup).removeRecursively(); });
-    QDir(m_staging).removeRecursively();
-    backup.join();
-    if (!QDir(m_work).removeRecursively()) {
+    // No record: nothing in the work folder is needed any more. It is moved
+    // out of the way in one rename; its thousands of files are removed after
+    // the start has gone on.
+    const QString work = m_work.chopped(1);
+    if (QFileInfo(work).isSymLink()) {
+        if (!QFile::remove(work)) {
+            *detail = QStringLiteral("cannot remove %1").arg(work);
+            return Recovery::Failed;
+        }
+    } else if (!CVDeferredRemoval::MoveAsideAndRemove(m_appDir, work) && !QDir(m_work).removeRecursively()) {
         *detail = QStringLiteral("cannot remove %1").arg(m_work);
         return Recovery::Failed;
     }

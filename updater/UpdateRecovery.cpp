@@ -1,5 +1,6 @@
 #include "UpdateRecovery.h"
 
+#include "DeferredRemoval.h"
 #include "WorkFolder.h"
 
 #include <QDir>
@@ -53,7 +54,11 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
     const QString work = CVUpdater::WorkDir(appDir).chopped(1);
     QStringList leftOvers;
     const bool hasWork = QFileInfo::exists(work) || QFileInfo(work).isSymLink();
-    if (!hasWork && !(removeLeftOvers && hasLeftOvers(appDir, &leftOvers)))
+    const bool hasTrash = !QDir(appDir)
+                               .entryList({QLatin1String(CVUpdater::TrashPrefix) + QLatin1Char('*')},
+                                          QDir::AllEntries | QDir::Hidden | QDir::System)
+                               .isEmpty();
+    if (!hasWork && !hasTrash && !(removeLeftOvers && hasLeftOvers(appDir, &leftOvers)))
         return Outcome::NothingToDo;
 
     CVUpdateWorkLock lock(appDir);
@@ -63,6 +68,10 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
         return QFileInfo(appDir).isWritable() ? Outcome::Busy : Outcome::Failed;
     }
     Outcome outcome = Outcome::NothingToDo;
+    // What an earlier process had no time to remove: first, before this
+    // repair moves anything aside itself.
+    if (hasTrash && CVDeferredRemoval::RemoveLeftTrash(appDir))
+        outcome = Outcome::Cleaned;
     if (hasWork) {
         switch (CVSwapTransaction(appDir).Recover(&why)) {
         case CVSwapTransaction::Recovery::NothingToDo: break;
@@ -76,8 +85,10 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
         for (const QString &name : std::as_const(leftOvers)) {
             const QString path = appDir + name;
             const QFileInfo info(path);
-            if (info.isDir() && !info.isSymLink())
-                QDir(path).removeRecursively();
+            if (info.isDir() && !info.isSymLink()) {
+                if (!CVDeferredRemoval::MoveAsideAndRemove(appDir, path))
+                    QDir(path).removeRecursively();
+            }
             else
                 QFile::remove(path);
         }

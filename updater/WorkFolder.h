@@ -9,6 +9,9 @@
 //   .cvupdate-work/journal       the swap's intent record, written before its first move
 //   .cvupdate-work/committed     the intent record once every move is done
 //
+// What is no longer needed is renamed to .cvupdate-trash-XXXXXX and removed
+// after the start has gone on (see CVDeferredRemoval).
+//
 // A lock file beside it tells a start of Corvanta or of the updater that an
 // update is at work and its folder must be left alone.
 
@@ -26,6 +29,7 @@ inline constexpr char StagingFolderInWork[] = "staging";
 inline constexpr char BackupFolderInWork[] = "backup";
 inline constexpr char JournalInWork[] = "journal";
 inline constexpr char CommittedInWork[] = "committed";
+inline constexpr char TrashPrefix[] = ".cvupdate-trash-";
 // Where the files an update replaced are kept until the next update succeeds.
 inline constexpr char BackupFolderName[] = "Old_Update";
 

@@ -5,6 +5,7 @@
 // next start of a 20,000-file swap cut short half-way (undone) or after its
 // last move (finished: every new file verified).
 
+#include "DeferredRemoval.h"
 #include "HttpGet.h"
 #include "Installation.h"
 #include "QuaZipWriter.h"
@@ -25,7 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include <unistd.h>
@@ -218,6 +221,7 @@ void BM_RecoverInterruptedSwap20000Files(benchmark::State &state)
     constexpr int files = 20000;
     const QString package = bigPackage(files);
     const int stopAt = int(state.range(0));
+    double deferredMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto app = oldInstallation(files);
@@ -241,9 +245,15 @@ void BM_RecoverInterruptedSwap20000Files(benchmark::State &state)
             break;
         }
         state.PauseTiming();
+        // The left-overs are removed after the start has gone on: not part of
+        // the repair, but waited for so that the next round starts on a quiet disk.
+        const auto removing = std::chrono::steady_clock::now();
+        CVDeferredRemoval::WaitForAll();
+        deferredMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - removing).count();
         app.reset();
         state.ResumeTiming();
     }
+    state.counters["deferred_removal_ms"] = benchmark::Counter(deferredMs / double(std::max<int64_t>(1, state.iterations())));
 }
 BENCHMARK(BM_RecoverInterruptedSwap20000Files)->Arg(20000)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -7,6 +7,7 @@
 
 #include "Installation.h"
 #include "SwapJournal.h"
+#include "DeferredRemoval.h"
 #include "UpdateRecovery.h"
 #include "WorkFolder.h"
 
@@ -165,6 +166,9 @@ TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStart
             using CVUpdateRecovery::Outcome;
             const Outcome expected = point.endsNew ? Outcome::Finished : Outcome::RolledBack;
             EXPECT_EQ(CVUpdateRecovery::Recover(appDir, !corvantaFirst), expected);
+            // The work folder is gone at once; its files go on a thread of their own.
+            EXPECT_FALSE(QFileInfo::exists(CVUpdater::WorkDir(appDir)));
+            CVDeferredRemoval::WaitForAll();
             EXPECT_EQ(Snapshot(appDir), point.endsNew ? newInstallation : oldInstallation);
             // The other program's start finds nothing left to do.
             EXPECT_EQ(CVUpdateRecovery::Recover(appDir, corvantaFirst), Outcome::NothingToDo);
@@ -211,6 +215,7 @@ TEST(UpdaterSwapRecovery, DamagedRecordOrLiveUpdateKeepsEverythingLeftOversAreRe
     // Mended record: the next start undoes the swap.
     WriteFile(journal, whole);
     EXPECT_EQ(CVUpdateRecovery::Recover(appDir, false), CVUpdateRecovery::Outcome::RolledBack);
+    CVDeferredRemoval::WaitForAll();
     EXPECT_EQ(Snapshot(appDir), Snapshot(Installed()->AppDir()));
 
     // An update at work (its lock held by a live process) is left alone.
@@ -238,8 +243,30 @@ TEST(UpdaterSwapRecovery, DamagedRecordOrLiveUpdateKeepsEverythingLeftOversAreRe
     leftOvers->Write(QStringLiteral(".cvupdate-work/package.zip"), "half a package");
     leftOvers->Write(QStringLiteral(".cvupdate-backup/CVPlugin.ini"), "an original");
     EXPECT_EQ(CVUpdateRecovery::Recover(leftOvers->AppDir(), true), CVUpdateRecovery::Outcome::Cleaned);
+    CVDeferredRemoval::WaitForAll();
     FolderSnapshot expected = clean;
     expected.insert(QStringLiteral(".cvupdate-backup/"), QByteArray());
     expected.insert(QStringLiteral(".cvupdate-backup/CVPlugin.ini"), "644:an original");
     EXPECT_EQ(Snapshot(leftOvers->AppDir()), expected);
+
+    // Trash a process had no time to remove (it ended first) goes at the next
+    // start of either program: read-only folders included, links not followed.
+    auto outside = Installed();
+    const FolderSnapshot untouched = Snapshot(outside->AppDir());
+    for (const bool updaterStarts : {false, true}) {
+        auto trashed = Installed();
+        const QString appDir = trashed->AppDir();
+        const FolderSnapshot before = Snapshot(appDir);
+        trashed->Write(QStringLiteral(".cvupdate-trash-Ab12Cd/backup/lib/libCVEngine.so"), "an original");
+        trashed->Write(QStringLiteral(".cvupdate-trash-Ab12Cd/staging/Corvanta"), "staged");
+        ASSERT_TRUE(QFile::link(outside->AppDir(), appDir + QStringLiteral(".cvupdate-trash-Ab12Cd/staging/link")));
+        ASSERT_TRUE(QFile::setPermissions(appDir + QStringLiteral(".cvupdate-trash-Ab12Cd/backup/lib"),
+                                          QFile::ReadOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QFile::link(outside->AppDir(), appDir + QStringLiteral(".cvupdate-trash-Ef34Gh")));
+        EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts), CVUpdateRecovery::Outcome::Cleaned);
+        CVDeferredRemoval::WaitForAll();
+        EXPECT_EQ(Snapshot(appDir), before);
+        EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts), CVUpdateRecovery::Outcome::NothingToDo);
+    }
+    EXPECT_EQ(Snapshot(outside->AppDir()), untouched);
 }

@@ -7,6 +7,7 @@
 
 #include "CVScriptedPrompt.h"
 #include "../../shell/ShellCloseRequests.h"
+#include "DeferredRemoval.h"
 #include "Installation.h"
 #include "ProgramEnder.h"
 #include "UpdateStatus.h"
@@ -81,6 +82,8 @@ RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &serv
     result.info = form.lblInfo->text();
     result.balloons = form.Balloons;
     result.messages = prompt.messages();
+    // What the run moved aside is removed after it; the folder is looked at once that is done.
+    CVDeferredRemoval::WaitForAll();
     return result;
 }
 

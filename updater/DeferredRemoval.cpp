@@ -1,0 +1,146 @@
+#include "DeferredRemoval.h"
+
+#include "WorkFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CVDeferredRemoval {
+
+namespace {
+
+// Never destroyed: a removal may still run while the process ends.
+struct Removals
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+Removals &removals()
+{
+    static Removals *const all = new Removals;
+    return *all;
+}
+
+bool removeEntry(int parentFd, const char *name, bool isDir);
+
+// Empties the folder name in parentFd and removes it; symbolic links are
+// removed, never followed. Names another remover took first count as removed.
+bool removeFolder(int parentFd, const char *name)
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
+        return errno == ENOENT;
+    }
+    // It goes anyway: a read-only folder must not keep its files.
+    ::fchmod(fd, S_IRWXU);
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        ok = removeEntry(::dirfd(dir), entry->d_name, entry->d_type == DT_DIR) && ok;
+    }
+    ::closedir(dir);
+    if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
+        return ok;
+    return false;
+}
+
+bool removeEntry(int parentFd, const char *name, bool isDir)
+{
+    if (!isDir) {
+        if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT)
+            return true;
+        // A folder whose type the listing did not tell.
+        if (errno != EISDIR)
+            return false;
+    }
+    return removeFolder(parentFd, name);
+}
+
+void removeInBackground(std::vector<std::string> paths)
+{
+    Removals &all = removals();
+    {
+        std::lock_guard<std::mutex> guard(all.mutex);
+        ++all.running;
+    }
+    auto work = [paths = std::move(paths)] {
+        for (const std::string &path : paths)
+            removeEntry(AT_FDCWD, path.c_str(), true);
+        Removals &all = removals();
+        std::lock_guard<std::mutex> guard(all.mutex);
+        --all.running;
+        all.ended.notify_all();
+    };
+    try {
+        std::thread(std::move(work)).detach();
+    } catch (const std::system_error &) {
+        // No thread to spare: the next start takes it up.
+        std::lock_guard<std::mutex> guard(all.mutex);
+        --all.running;
+        all.ended.notify_all();
+    }
+}
+
+} // namespace
+
+bool MoveAsideAndRemove(const QString &appDir, const QString &folder)
+{
+    // A new empty folder reserves a unique name; rename(2) puts the folder
+    // in its place in one step.
+    QByteArray trash = QFile::encodeName(appDir + QLatin1String(CVUpdater::TrashPrefix)) + "XXXXXX";
+    if (!::mkdtemp(trash.data()))
+        return false;
+    if (std::rename(QFile::encodeName(folder).constData(), trash.constData()) != 0) {
+        ::rmdir(trash.constData());
+        return false;
+    }
+    removeInBackground({trash.toStdString()});
+    return true;
+}
+
+bool RemoveLeftTrash(const QString &appDir)
+{
+    const QStringList names = QDir(appDir).entryList({QLatin1String(CVUpdater::TrashPrefix) + QLatin1Char('*')},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
+    if (names.isEmpty())
+        return false;
+    std::vector<std::string> paths;
+    for (const QString &name : names)
+        paths.push_back(QFile::encodeName(appDir + name).toStdString());
+    removeInBackground(std::move(paths));
+    return true;
+}
+
+void WaitForAll()
+{
+    Removals &all = removals();
+    std::unique_lock<std::mutex> lock(all.mutex);
+    all.ended.wait(lock, [&all] { return all.running == 0; });
+}
+
+} // namespace CVDeferredRemoval

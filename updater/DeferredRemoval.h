@@ -1,0 +1,25 @@
+#pragma once
+// Removing thousands of left-over files takes seconds on a busy disk. A start
+// must not wait for that: what is no longer needed is moved out of the way
+// with one rename, under a name of its own in the program folder, and removed
+// on a thread the program does not wait for. What a process leaves unfinished
+// when it ends is taken up by the next start.
+
+#include <QString>
+
+namespace CVDeferredRemoval {
+
+// Renames folder (anything in the program folder appDir, which ends in "/")
+// to a new trash name and starts removing it. False when it could not be
+// moved: it is then left as it was.
+bool MoveAsideAndRemove(const QString &appDir, const QString &folder);
+
+// Starts removing the trash folders an earlier process left in appDir.
+// Returns whether there were any.
+bool RemoveLeftTrash(const QString &appDir);
+
+// Waits until every removal this process started has ended (tests and
+// benchmarks look at the folder afterwards).
+void WaitForAll();
+
+} // namespace CVDeferredRemoval
