@@ -221,8 +221,11 @@ bool CVSwapTransaction::IsComplete(const CVSwapPlan &plan) const
     for (const QString &folder : plan.createdFolders)
         if (!QFileInfo(m_appDir + folder).isDir())
             return false;
-    // The cheap look first: a file still staged means the moves were not all done.
-    for (const CVSwapPlan::File &file : plan.files) {
+    // The cheap look first: a file still staged means the moves were not all
+    // done. The moves go in the plan's order, so a swap cut short still has
+    // its last files staged: looked at from the end, that shows at once.
+    for (auto it = plan.files.crbegin(); it != plan.files.crend(); ++it) {
+        const CVSwapPlan::File &file = *it;
         if (existsOrIsLink(m_staging + file.path))
             return false;
         if (file.replaces && !existsOrIsLink(m_backup + file.path))
