@@ -280,7 +280,7 @@ void TfrmDiagram::edtOnMouseDown(QObject *, Qt::MouseButton Button, const QPoint
 
 void TfrmDiagram::OnUrlClick(QObject *, const QString &Url)
 {
-    Shell(Url);
+    OpenWebPage(this, Url);
 }
 
 void TfrmDiagram::pmEditPopup()

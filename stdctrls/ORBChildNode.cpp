@@ -507,8 +507,9 @@ void TORBChildNode::LinkIconClick(TORBIcon *)
         FollowNodeLink();
         break;
     case nlURL:
-        // Web addresses open as the desktop opens them.
-        Shell(Link());
+        // Web addresses open as the desktop opens them; without a browser
+        // the user is told the address to copy.
+        OpenWebPage(nullptr, Link().trimmed());
         break;
     case nlFile: {
         // Documents too, an executable file only after the user agrees; a

@@ -86,6 +86,30 @@ TEST(HyperLink, WebAddressesAndFilesOpenThroughTheDesktopExecutablesOnlyAfterAsk
     EXPECT_EQ(frame.SelNode(), nullptr);
 }
 
+TEST(HyperLink, AWebAddressNoBrowserCanOpenIsShownToTheUserToCopy)
+{
+    // No opener on the path and none named: no browser can be started.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    qunsetenv("BROWSER");
+    CVScriptedPrompt prompt;
+
+    TORBFrameEx frame;
+    TORBMainNode *root = AddMain(frame, "Ro", 100, 100);
+    TORBChildNode *n = AddTopic(root, "link", 300, 100);
+    n->SetLinkType(nlURL);
+    n->SetLink(QStringLiteral(" https://example.com/plan "));
+    n->OpenLink();
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages().first().contains(QStringLiteral("https://example.com/plan")))
+        << prompt.messages().first().toStdString();
+}
+
 TEST(HyperLink, TopicLinkRevealsSelectsAndCentresTargetOnAnotherSheet)
 {
     TORBFrameEx first, second;
