@@ -56,13 +56,7 @@ TORBDocumentDockDrag::TORBDocumentDockDrag(TORBSDIForm *form, const QPoint &hotS
 
 TORBDocumentDockDrag::~TORBDocumentDockDrag()
 {
-    if (activeDrag == this)
-        activeDrag = nullptr;
-    qApp->removeEventFilter(this);
-    if (m_drag)
-        m_drag->EraseDragDockImage();
-    if (m_form && QWidget::mouseGrabber() == m_form)
-        m_form->releaseMouse();
+    release();
 }
 
 TORBSDIForm *TORBDocumentDockDrag::Form() const
@@ -105,6 +99,12 @@ void TORBDocumentDockDrag::Cancel()
 void TORBDocumentDockDrag::finish()
 {
     deleteLater();
+    release();
+    m_form = nullptr;
+}
+
+void TORBDocumentDockDrag::release()
+{
     if (activeDrag == this)
         activeDrag = nullptr;
     qApp->removeEventFilter(this);
@@ -112,7 +112,6 @@ void TORBDocumentDockDrag::finish()
         m_drag->EraseDragDockImage();
     if (m_form && QWidget::mouseGrabber() == m_form)
         m_form->releaseMouse();
-    m_form = nullptr;
 }
 
 bool TORBDocumentDockDrag::eventFilter(QObject *, QEvent *event)

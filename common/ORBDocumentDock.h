@@ -68,6 +68,7 @@ protected:
 private:
     TORBDocumentDockDrag(TORBSDIForm *form, const QPoint &hotSpot);
     void finish();
+    void release(); // the event filter, the grab and the preview
 
     QPointer<TORBSDIForm> m_form;
     QPoint m_hotSpot;

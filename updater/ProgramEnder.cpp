@@ -30,6 +30,17 @@ QString canonicalProgram(const QString &program)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
+// Waits up to waitMs for the process to end by itself; ends it if it lingers.
+void killIfLingering(qint64 pid, const QString &wanted, int waitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (programOf(pid) == wanted && clock.elapsed() < waitMs)
+        QThread::msleep(20);
+    if (programOf(pid) == wanted)
+        ::kill(pid_t(pid), SIGKILL);
+}
+
 } // namespace
 
 QList<qint64> ProcessesRunning(const QString &program)
@@ -115,24 +126,14 @@ CVEndResult CloseProcessesOf(const QString &program, int waitMs)
         case CVCloseAnswer::Closing: {
             // Its maps are saved or given up by the user: it ends by itself,
             // and is ended only if it lingers.
-            QElapsedTimer clock;
-            clock.start();
-            while (programOf(pid) == wanted && clock.elapsed() < waitMs)
-                QThread::msleep(20);
-            if (programOf(pid) == wanted)
-                ::kill(pid_t(pid), SIGKILL);
+            killIfLingering(pid, wanted, waitMs);
             break;
         }
         case CVCloseAnswer::NoAnswer:
             if (programOf(pid) == wanted) {
                 qWarning("CVUpdate: process %lld does not answer the close request; it is ended", pid);
                 ::kill(pid_t(pid), SIGTERM);
-                QElapsedTimer clock;
-                clock.start();
-                while (programOf(pid) == wanted && clock.elapsed() < waitMs)
-                    QThread::msleep(20);
-                if (programOf(pid) == wanted)
-                    ::kill(pid_t(pid), SIGKILL);
+                killIfLingering(pid, wanted, waitMs);
             }
             break;
         }
