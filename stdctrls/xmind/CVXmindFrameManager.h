@@ -1,12 +1,16 @@
 #pragma once
 // Imports an XMind workbook (a zip archive whose "content.xml" has the root
-// element xmap-content): one sheet per workbook sheet, its root topic as the
+// element xmap-content, or, in newer workbooks, whose "content.json" holds
+// the same tree as JSON and "content.xml" only a stub): one sheet per workbook sheet, its root topic as the
 // central topic and every topic reached through children/topics (of any
 // type) below it, all on the right side, with the first label as hint, the
 // plain notes and the folded state. The sheet's scroll ranges grow as topics
 // are placed beyond them. Saving writes the own format.
 
+#include "CVImportBuilder.h"
 #include "ORBFrameManager.h"
+
+#include <functional>
 
 class TCVImportCounter;
 class TCVXmlTree;
@@ -35,6 +39,17 @@ public:
     static constexpr int kScrollStep = 500;
 
 private:
+    // Adds a topic under the builder's record Parent at Depth below the
+    // central topic; answers the new topic's record.
+    using TAddTopic = std::function<int(int Parent, int Depth, TCVImportTopic Topic)>;
+
+    // Reads "content.json" when the archive has a usable one; false leaves
+    // the workbook to "content.xml".
+    bool OpenJson(const QString &FileName, TORBGraphicFrame *Frame);
+    // Makes the central topic, lets Walk add every other topic in document
+    // order and settles the placement and scroll ranges.
+    void BuildSheet(TORBGraphicFrame *Frame, const TCVImportTopic &Central, TCVImportCounter &Counter,
+                    const std::function<void(const TAddTopic &)> &Walk);
     void ReadSheet(const TCVXmlTree &Xml, qint32 Sheet, TORBGraphicFrame *Frame,
                    TCVImportCounter &Counter);
     // Grows the scroll ranges for a topic whose right edge and bottom are these.

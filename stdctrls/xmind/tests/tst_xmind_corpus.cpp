@@ -1,7 +1,7 @@
 // Real workbooks saved by XMind 8 (and one of the newer generation, whose
-// content.xml is a stub): every topic reached through children/topics of
-// any type, sheet by sheet, compared with a count made here over a DOM of
-// the same content.xml.
+// content.xml is a stub and content.json the map): every topic reached
+// through children/topics of any type, sheet by sheet, compared with a
+// reading made here over a DOM of the same content.xml or content.json.
 
 #include "ArchiveTestSupport.h"
 
@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,40 @@ std::vector<TExpectedSheet> ExpectedSheets(const QByteArray &content)
     return sheets;
 }
 
+// The same rules over the JSON form: sheets in an array, "rootTopic", and
+// below a topic every group of "children" in turn.
+std::vector<TExpectedSheet> ExpectedJsonSheets(const QByteArray &content)
+{
+    std::vector<TExpectedSheet> sheets;
+    const QJsonArray array = QJsonDocument::fromJson(content).array();
+    for (const QJsonValue &value : array) {
+        const QJsonObject s = value.toObject();
+        TExpectedSheet sheet;
+        sheet.Caption = s.value(QLatin1String("title")).toString();
+        const QJsonObject root = s.value(QLatin1String("rootTopic")).toObject();
+        sheet.Topics << root.value(QLatin1String("title")).toString() + QStringLiteral(" shown");
+        std::function<void(const QJsonObject &, int, bool)> read = [&](const QJsonObject &t, int depth,
+                                                                      bool shown) {
+            const QJsonObject groups = t.value(QLatin1String("children")).toObject();
+            for (const QString &group : groups.keys()) {
+                for (const QJsonValue &child : groups.value(group).toArray()) {
+                    const QJsonObject c = child.toObject();
+                    const QJsonValue title = c.value(QLatin1String("title"));
+                    const QString text = title.isString() ? title.toString() : QStringLiteral("新标题");
+                    sheet.Topics << QString(depth * 2, QLatin1Char(' '))
+                                            + (text.isEmpty() ? QStringLiteral(" ") : text)
+                                            + (shown ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+                    const bool folded = c.value(QLatin1String("branch")).toString() == QLatin1String("folded");
+                    read(c, depth + 1, shown && !folded);
+                }
+            }
+        };
+        read(root, 1, true);
+        sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
 QString Corpus(const QString &name)
 {
     return QDir(CorpusDir() + QStringLiteral("/xmind")).filePath(name);
@@ -84,14 +121,17 @@ TEST(XmindCorpus, EveryWorkbookImportsWithTheSheetsAndTopicsItsContentHolds)
     const TCase cases[] = {
             {"x8-r377-pro-features.xmind", {40, 6}},
             {"x8-r378-design-patterns-zh.xmind", {454, 172}},
-            {"xzen-v1031-java-zh.xmind", {15}},
+            {"xzen-v1031-java-zh.xmind", {795}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
         const QString path = Corpus(QString::fromLatin1(c.File));
         ASSERT_TRUE(QFileInfo::exists(path));
         ASSERT_TRUE(ValidateXmindFile(path));
-        const std::vector<TExpectedSheet> expected = ExpectedSheets(ReadArchiveEntry(path, QStringLiteral("content.xml")));
+        const QByteArray json = ReadArchiveEntry(path, QStringLiteral("content.json"));
+        const std::vector<TExpectedSheet> expected =
+                json.isEmpty() ? ExpectedSheets(ReadArchiveEntry(path, QStringLiteral("content.xml")))
+                               : ExpectedJsonSheets(json);
 
         TImportHost host(new TCVXmindFrameManager);
         ASSERT_NO_THROW(host.Open(path));

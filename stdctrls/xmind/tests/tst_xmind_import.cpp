@@ -349,3 +349,42 @@ TEST_F(XmindImport, NoShownTopicsOverlapOnAGeneratedWorkbook)
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << (folded ? "folded" : "unfolded");
     }
 }
+
+TEST_F(XmindImport, NewerWorkbooksAreReadFromTheirJsonContentAndABrokenOneFromTheXml)
+{
+    // Newer workbooks keep the map in content.json; content.xml is a stub.
+    const QByteArray stub = Workbook(Sheet(QStringLiteral("Warning"),
+                                           QStringLiteral("<topic id=\"w\"><title>Warning</title></topic>")));
+    const QByteArray json = R"([{"id":"s1","class":"sheet","title":"导图 1","rootTopic":{"id":"r","title":"Java",
+        "notes":{"plain":{"content":"root note"}},
+        "children":{"attached":[
+            {"id":"a","title":"对象","labels":["L1"],"branch":"folded",
+             "children":{"attached":[{"id":"a1","title":"类"}]}},
+            {"id":"b"},
+            {"id":"c","title":"容器","notes":{"plain":{"content":"n"}}}],
+          "detached":[{"id":"d","title":"floating"}]}}}])";
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Json;
+        QString Caption;
+        QStringList Outline;
+    } cases[] = {
+        {"json", json, QStringLiteral("导图 1"),
+         {QStringLiteral("Java hint= notes=root note"), QStringLiteral("  对象 hint=L1 notes="),
+          QStringLiteral("    类 hint= notes="), QStringLiteral("  新标题 hint= notes="),
+          QStringLiteral("  容器 hint= notes=n"), QStringLiteral("  floating hint= notes=")}},
+        {"broken json", "[{\"rootTopic\":", QStringLiteral("Warning"), {QStringLiteral("Warning hint= notes=")}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = m_dir.filePath(QStringLiteral("zen%1.xmind").arg(++m_count));
+        ASSERT_TRUE(WriteArchive(path, {{QStringLiteral("content.xml"), stub},
+                                        {QStringLiteral("content.json"), c.Json}}));
+        TImportHost host(new TCVXmindFrameManager);
+        ASSERT_NO_THROW(host.Open(path));
+        ASSERT_EQ(host.SheetCount(), 1);
+        EXPECT_EQ(host.Captions()[0], c.Caption);
+        EXPECT_EQ(Outline(host.Sheet(0), odHint | odNotes), c.Outline);
+    }
+}
