@@ -259,7 +259,12 @@ TEST_F(MainWindowTest, StartNotificationIsSentOnceOnTheFirstMaximizedShow)
     Spin();
     EXPECT_EQ(listener.Count(QStringLiteral("start")), 0);
     w->show();
-    Spin(50);
+    // The start waits until the window is on screen and painted, which a
+    // busy machine may take a while to report (at most 2 s: then it starts).
+    QElapsedTimer waited;
+    waited.start();
+    while (listener.Count(QStringLiteral("start")) == 0 && waited.elapsed() < 5000)
+        Spin(10);
     EXPECT_EQ(listener.Count(QStringLiteral("start")), 1);
     w->showNormal();
     Spin(50);
