@@ -227,6 +227,11 @@ CV_DECLARE_IID(ICVMainFormMessageNotify, "{AEE088F1-2197-45A6-B023-66C22EA7C681}
 extern "C" {
 typedef void (*TCVPluginInit)(ICVServices *intf);
 typedef void (*TCVPluginUninit)();
+// Optional: called once as the program starts, before the application
+// object and any window exist, with the program's arguments. A module may
+// begin work that needs neither (the editor starts reading the map named on
+// the command line while the window is built).
+typedef void (*TCVPluginPrepare)(int argc, char **argv);
 }
 #define CV_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 

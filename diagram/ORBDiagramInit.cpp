@@ -1,6 +1,7 @@
 #include "ORBDiagramInit.h"
 
 #include "CVOwnership.h"
+#include "CVStartRead.h"
 #include "DiagramSettings.h"
 #include "ORBDiagramUI.h"
 
@@ -13,8 +14,14 @@ void CVPluginInit(ICVServices *Services)
     CVOwnership::Add(DMUI);
 }
 
+void CVPluginPrepare(int argc, char **argv)
+{
+    CVStartRead::Begin(argc, argv);
+}
+
 void CVPluginUninit()
 {
+    CVStartRead::Abandon();
     // Normally gone with the module already; a host that exits without
     // freeing it still gets the pages out of its dialog first.
     DestroyDiagramSettingsPages();

@@ -5,3 +5,4 @@
 
 CV_PLUGIN_EXPORT void CVPluginInit(ICVServices *Services);
 CV_PLUGIN_EXPORT void CVPluginUninit();
+CV_PLUGIN_EXPORT void CVPluginPrepare(int argc, char **argv);

@@ -3,6 +3,9 @@
 #include "CVCategoryButtons.h"
 #include "CVFileAssociation.h"
 #include "CVFileValidators.h"
+#include "CVFontTable.h"
+#include "CVParsedMapCache.h"
+#include "CVStartRead.h"
 #include "CVTopicHandOver.h"
 #include "DiagramSettings.h"
 #include "FAttrIcon.h"
@@ -48,10 +51,19 @@ TDMUI::TDMUI(QObject *parent) : QObject(parent)
     // Reading the command line's map overlaps building the window; the
     // reader keeps what the check read (TCVParsedMapCache).
     FStartCheckPath = StartFile();
-    if (!FStartCheckPath.isEmpty())
-        FStartCheck = std::async(std::launch::async, [path = FStartCheckPath] {
-            return ValidateCorvantaFile(path);
-        });
+    if (!FStartCheckPath.isEmpty()) {
+        // The titles are measured on the check's threads too, in the faces
+        // the topics will use.
+        CV_LoadStandInFonts();
+        FStartCheck = CVStartRead::Adopt(FStartCheckPath); // begun as the program started
+        if (!FStartCheck.valid())
+            FStartCheck = std::async(std::launch::async, [path = FStartCheckPath] {
+                if (!ValidateCorvantaFile(path))
+                    return false;
+                TCVParsedMapCache::MeasureKept();
+                return true;
+            });
+    }
     CreateActions();
     CreateMenus();
     ConnectHandlers();

@@ -6,6 +6,7 @@
 
 #include "CVEngineTypes.h"
 #include "CVFontTable.h"
+#include "CVGraphicHeap.h"
 #include "CVGraphicStyle.h"
 #include "CVSpatialIndex.h"
 
@@ -30,6 +31,8 @@ public:
 
     TCVGraphic(const TCVGraphic &) = delete;
     TCVGraphic &operator=(const TCVGraphic &) = delete;
+    // A map has hundreds of thousands of these: see CVGraphicHeap.h.
+    CV_GRAPHIC_HEAP_OPERATORS
 
     virtual TCVGraphicKind Kind() const = 0;
 

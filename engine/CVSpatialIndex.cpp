@@ -51,12 +51,14 @@ void TCVSpatialIndex::Insert(TCVGraphic *graphic, const QRect &rect)
     e.y0 = y0;
     e.x1 = x1;
     e.y1 = y1;
-    e.cellSlots.resize(size_t(cells));
+    if (cells > TCVIndexEntry::kInlineSlots)
+        e.moreSlots.resize(size_t(cells));
+    int *filed = e.CellSlots();
     size_t n = 0;
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
             std::vector<TCVGraphic *> &cell = m_cells[Key(cx, cy)];
-            e.cellSlots[n++] = int(cell.size());
+            filed[n++] = int(cell.size());
             cell.push_back(graphic);
         }
     }
@@ -80,11 +82,12 @@ void TCVSpatialIndex::Remove(TCVGraphic *graphic)
         return;
     }
     size_t n = 0;
+    const int *filed = e.CellSlots();
     for (int cy = e.y0; cy <= e.y1; ++cy) {
         for (int cx = e.x0; cx <= e.x1; ++cx) {
             const quint64 key = Key(cx, cy);
             auto it = m_cells.find(key);
-            const int slot = e.cellSlots[n++];
+            const int slot = filed[n++];
             if (it == m_cells.end())
                 continue;
             std::vector<TCVGraphic *> &cell = it->second;
@@ -93,14 +96,14 @@ void TCVSpatialIndex::Remove(TCVGraphic *graphic)
             if (last != graphic) {
                 TCVIndexEntry &le = last->m_indexEntry;
                 const size_t lastSlot = size_t(cy - le.y0) * size_t(le.x1 - le.x0 + 1) + size_t(cx - le.x0);
-                le.cellSlots[lastSlot] = slot;
+                le.CellSlots()[lastSlot] = slot;
             }
             cell.pop_back();
             if (cell.empty())
                 m_cells.erase(it);
         }
     }
-    e.cellSlots.clear();
+    e.moreSlots.clear();
 }
 
 void TCVSpatialIndex::Clear()

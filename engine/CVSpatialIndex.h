@@ -19,7 +19,12 @@ struct TCVIndexEntry
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // cell range when not oversize
     bool filed = false;
     bool oversize = false;
-    std::vector<int> cellSlots;    // position in each covered cell, row by row
+    // Position in each covered cell, row by row: most graphics cover a few
+    // cells, whose slots need no memory of their own.
+    static constexpr int kInlineSlots = 4;
+    int inlineSlots[kInlineSlots] = {};
+    std::vector<int> moreSlots;
+    int *CellSlots() { return moreSlots.empty() ? inlineSlots : moreSlots.data(); }
     int oversizeSlot = -1;
     quint64 stamp = 0;          // last query that reported it
 };

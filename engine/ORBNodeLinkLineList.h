@@ -2,6 +2,7 @@
 // The link lines that leave one topic, at most one per destination, in the
 // order of adding. The list owns its lines.
 
+#include "CVGraphicHeap.h"
 #include "CVRefList.h"
 
 #include <QList>
@@ -19,6 +20,8 @@ public:
 
     TORBNodeLinkLineList(const TORBNodeLinkLineList &) = delete;
     TORBNodeLinkLineList &operator=(const TORBNodeLinkLineList &) = delete;
+    // One for every topic: see CVGraphicHeap.h.
+    CV_GRAPHIC_HEAP_OPERATORS
 
     // The source topic.
     TORBGraphicNode *Parent() const { return m_parent; }

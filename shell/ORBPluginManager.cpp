@@ -50,13 +50,10 @@ void TORBPluginManager::Load(ICVServices *intf)
 
     // One look at the list serves every section.
     const CVIniSnapshot ini(FFileName);
-    const QString folder = ShellPaths::ProgramFolder();
-    const QStringList sections = ini.ReadSections();
-    for (const QString &section : sections) {
-        const QString name = ini.ReadString(section, QStringLiteral("Name"));
-        const QString path = folder + name;
-        if (name.isEmpty() || !insideFolder(folder, path) || !QFileInfo(path).isFile())
-            continue;
+    for (const TListed &listed : ListedModules(ini)) {
+        const QString &section = listed.Section;
+        const QString &name = listed.Name;
+        const QString &path = listed.Path;
 
         TORBPluginItem item;
         item.Name = name;
@@ -97,6 +94,41 @@ void TORBPluginManager::Load(ICVServices *intf)
                               .arg(name, QString::fromUtf8(e.what())));
         } catch (...) {
             throw CVError(QStringLiteral("插件模块 [ %1 ] 初始化失败。").arg(name));
+        }
+    }
+}
+
+QList<TORBPluginManager::TListed> TORBPluginManager::ListedModules(const CVIniSnapshot &ini) const
+{
+    QList<TListed> listed;
+    const QString folder = ShellPaths::ProgramFolder();
+    for (const QString &section : ini.ReadSections()) {
+        const QString name = ini.ReadString(section, QStringLiteral("Name"));
+        const QString path = folder + name;
+        if (name.isEmpty() || !insideFolder(folder, path) || !QFileInfo(path).isFile())
+            continue;
+        listed.append({name, path, section});
+    }
+    return listed;
+}
+
+void TORBPluginManager::Prepare(int argc, char **argv)
+{
+    if (!QFileInfo(FFileName).isFile())
+        return;
+    const CVIniSnapshot ini(FFileName);
+    for (const TListed &listed : ListedModules(ini)) {
+        // The same flags as Load: its own dlopen then finds the module loaded.
+        void *handle = dlopen(QFile::encodeName(listed.Path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            continue;
+        const auto prepare = reinterpret_cast<TCVPluginPrepare>(dlsym(handle, "CVPluginPrepare"));
+        if (!prepare)
+            continue;
+        try {
+            prepare(argc, argv);
+        } catch (...) {
+            // The module's own start reports it again, as usual.
         }
     }
 }

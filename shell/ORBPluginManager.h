@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class CVIniSnapshot;
+
 struct TORBPluginItem
 {
     void *Handle = nullptr;              // nullptr when a plain library failed to load
@@ -34,6 +36,10 @@ public:
     // loaded and when a module's entry throws; what was loaded so far stays
     // loaded and listed.
     void Load(ICVServices *intf);
+    // Before the application object exists: loads the listed modules and
+    // calls each one's CVPluginPrepare, if it has one. Says nothing of what
+    // fails; Load reports it.
+    void Prepare(int argc, char **argv);
     // Every module's exit, in load order. An exit that throws does not keep
     // the later ones from running.
     void Unload();
@@ -43,6 +49,15 @@ public:
     const TORBPluginItem &GetItem(int index) const;
 
 private:
+    struct TListed
+    {
+        QString Name;
+        QString Path;
+        QString Section;
+    };
+    // The modules the list names that lie in the program folder, in order.
+    QList<TListed> ListedModules(const CVIniSnapshot &ini) const;
+
     QList<TORBPluginItem> FList;
     QString FFileName;
 };

@@ -4,6 +4,7 @@
 
 #include "CVApplication.h"
 #include "CVOwnership.h"
+#include "ORBPluginManager.h"
 #include "ShellCloseRequests.h"
 #include "ShellDisplay.h"
 #include "ShellIcons.h"
@@ -28,6 +29,10 @@ int main(int argc, char *argv[])
                      why.constData());
         return 1;
     }
+
+    // Modules may begin work that needs no window (the editor reads the map
+    // named on the command line) while the application and window are made.
+    TORBPluginManager().Prepare(argc, argv);
 
     CVApplication app(argc, argv);
     QApplication::setWindowIcon(ShellIcons::ProgramIcon());

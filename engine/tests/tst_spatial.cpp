@@ -40,10 +40,13 @@ TEST(SpatialIndex, HitTestsMatchAFullScanThroughMovesHidesAndDeletes)
     for (int i = 0; i < 2000; ++i) {
         TestNode *parent = nodes[rng.bounded(int(nodes.size()))];
         const int w = 10 + rng.bounded(200);
-        // Some topics are huge (filed in the oversize list) or at negative places.
-        const int bigW = rng.bounded(50) == 0 ? 40000 : w;
+        // Some topics are huge (filed in the oversize list), some cover many
+        // cells, some lie at negative places.
+        const int kind = rng.bounded(50);
+        const int bigW = kind == 0 ? 40000 : kind < 6 ? 300 + rng.bounded(900) : w;
+        const int h = kind >= 1 && kind < 6 ? 200 + rng.bounded(600) : 5 + rng.bounded(60);
         nodes.push_back(AddKid(parent, "", -3000 + rng.bounded(16000), -3000 + rng.bounded(16000),
-                               bigW, 5 + rng.bounded(60)));
+                               bigW, h));
     }
     auto check = [&] {
         for (int i = 0; i < 300; ++i) {
@@ -59,8 +62,10 @@ TEST(SpatialIndex, HitTestsMatchAFullScanThroughMovesHidesAndDeletes)
     check();
     for (int i = 0; i < 500; ++i) {
         TestNode *n = nodes[1 + rng.bounded(int(nodes.size()) - 1)];
-        n->SetBounds(-3000 + rng.bounded(16000), n->Top() + rng.bounded(400) - 200, n->Width(),
-                     n->Height());
+        // Some grow over many cells or shrink into a few.
+        const int width = i % 7 == 0 ? 20 + rng.bounded(1200) : n->Width();
+        const int height = i % 7 == 0 ? 10 + rng.bounded(800) : n->Height();
+        n->SetBounds(-3000 + rng.bounded(16000), n->Top() + rng.bounded(400) - 200, width, height);
     }
     for (int i = 0; i < 50; ++i)
         nodes[1 + rng.bounded(int(nodes.size()) - 1)]->SetTop();

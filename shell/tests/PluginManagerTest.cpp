@@ -162,6 +162,30 @@ TEST(PluginManager, MissingListRaisesBeforeAnythingLoads)
     EXPECT_THROW(manager.GetItem(0), CVError);
 }
 
+TEST(PluginManager, PrepareHandsTheArgumentsToEachListedModuleBeforeItsStart)
+{
+    TempProgramFolder folder;
+    for (char letter : {'A', 'C'})
+        folder.CopyPlugin(letter);
+    folder.WriteBrokenModule();
+    folder.WriteFile(QStringLiteral("CVPlugin.ini"),
+                     "[1]\nName=libTestPluginC.so\n[2]\nName=libBroken.so\nIsPackaged=0\n"
+                     "[3]\nName=libTestPluginA.so\n");
+    QByteArray program("Corvanta"), map("/home/user/地图.cv");
+    char *argv[] = {program.data(), map.data(), nullptr};
+    TORBPluginManager().Prepare(2, argv);
+    EXPECT_EQ(folder.Log(), QStringList({QStringLiteral("load TestPluginC"), QStringLiteral("prepare TestPluginC /home/user/地图.cv"),
+                                         QStringLiteral("load TestPluginA"), QStringLiteral("prepare TestPluginA /home/user/地图.cv")}));
+
+    // The start that follows finds the modules loaded: each is started, none loaded twice.
+    CVPtr<TORBServices> services(new TORBServices);
+    TORBPluginManager manager;
+    manager.Load(services.get());
+    EXPECT_EQ(folder.Log().filter(QStringLiteral("load ")).size(), 2);
+    EXPECT_EQ(folder.Log().filter(QStringLiteral("init ")), QStringList({QStringLiteral("init TestPluginC"), QStringLiteral("init TestPluginA")}));
+    CVServices = nullptr;
+}
+
 TEST(PluginManager, UnloadCallsTheExitsInLoadOrderEvenAfterAFailingOne)
 {
     TempProgramFolder folder;

@@ -62,6 +62,12 @@ CVPtr<ICVServices> ownServices;
 extern "C" void cvTestSymbolThatNobodyDefines();
 #endif
 
+CV_PLUGIN_EXPORT void CVPluginPrepare(int argc, char **argv)
+{
+    record(QStringLiteral("prepare ") + kName + QLatin1Char(' ')
+           + (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString()));
+}
+
 CV_PLUGIN_EXPORT void CVPluginInit(ICVServices *intf)
 {
     record(QStringLiteral("init ") + kName);

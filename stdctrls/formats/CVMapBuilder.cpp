@@ -3,6 +3,7 @@
 #include "CVFontTable.h"
 #include "CVLinkFixup.h"
 #include "CVMapRecords.h"
+#include "CVTitleMeasures.h"
 #include "CVValueConvert.h"
 #include "CVWorkPulse.h"
 #include "ORBGraphicFrame.h"
@@ -12,11 +13,8 @@
 #include "ORBNodeLinkLineList.h"
 
 #include <QFontMetrics>
-#include <QThread>
 
-#include <algorithm>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -57,72 +55,15 @@ TCVNodeAroowsType AroowsTypeOf(int v)
 
 } // namespace
 
-TCVMapBuilder::TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup)
-    : m_records(records), m_fixup(fixup)
+TCVMapBuilder::TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup,
+                             std::unique_ptr<TCVTitleMeasures> measures)
+    : m_records(records), m_fixup(fixup), m_measures(std::move(measures))
 {
-    MeasureTexts();
+    if (!m_measures)
+        m_measures = TCVTitleMeasures::Measure(records);
 }
 
-// The font value of a topic record, as FillTopic reads it.
-static TCVFont RecordFont(const TCVMapRecords &rec, const TCVTopicRecord &r)
-{
-    auto bytes = [&](TCVTopicField f) { return rec.Bytes(rec.Field(r, f), TCVMapRecords::FieldName(f)); };
-    TCVFont font;
-    font.Color = IntToTColor(CVStrToInt(bytes(tfFontColor)));
-    font.Size = CVStrToInt(bytes(tfFontSize));
-    font.Name = QString::fromUtf8(bytes(tfFontName));
-    font.Italic = CVStrToBool(bytes(tfFontItalic));
-    font.Bold = CVStrToBool(bytes(tfFontBold));
-    font.Underline = CVStrToBool(bytes(tfFontUnderline));
-    font.StrikeOut = CVStrToBool(bytes(tfFontStrikeOut));
-    return font;
-}
-
-void TCVMapBuilder::MeasureTexts()
-{
-    const std::vector<TCVTopicRecord> &topics = m_records.Topics();
-    // Small maps are measured as they are built.
-    constexpr size_t kWorthThreads = 2000;
-    const int workers = qBound(1, QThread::idealThreadCount() - 1, 4);
-    if (topics.size() < kWorthThreads || workers < 2)
-        return;
-    m_measured.assign(topics.size(), TMeasured());
-    // Each thread measures with fonts of its own (Qt keeps font engines per
-    // thread); the figures are those the topic's shared metrics give.
-    m_measureFonts.assign(size_t(workers), {});
-    auto measure = [&](int worker) {
-        std::vector<TCVFont> &fonts = m_measureFonts[size_t(worker)];
-        std::vector<QFontMetrics> metrics; // a map has a handful of fonts
-        std::vector<TCVLineBox> lineBoxes;
-        for (size_t i = size_t(worker); i < topics.size(); i += size_t(workers)) {
-            TMeasured &m = m_measured[i];
-            try {
-                const TCVTopicRecord &r = topics[i];
-                const TCVFont font = RecordFont(m_records, r);
-                size_t f = size_t(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
-                if (f == fonts.size()) {
-                    if (f >= 0x7fff)
-                        continue; // a map of countless fonts: measured as built
-                    fonts.push_back(font);
-                    metrics.emplace_back(font.ToQFont());
-                    lineBoxes.push_back(CV_LineBox(font.ToQFont()));
-                }
-                m.Text = m_records.Text(m_records.Field(r, tfText), TCVMapRecords::FieldName(tfText));
-                m.Extent = CV_TitleExtent(metrics[f], lineBoxes[f], m.Text);
-                m.Worker = qint16(worker);
-                m.Font = qint16(f);
-            } catch (...) {
-                m = TMeasured(); // read and reported as usual when the topic is made
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w)
-        threads.emplace_back(measure, w);
-    measure(0);
-    for (std::thread &t : threads)
-        t.join();
-}
+TCVMapBuilder::~TCVMapBuilder() = default;
 
 void TCVMapBuilder::BuildSheet(const TCVSheetRecord &sheet, TORBGraphicFrame *frame)
 {
@@ -256,15 +197,14 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
         node->SetVisible(parent->Expanded() && parent->Visible());
     }
     node->SetTag(0);
-    TMeasured &measured = m_measured.empty() ? m_unmeasured : m_measured[size_t(&r - rec.Topics().data())];
-    if (measured.Font >= 0
-        && m_measureFonts[size_t(measured.Worker)][size_t(measured.Font)] == node->Font()) {
-        node->SeedTextExtent(measured.Text, measured.Extent);
-        node->SetText(measured.Text);
+    QString title;
+    QSize extent;
+    if (m_measures && m_measures->Take(size_t(&r - rec.Topics().data()), node->Font(), title, extent)) {
+        node->SeedTextExtent(title, extent);
+        node->SetText(title);
     } else {
         node->SetText(text(tfText));
     }
-    measured = TMeasured();
 }
 
 const QString &TCVMapBuilder::Shared(TShared &cache, QByteArrayView utf8)

@@ -11,10 +11,12 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class TCVLinkFixup;
 class TCVMapRecords;
+class TCVTitleMeasures;
 class TORBChildNode;
 class TORBGraphicFrame;
 class TORBGraphicNode;
@@ -24,7 +26,11 @@ struct TCVTopicRecord;
 class TCVMapBuilder
 {
 public:
-    TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup);
+    // Titles measured ahead may be handed in; otherwise a large map's are
+    // measured here first.
+    TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup,
+                  std::unique_ptr<TCVTitleMeasures> measures = nullptr);
+    ~TCVMapBuilder();
 
     void BuildSheet(const TCVSheetRecord &sheet, TORBGraphicFrame *frame);
 
@@ -35,19 +41,6 @@ private:
     void FillTopic(TORBChildNode *node, const TCVTopicRecord &record, TORBGraphicNode *parent,
                    TORBGraphicFrame *frame);
     void ReadLinkLines(TORBChildNode *node, const TCVTopicRecord &record);
-    // Shaping the topics' texts is the larger part of making them: it is
-    // done ahead for every topic of the map, spread over worker threads.
-    void MeasureTexts();
-    // A topic's text read and measured ahead, and the font it was measured
-    // in (Font < 0 when that failed: the topic is then read as usual).
-    struct TMeasured
-    {
-        QString Text;
-        QSize Extent;
-        qint16 Worker = 0;
-        qint16 Font = -1;
-    };
-
     struct TShared
     {
         QByteArray Bytes;
@@ -59,8 +52,5 @@ private:
     TCVLinkFixup &m_fixup;
     TShared m_fontName;
     TShared m_expanded;
-    std::vector<TMeasured> m_measured; // empty for a small map
-    TMeasured m_unmeasured;
-    // The fonts each worker measured in.
-    std::vector<std::vector<TCVFont>> m_measureFonts;
+    std::unique_ptr<TCVTitleMeasures> m_measures; // none for a small map
 };

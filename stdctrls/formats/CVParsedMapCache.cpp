@@ -1,6 +1,7 @@
 #include "CVParsedMapCache.h"
 
 #include "CVMapRecords.h"
+#include "CVTitleMeasures.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -62,6 +63,7 @@ struct TSlot
     QMutex Mutex;
     TFileStamp Stamp;
     std::unique_ptr<TCVMapRecords> Records;
+    std::unique_ptr<TCVTitleMeasures> Measures;
 };
 
 TSlot &Slot()
@@ -77,33 +79,50 @@ void TCVParsedMapCache::Store(const QString &fileName, std::unique_ptr<TCVMapRec
     TFileStamp stamp = TFileStamp::Of(fileName);
     std::unique_ptr<TCVMapRecords> old;
     TSlot &slot = Slot();
+    std::unique_ptr<TCVTitleMeasures> oldMeasures;
     QMutexLocker lock(&slot.Mutex);
     old = std::move(slot.Records);
+    oldMeasures = std::move(slot.Measures);
     slot.Stamp = std::move(stamp);
     slot.Records = std::move(records);
 }
 
-std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName)
+void TCVParsedMapCache::MeasureKept()
+{
+    TSlot &slot = Slot();
+    QMutexLocker lock(&slot.Mutex);
+    if (slot.Records && !slot.Measures)
+        slot.Measures = TCVTitleMeasures::Measure(*slot.Records);
+}
+
+std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName,
+                                                       std::unique_ptr<TCVTitleMeasures> *measures)
 {
     TSlot &slot = Slot();
     std::unique_ptr<TCVMapRecords> records;
+    std::unique_ptr<TCVTitleMeasures> measured;
     TFileStamp kept;
     {
         QMutexLocker lock(&slot.Mutex);
         records = std::move(slot.Records);
+        measured = std::move(slot.Measures);
         kept = std::move(slot.Stamp);
         slot.Stamp = TFileStamp();
     }
-    if (records && kept == TFileStamp::Of(fileName))
-        return records;
-    return nullptr;
+    if (!records || !(kept == TFileStamp::Of(fileName)))
+        return nullptr;
+    if (measures)
+        *measures = std::move(measured);
+    return records;
 }
 
 void TCVParsedMapCache::Clear()
 {
     std::unique_ptr<TCVMapRecords> old;
     TSlot &slot = Slot();
+    std::unique_ptr<TCVTitleMeasures> oldMeasures;
     QMutexLocker lock(&slot.Mutex);
     old = std::move(slot.Records);
+    oldMeasures = std::move(slot.Measures);
     slot.Stamp = TFileStamp();
 }

@@ -10,13 +10,19 @@
 #include <memory>
 
 class TCVMapRecords;
+class TCVTitleMeasures;
 
 class TCVParsedMapCache
 {
 public:
     static void Store(const QString &fileName, std::unique_ptr<TCVMapRecords> records);
+    // Measures the titles of the kept records ahead (TCVTitleMeasures), for
+    // a caller with time to spare before the open. Needs a QGuiApplication.
+    static void MeasureKept();
     // The records of fileName when they are kept and the file has not
     // changed since; none otherwise. The cache is empty afterwards.
-    static std::unique_ptr<TCVMapRecords> Take(const QString &fileName);
+    // measures receives the titles measured ahead, if any.
+    static std::unique_ptr<TCVMapRecords> Take(const QString &fileName,
+                                               std::unique_ptr<TCVTitleMeasures> *measures = nullptr);
     static void Clear();
 };

@@ -8,6 +8,7 @@
 #include "CVMapRecords.h"
 #include "CVMapWriter.h"
 #include "CVParsedMapCache.h"
+#include "CVTitleMeasures.h"
 #include "CVXmlWriter.h"
 #include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
@@ -57,7 +58,8 @@ void TORBFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
         return;
     // The whole file is read into light records first: a file that is not
     // well-formed XML makes nothing. The validator has usually just read it.
-    std::unique_ptr<TCVMapRecords> parsed = TCVParsedMapCache::Take(FileName);
+    std::unique_ptr<TCVTitleMeasures> measures;
+    std::unique_ptr<TCVMapRecords> parsed = TCVParsedMapCache::Take(FileName, &measures);
     if (!parsed) {
         parsed = std::make_unique<TCVMapRecords>();
         parsed->ReadFile(FileName);
@@ -70,7 +72,7 @@ void TORBFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
 
     TCVLinkFixup fixup;
     fixup.Reserve(qsizetype(records.Topics().size()));
-    TCVMapBuilder builder(records, fixup);
+    TCVMapBuilder builder(records, fixup, std::move(measures));
     TORBGraphicFrame *frame = Frame;
     for (const TCVSheetRecord &sheet : records.Sheets()) {
         frame = InitFrame(records.Text(sheet.Caption, "caption"), frame);

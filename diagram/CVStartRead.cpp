@@ -1,0 +1,86 @@
+#include "CVStartRead.h"
+
+#include "CVFileValidators.h"
+#include "CVParsedMapCache.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <mutex>
+
+namespace CVStartRead {
+
+namespace {
+
+struct TRead
+{
+    QString FileName;
+    std::promise<bool> MeasureTitles; // set once the editor's faces are ready
+    std::future<bool> Result;
+};
+
+std::mutex &Lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::unique_ptr<TRead> &Pending()
+{
+    static std::unique_ptr<TRead> pending;
+    return pending;
+}
+
+} // namespace
+
+void Begin(int argc, char **argv)
+{
+    if (argc < 2 || !argv[1] || !*argv[1])
+        return;
+    // As the application object decodes its arguments.
+    const QString fileName = QString::fromLocal8Bit(argv[1]);
+    if (!QFileInfo(fileName).isFile())
+        return;
+    auto read = std::make_unique<TRead>();
+    read->FileName = fileName;
+    std::shared_future<bool> measure = read->MeasureTitles.get_future().share();
+    read->Result = std::async(std::launch::async, [fileName, measure] {
+        if (!ValidateCorvantaFile(fileName))
+            return false;
+        if (measure.get())
+            TCVParsedMapCache::MeasureKept();
+        return true;
+    });
+    std::lock_guard<std::mutex> lock(Lock());
+    Pending() = std::move(read);
+}
+
+std::future<bool> Adopt(const QString &fileName)
+{
+    std::unique_ptr<TRead> read;
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        if (!Pending() || Pending()->FileName != fileName)
+            return {};
+        read = std::move(Pending());
+    }
+    read->MeasureTitles.set_value(true);
+    return std::move(read->Result);
+}
+
+void Abandon()
+{
+    std::unique_ptr<TRead> read;
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        read = std::move(Pending());
+    }
+    if (!read)
+        return;
+    read->MeasureTitles.set_value(false);
+    if (read->Result.valid())
+        read->Result.wait();
+    TCVParsedMapCache::Clear(); // the records of a map no one opens
+}
+
+} // namespace CVStartRead
