@@ -44,7 +44,9 @@ bool IsInputEvent(QEvent::Type type)
 
 TCVOpenProgress::TCVOpenProgress(QStatusBar *bar, const QString &fileName)
     : m_name(QFileInfo(fileName).fileName()), m_bar(bar), m_outer(g_current),
-      m_pulse([this](qint64 topics) { Pulse(topics); })
+      // Ten times a second: the count and the bar move and the cancel button
+      // answers, while painting takes little from the read.
+      m_pulse([this](qint64 topics) { Pulse(topics); }, 100)
 {
     g_current = this;
     if (bar) {
@@ -67,6 +69,10 @@ TCVOpenProgress::TCVOpenProgress(QStatusBar *bar, const QString &fileName)
         row->addWidget(m_label);
         row->addWidget(m_progress);
         row->addWidget(m_cancel);
+        // A fixed size for the longest text the read can show: a new count
+        // then repaints the label alone and lays out nothing else.
+        m_label->setFixedWidth(m_label->fontMetrics().horizontalAdvance(CountText(9'999'999)) + 4);
+        widget->setFixedSize(widget->sizeHint());
         bar->insertWidget(0, widget);
         m_widget = widget;
         m_label->setText(Text());
@@ -95,6 +101,11 @@ QString TCVOpenProgress::Text() const
     const qint64 topics = m_pulse.Ticks();
     if (topics <= 0)
         return QStringLiteral("正在打开 [ %1 ]").arg(m_name);
+    return CountText(topics);
+}
+
+QString TCVOpenProgress::CountText(qint64 topics) const
+{
     return QStringLiteral("正在打开 [ %1 ]：已读 %2 个主题").arg(m_name, QLocale(QLocale::Chinese).toString(topics));
 }
 

@@ -53,6 +53,7 @@ public:
     QWidget *Widget() const { return m_widget; }
     QPushButton *CancelButton() const { return m_cancel; }
     QString Text() const;
+    QString CountText(qint64 topics) const;
 
 signals:
     // Each pulse, after the window was painted (tests cancel from here).
