@@ -199,11 +199,15 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     if (OpenType == oftFolder)
         CopyFolderOptions(FImportFolderDlg, w->FrameManager);
     try {
-        // A half-built sheet is not painted while the window breathes.
+        // A half-built sheet is not painted while the window breathes, and
+        // the map is not shown as changed while it is read.
         w->setUpdatesEnabled(false);
+        w->SetReading(true);
         const auto restore = qScopeGuard([&w] {
-            if (w)
+            if (w) {
+                w->SetReading(false);
                 w->setUpdatesEnabled(true);
+            }
         });
         w->FrameManager->Open();
     } catch (const std::exception &error) {

@@ -60,6 +60,8 @@ public:
     void SetTitle(const QString &value);
     bool IsChanged() const { return FIsChanged; }
     void SetIsChanged(bool Value);
+    // While its file is read, the topics being made change nothing.
+    void SetReading(bool Value) { FReading = Value; }
     QString Version() const;
     void SetVersion(const QString &Value);
     QString Remark() const;
@@ -198,6 +200,7 @@ private:
     bool FIsInit = true;
     bool FShown = false;
     bool FIsChanged = false;
+    bool FReading = false;
     QPoint FDocPt;
     QString FFileName;
     QString FTitle;

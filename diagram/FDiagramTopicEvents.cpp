@@ -148,12 +148,14 @@ void TfrmDiagram::OnFrameActive(TORBGraphicFrame *Sender)
 
 void TfrmDiagram::OnNodeChanged(TORBGraphicNode *)
 {
-    SetIsChanged(true);
+    if (!FReading)
+        SetIsChanged(true);
 }
 
 void TfrmDiagram::OnLinkLineChanged(TCVGraphic *)
 {
-    SetIsChanged(true);
+    if (!FReading)
+        SetIsChanged(true);
 }
 
 void TfrmDiagram::OnIconClick(TORBGraphicNode *)
