@@ -2,6 +2,9 @@
 
 #include "CVError.h"
 #include "CVXmlReader.h"
+#include "CVXmlTranscoder.h"
+
+#include <QFile>
 
 namespace {
 
@@ -30,6 +33,18 @@ void TCVFreemindRecords::Read(const QByteArray &document)
 {
     Reset();
     TCVXmlReader::ReadData(document, *this);
+}
+
+void TCVFreemindRecords::ReadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CVError(QStringLiteral("无法读取文件 [ %1 ]：%2").arg(fileName, file.errorString()));
+    if (file.size() > kMaxFileBytes)
+        throw CVError(QStringLiteral("文件 [ %1 ] 过大，无法导入。").arg(fileName));
+    const QByteArray document = TCVXmlTranscoder::ToUtf8(file.readAll());
+    file.close();
+    Read(document);
 }
 
 void TCVFreemindRecords::Reset()
