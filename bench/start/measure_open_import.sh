@@ -16,8 +16,10 @@
 # Without CV_MAP / MM_MAP the maps are made in a temporary folder with
 # `cvbench generate 100000 big.cv --sheets 2 --seed 1` and
 # `cvbench generate-freemind 50000 big.mm`. Needs Xvfb, xdotool. Prints one
-# line per run and command: editor_ms cvbench_ms ratio, then the medians and
-# the machine's load.
+# line per run and command: editor_ms cvbench_ms ratio, and the processor
+# time of each (the program's from the OK to the paint, all threads; cvbench's
+# read_cpu_ms), which a busy machine disturbs less; then the medians and the
+# machine's load. CV_BENCH_COMMANDS="open" (or "import") runs one only.
 set -u
 bin=$(cd "$1" && pwd)
 runs=${2:-5}
@@ -67,7 +69,7 @@ wait_for() { # key file seconds
 # Starts the program without a map, runs the command, prints the time from
 # the dialog's OK to the new sheet painted (empty on failure).
 editor_ms() { # open|import report
-    local command=$1 report=$2 pid window dialog
+    local command=$1 report=$2 pid window dialog cpu0="" cpu1=""
     CORVANTA_WINDOW_REPORT=$report "$work/bin/Corvanta" >/dev/null 2>&1 &
     pid=$!
     if wait_for sheet_painted_ms "$report" 30; then
@@ -94,39 +96,60 @@ editor_ms() { # open|import report
             sleep 0.3
             xdotool type --delay 2 "$path"
             sleep 0.3
+            cpu0=$(ticks "$pid")
             xdotool key Return
+            # A completion list of the file dialog may take the first Return.
+            for _ in 1 2 3; do
+                wait_for dialog_accepted_ms "$report" 1 && break
+                xdotool windowfocus --sync "$dialog" 2>/dev/null && xdotool key Return
+            done
             wait_for sheet_after_dialog_ms "$report" 120
+            cpu1=$(ticks "$pid")
         fi
     fi
     local accepted painted
     accepted=$(value dialog_accepted_ms "$report")
     painted=$(value sheet_after_dialog_ms "$report")
+    [ -n "$accepted" ] && [ -n "$painted" ] ||
+        echo "$command: no time (dialog window: ${dialog:-none}; report: $(tr '\n' ' ' < "$report" 2>/dev/null | tail -c 200))" >&2
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    [ -n "$accepted" ] && [ -n "$painted" ] && echo $(( painted - accepted ))
+    [ -n "$accepted" ] && [ -n "$painted" ] && [ -n "$cpu1" ] &&
+        echo "$(( painted - accepted )) $(( (cpu1 - cpu0) * 1000 / hz ))"
 }
 
-cvbench_ms() { # file
-    "$bin/cvbench" open "$1" 2>/dev/null | sed -n 's/.*"read_ms":\([0-9.]*\).*/\1/p'
+# Processor time of a process so far (user and system, all threads), in
+# clock ticks.
+hz=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+cvbench_ms() { # file: read_ms read_cpu_ms
+    "$bin/cvbench" open "$1" 2>/dev/null |
+        sed -n 's/.*"read_ms":\([0-9.]*\),"read_cpu_ms":\([0-9.]*\).*/\1 \2/p'
 }
 
+ratio() { awk -v e="$1" -v c="$2" 'BEGIN { if (e != "" && c > 0) printf "%.2f", e / c }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "load before: $(uptime)"
-for command in open import; do
+for command in ${CV_BENCH_COMMANDS:-open import}; do
     file=$cvmap
     [ "$command" = import ] && file=$mmmap
     : > "$work/$command-editor" ; : > "$work/$command-cvbench"
+    : > "$work/$command-editor-cpu" ; : > "$work/$command-cvbench-cpu"
     for run in $(seq "$runs"); do
-        e=$(editor_ms "$command" "$work/report-$command-$run.txt")
-        c=$(cvbench_ms "$file")
-        ratio=$(awk -v e="$e" -v c="$c" 'BEGIN { if (e != "" && c > 0) printf "%.2f", e / c }')
-        echo "command=$command run=$run editor_ms=$e cvbench_ms=$c ratio=$ratio"
-        [ -n "$e" ] && echo "$e" >> "$work/$command-editor"
-        [ -n "$c" ] && echo "$c" >> "$work/$command-cvbench"
+        read -r e ecpu <<< "$(editor_ms "$command" "$work/report-$command-$run.txt")"
+        read -r c ccpu <<< "$(cvbench_ms "$file")"
+        echo "command=$command run=$run editor_ms=${e:-} cvbench_ms=${c:-} ratio=$(ratio "${e:-}" "${c:-}")" \
+             "editor_cpu_ms=${ecpu:-} cvbench_cpu_ms=${ccpu:-}"
+        [ -n "${e:-}" ] && echo "$e" >> "$work/$command-editor" && echo "$ecpu" >> "$work/$command-editor-cpu"
+        [ -n "${c:-}" ] && echo "$c" >> "$work/$command-cvbench" && echo "$ccpu" >> "$work/$command-cvbench-cpu"
     done
     me=$(median < "$work/$command-editor")
     mc=$(median < "$work/$command-cvbench")
-    echo "command=$command median editor_ms=$me cvbench_ms=$mc ratio=$(awk -v e="$me" -v c="$mc" 'BEGIN { if (e != "" && c > 0) printf "%.2f", e / c }')"
+    mec=$(median < "$work/$command-editor-cpu")
+    mcc=$(median < "$work/$command-cvbench-cpu")
+    echo "command=$command median editor_ms=$me cvbench_ms=$mc ratio=$(ratio "$me" "$mc")" \
+         "editor_cpu_ms=$mec cvbench_cpu_ms=$mcc cpu_ratio=$(ratio "$mec" "$mcc")"
 done
 echo "load after: $(uptime)"
