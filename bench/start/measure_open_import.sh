@@ -70,8 +70,13 @@ wait_for() { # key file seconds
 # the dialog's OK to the new sheet painted (empty on failure).
 editor_ms() { # open|import report
     local command=$1 report=$2 pid window dialog cpu0="" cpu1=""
+    # Started in the map's folder, where the open dialog starts: its name is
+    # typed alone (a typed folder makes the dialog change folders as it
+    # comes, and it can lose the keys that follow).
+    pushd "$(dirname "$cvmap")" >/dev/null
     CORVANTA_WINDOW_REPORT=$report "$work/bin/Corvanta" >/dev/null 2>&1 &
     pid=$!
+    popd >/dev/null
     if wait_for sheet_painted_ms "$report" 30; then
         sleep 1 # the start settles
         window=$(value window "$report")
@@ -80,7 +85,7 @@ editor_ms() { # open|import report
         if [ "$command" = open ]; then
             xdotool key --clearmodifiers ctrl+o
             dialog=$(timeout 20 xdotool search --sync --name '^打开$' | head -1)
-            path=$cvmap
+            path=$(basename "$cvmap")
         else
             # 文件 › 导入 (the seventh item) › 导入FreeMind文件... (after the folder).
             xdotool key --clearmodifiers alt+f
