@@ -70,14 +70,6 @@ TCVOpenProgress::TCVOpenProgress(QStatusBar *bar, const QString &fileName)
         bar->insertWidget(0, widget);
         m_widget = widget;
         m_label->setText(Text());
-        // As wide as the longest count it will show: the count's growing
-        // text then repaints the label alone, instead of laying out the
-        // status bar and the main window again at every pulse.
-        const QString widest =
-                QStringLiteral("正在打开 [ %1 ]：已读 %2 个主题")
-                        .arg(m_name, QLocale(QLocale::Chinese).toString(Q_INT64_C(99999999)));
-        m_label->setFixedSize(m_label->fontMetrics().horizontalAdvance(widest) + 2,
-                              m_label->sizeHint().height());
         widget->show();
     }
     qApp->installEventFilter(this);
