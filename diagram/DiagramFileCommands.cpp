@@ -4,6 +4,7 @@
 #include "CVFileValidators.h"
 #include "CVFolderFrameManager.h"
 #include "CVFrameManagerRegistry.h"
+#include "CVFreemindValidator.h"
 #include "CVOpenProgress.h"
 #include "CVOwnership.h"
 #include "CVParsedMapCache.h"
@@ -127,6 +128,9 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     // The window shows the read's progress and can cancel it; a cancelled
     // read leaves no window, no tab and nothing changed.
     TCVOpenProgress progress(FIntfApp ? FIntfApp->GetStatusBar() : nullptr, AFileName);
+    // What the check read for the import and the import did not take (a
+    // cancel before the window, an error) is not kept.
+    const auto dropChecked = qScopeGuard([] { DropValidatedFreemindRecords(); });
     try {
         ReadDocFile(AFileName, OpenType, NoSave);
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "ShellReport.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 
@@ -46,12 +48,14 @@ void Write(const QString &fileName, const QString &report)
     }
 }
 
-// Adds, at the first paint of a sheet's view, when that was (the map is on
-// screen).
-class TSheetPaintWatch : public QObject
+// Keeps the report and adds to it: at the first paint of a sheet's view, when
+// that was (the map is on screen); when a dialog closes with OK (an open or
+// import command starts reading), when that was, and then when a sheet not
+// painted before is first painted (the map it read is on screen).
+class TReportWatch : public QObject
 {
 public:
-    TSheetPaintWatch(const QString &fileName, const QString &report)
+    TReportWatch(const QString &fileName, const QString &report)
         : m_fileName(fileName), m_report(report)
     {
         qApp->installEventFilter(this);
@@ -60,23 +64,63 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->parent()
-            && watched->parent()->objectName() == QLatin1String("FrameBox")) {
-            qApp->removeEventFilter(this);
-            // After the paint itself.
-            const QString fileName = m_fileName;
-            const QString report = m_report;
-            QTimer::singleShot(0, qApp, [fileName, report] {
-                Write(fileName, report + QStringLiteral("sheet_painted_ms=%1\n").arg(MsSinceProcessStart()));
-            });
-            deleteLater();
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (watched->parent() && watched->parent()->objectName() == QLatin1String("FrameBox"))
+                SheetPainted(watched);
+            break;
+        case QEvent::Hide:
+            // The result is set before the dialog hides.
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow()
+                && dialog->result() == QDialog::Accepted) {
+                Add(QStringLiteral("dialog=%1\ndialog_accepted_ms=%2\n")
+                        .arg(dialog->windowTitle())
+                        .arg(MsSinceProcessStart()));
+                m_waitingForSheet = true;
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void SheetPainted(QObject *view)
+    {
+        const bool first = !m_firstPaintSeen;
+        const bool fresh = !m_painted.contains(view);
+        m_firstPaintSeen = true;
+        if (fresh) {
+            m_painted.insert(view);
+            connect(view, &QObject::destroyed, this, [this, view] { m_painted.remove(view); });
+        }
+        const bool afterDialog = m_waitingForSheet && fresh;
+        if (afterDialog)
+            m_waitingForSheet = false;
+        if (!first && !afterDialog)
+            return;
+        // After the paint itself.
+        QTimer::singleShot(0, this, [this, first, afterDialog] {
+            const qint64 now = MsSinceProcessStart();
+            if (first)
+                Add(QStringLiteral("sheet_painted_ms=%1\n").arg(now));
+            if (afterDialog)
+                Add(QStringLiteral("sheet_after_dialog_ms=%1\n").arg(now));
+        });
+    }
+
+    void Add(const QString &lines)
+    {
+        m_report += lines;
+        Write(m_fileName, m_report);
+    }
+
     QString m_fileName;
     QString m_report;
+    QSet<const QObject *> m_painted;
+    bool m_firstPaintSeen = false;
+    bool m_waitingForSheet = false;
 };
 
 } // namespace
@@ -100,7 +144,7 @@ void WriteWhenExposed(QMainWindow *window, const QString &fileName)
         }
         report += QStringLiteral("exposed_ms=%1\n").arg(MsSinceProcessStart());
         Write(fileName, report);
-        new TSheetPaintWatch(fileName, report);
+        new TReportWatch(fileName, report);
     });
     poll->start();
 }

@@ -5,7 +5,11 @@
 // check then drives that window from outside by its id. For measuring the
 // start, the file also tells when the window came on screen (exposed_ms) and,
 // rewritten later, when a map's sheet was first painted (sheet_painted_ms),
-// both in milliseconds after the process started.
+// both in milliseconds after the process started. For measuring the open and
+// import commands, every dialog closed with OK adds its caption and when that
+// was (dialog=, dialog_accepted_ms=), and the first paint after it of a sheet
+// not painted before (a map just read) adds sheet_after_dialog_ms=; these
+// keys repeat, the last one belongs to the last command.
 
 class QMainWindow;
 class QString;

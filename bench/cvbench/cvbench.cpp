@@ -3,6 +3,7 @@
 // prints one JSON line of figures per run.
 //
 //   cvbench generate N OUT.cv [--sheets S] [--seed K]
+//   cvbench generate-freemind N OUT.mm [--seed K]
 //   cvbench open FILE
 //   cvbench convert IN OUT.cv
 //   cvbench render FILE OUT.png [--sheet K]
@@ -26,6 +27,7 @@
 #include "SheetDump.h"
 
 #include "CVFrameManagerRegistry.h"
+#include "FreemindMapGenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,6 +95,7 @@ struct TUsage
 {
     std::fputs("usage:\n"
                "  cvbench generate N OUT.cv [--sheets S] [--seed K]\n"
+               "  cvbench generate-freemind N OUT.mm [--seed K]\n"
                "  cvbench open FILE\n"
                "  cvbench convert IN OUT.cv\n"
                "  cvbench render FILE OUT.png [--sheet K]\n"
@@ -187,6 +190,28 @@ int Generate(const TArgs &args)
                Field("generate_ms", generateMs), Field("write_ms", writeMs),
                Field("write_cpu_ms", writeCpuMs),
                Field("peak_rss_kb", PeakRssKb())});
+    return 0;
+}
+
+// A FreeMind map of N nodes, as the import benchmarks make them, for
+// measuring the editor's import against the reader.
+int GenerateFreemind(const TArgs &args)
+{
+    if (args.Positional.size() != 3)
+        Usage();
+    bool ok = false;
+    const int nodes = args.Positional[1].toInt(&ok);
+    if (!ok || nodes < 1)
+        Usage();
+    QElapsedTimer t;
+    t.start();
+    const QByteArray map = GenerateFreemindMap(nodes, unsigned(args.IntOption(QStringLiteral("seed"), 1)));
+    const double generateMs = Ms(t);
+    QSaveFile file(args.Positional[2]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(map) != map.size() || !file.commit())
+        throw CVError(QStringLiteral("无法保存文件 [ %1 ]").arg(args.Positional[2]));
+    PrintJson({Field("nodes", qint64(nodes)), Field("bytes", qint64(map.size())),
+               Field("generate_ms", generateMs)});
     return 0;
 }
 
@@ -296,6 +321,8 @@ int main(int argc, char **argv)
         const QString command = args.Positional[0];
         if (command == QLatin1String("generate"))
             return Generate(args);
+        if (command == QLatin1String("generate-freemind"))
+            return GenerateFreemind(args);
         if (command == QLatin1String("open"))
             return Open(args);
         if (command == QLatin1String("convert"))

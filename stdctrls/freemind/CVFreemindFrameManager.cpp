@@ -3,13 +3,11 @@
 #include "CVError.h"
 #include "CVFrameManagerRegistry.h"
 #include "CVFreemindRecords.h"
+#include "CVFreemindValidator.h"
 #include "CVHtmlParser.h"
 #include "CVImportBuilder.h"
 #include "CVImportTreeBuilder.h"
-#include "CVXmlTranscoder.h"
 #include "ORBMainNode.h"
-
-#include <QFile>
 
 namespace {
 
@@ -49,14 +47,13 @@ QString TCVFreemindFrameManager::HintOf(const QString &notes)
 
 void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CVError(QStringLiteral("无法读取文件 [ %1 ]：%2").arg(FileName, file.errorString()));
-    if (file.size() > kMaxFileBytes)
-        throw CVError(QStringLiteral("文件 [ %1 ] 过大，无法导入。").arg(FileName));
-    TCVFreemindRecords records;
-    records.Read(TCVXmlTranscoder::ToUtf8(file.readAll()));
-    file.close();
+    // The check before an import has usually read the file already.
+    std::unique_ptr<TCVFreemindRecords> kept = TakeValidatedFreemindRecords(FileName);
+    if (!kept) {
+        kept = std::make_unique<TCVFreemindRecords>();
+        kept->ReadFile(FileName);
+    }
+    const TCVFreemindRecords &records = *kept;
     if (!records.IsMap())
         return;
 

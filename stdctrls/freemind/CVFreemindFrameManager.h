@@ -14,6 +14,7 @@
 // is asked for: a file that is not well-formed XML raises CVError and
 // makes no sheet.
 
+#include "CVFreemindRecords.h"
 #include "ORBFrameManager.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ public:
     static constexpr int kHintLength = 40;
     // Larger files are refused: the file is read whole, and no real map
     // comes near this.
-    static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+    static constexpr qint64 kMaxFileBytes = TCVFreemindRecords::kMaxFileBytes;
 
     TCVFreemindFrameManager();
     ~TCVFreemindFrameManager() override;

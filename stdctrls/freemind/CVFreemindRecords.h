@@ -44,10 +44,17 @@ public:
     // memory.
     static constexpr int kMaxDepth = kCVImportMaxDepth;
     static constexpr int kMaxNodes = kCVImportMaxTopics;
+    // Larger files are refused: a file is read whole, and no real map
+    // comes near this.
+    static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
     // Reads a document (UTF-8, or an encoding the XML reader decodes).
     // Raises CVError when it is not well-formed or goes past the bounds.
     void Read(const QByteArray &document);
+    // Reads the file, decoded as the importer decodes maps
+    // (CVXmlTranscoder.h). Raises CVError when it cannot be read, is larger
+    // than kMaxFileBytes, or as Read does.
+    void ReadFile(const QString &fileName);
 
     // The root element is named exactly "map".
     bool IsMap() const { return m_rootName == "map"; }

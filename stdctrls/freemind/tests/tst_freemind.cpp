@@ -6,10 +6,12 @@
 #include "CVFrameManagerRegistry.h"
 #include "CVFreemindFrameManager.h"
 #include "CVFreemindRecords.h"
+#include "CVFreemindValidator.h"
 #include "ImportTestHost.h"
 #include "TopicOverlap.h"
 #include "ORBNodeLine.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -326,4 +328,62 @@ TEST(FreemindImport, ImportedMapSavesInTheOwnFormat)
     TORBGraphicNode *n = FindTopic(reread.Sheet(0), QStringLiteral("Table note"));
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->Description(), QStringLiteral("a\tb\r\nc\td"));
+}
+
+TEST(FreemindImport, TheCheckBeforeAnImportReadsTheFileForItWhileItIsUnchanged)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.mm"));
+    WriteBytes(file, "<map><node TEXT=\"root\"><node TEXT=\"before\"/></node></map>");
+    const TCVFileValidator validate = CVValidatorOf(oftFreeMind);
+
+    // Checked, then imported: the import takes what the check read, once.
+    ASSERT_TRUE(validate(file));
+    {
+        Imported map(file);
+        EXPECT_NE(map["before"], nullptr);
+    }
+    EXPECT_EQ(TakeValidatedFreemindRecords(file), nullptr);
+
+    // The file changed after the check: the import reads it again.
+    ASSERT_TRUE(validate(file));
+    WriteBytes(file, "<map><node TEXT=\"root\"><node TEXT=\"after, longer\"/></node></map>");
+    {
+        Imported map(file);
+        EXPECT_NE(map["after, longer"], nullptr);
+        EXPECT_EQ(FindTopic(map.Frame, QStringLiteral("before")), nullptr);
+    }
+
+    // Another file's import, a refused file or a dropped check keeps nothing.
+    const QString other = dir.filePath(QStringLiteral("other.mm"));
+    WriteBytes(other, "<map><node TEXT=\"other\"/></map>");
+    ASSERT_TRUE(validate(file));
+    EXPECT_EQ(TakeValidatedFreemindRecords(other), nullptr);
+    EXPECT_EQ(TakeValidatedFreemindRecords(file), nullptr);
+    WriteBytes(other, "<Map/>");
+    ASSERT_TRUE(validate(file));
+    EXPECT_FALSE(validate(other));
+    EXPECT_EQ(TakeValidatedFreemindRecords(file), nullptr);
+    ASSERT_TRUE(validate(file));
+    DropValidatedFreemindRecords();
+    EXPECT_EQ(TakeValidatedFreemindRecords(file), nullptr);
+}
+
+TEST(FreemindImport, AFileTooLargeToImportIsRefusedUnreadByTheCheck)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("huge.mm"));
+    {
+        // Sparse: nothing to read would come back in time if it were read.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("<map>") == 5);
+        ASSERT_TRUE(f.resize(TCVFreemindRecords::kMaxFileBytes + 1));
+    }
+    try {
+        CVValidatorOf(oftFreeMind)(file);
+        ADD_FAILURE() << "no error";
+    } catch (const CVError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("文件 [ %1 ] 过大，无法导入。").arg(file));
+    }
 }
