@@ -10,6 +10,8 @@
 namespace {
 bool pending = false;
 int trims = 0;
+int holds = 0;
+bool heldBack = false; // a trim came due while held
 } // namespace
 
 namespace CVWorkingSet {
@@ -23,7 +25,10 @@ void TrimSoon()
         QCoreApplication::instance(),
         [] {
             pending = false;
-            TrimNow();
+            if (holds > 0)
+                heldBack = true;
+            else
+                TrimNow();
         },
         Qt::QueuedConnection);
 }
@@ -39,6 +44,19 @@ void TrimNow()
 int TrimCount()
 {
     return trims;
+}
+
+THold::THold()
+{
+    ++holds;
+}
+
+THold::~THold()
+{
+    if (--holds == 0 && heldBack) {
+        heldBack = false;
+        TrimSoon();
+    }
 }
 
 } // namespace CVWorkingSet

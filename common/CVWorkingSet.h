@@ -10,4 +10,15 @@ void TrimSoon();
 void TrimNow();
 // How many trims have run in this process (tests).
 int TrimCount();
+
+// While one lives, a trim that comes due waits until the last one goes: a
+// map being read frees memory it is about to use again.
+class THold
+{
+public:
+    THold();
+    ~THold();
+    THold(const THold &) = delete;
+    THold &operator=(const THold &) = delete;
+};
 } // namespace CVWorkingSet

@@ -12,6 +12,7 @@
 //   try { manager->Open(); } catch (...) { if (progress.IsCancelled()) ...; }
 
 #include "CVWorkPulse.h"
+#include "CVWorkingSet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -74,4 +75,7 @@ private:
     bool m_cancelled = false;
     TCVOpenProgress *m_outer = nullptr;
     TCVWorkPulse m_pulse;
+    // Memory freed while the map is read is used again by the read: the
+    // trim a new window asks for runs after it.
+    CVWorkingSet::THold m_trimHold;
 };

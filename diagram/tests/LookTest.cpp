@@ -184,4 +184,18 @@ TEST_F(LookTest, EveryShowOfAMapWindowTrimsTheHeapOnceTheEventLoopRuns)
         Spin();
         EXPECT_EQ(CVWorkingSet::TrimCount(), before + 1) << show;
     }
+
+    // While a map is read (the read holds trims), the trim waits for the read's end.
+    int before = 0;
+    {
+        CVWorkingSet::THold reading;
+        map->hide();
+        Spin();
+        before = CVWorkingSet::TrimCount();
+        map->show();
+        Spin();
+        EXPECT_EQ(CVWorkingSet::TrimCount(), before) << "held while a map is read";
+    }
+    Spin();
+    EXPECT_EQ(CVWorkingSet::TrimCount(), before + 1);
 }

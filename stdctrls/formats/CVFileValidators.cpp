@@ -1,6 +1,7 @@
 #include "CVFileValidators.h"
 
 #include "CVError.h"
+#include "CVFileStamp.h"
 #include "CVFreemindValidator.h"
 #include "CVMapRecords.h"
 #include "CVParsedMapCache.h"
@@ -91,11 +92,12 @@ bool ValidateCorvantaFile(const QString &FileName)
         return false;
     // The whole file is read anyway: read it into the records the open
     // that follows would make, and keep them for it.
+    const TCVFileStamp before = TCVFileStamp::Of(FileName);
     auto records = std::make_unique<TCVMapRecords>();
     records->ReadFile(FileName);
     if (records->RootNameAttribute() != "corvanta")
         return false;
-    TCVParsedMapCache::Store(FileName, std::move(records));
+    TCVParsedMapCache::Store(before, std::move(records));
     return true;
 }
 

@@ -10,12 +10,15 @@
 #include <memory>
 
 class TCVMapRecords;
+struct TCVFileStamp;
 class TCVTitleMeasures;
 
 class TCVParsedMapCache
 {
 public:
-    static void Store(const QString &fileName, std::unique_ptr<TCVMapRecords> records);
+    // before: the file's stamp taken before it was read, so that a file
+    // changed during the read is never taken for what was read.
+    static void Store(const TCVFileStamp &before, std::unique_ptr<TCVMapRecords> records);
     // Measures the titles of the kept records ahead (TCVTitleMeasures), for
     // a caller with time to spare before the open. Needs a QGuiApplication.
     static void MeasureKept();

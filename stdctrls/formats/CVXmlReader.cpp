@@ -36,6 +36,13 @@ TCVXmlReader::TReadBy TCVXmlReader::ReadFile(const QString &fileName, TCVXmlHand
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw CVError(QStringLiteral("无法读取文件 [ %1 ]：%2").arg(fileName, file.errorString()));
+    TReadBy by = ByScanner;
+    WithContent(file, [&](QByteArrayView content) { by = ReadView(content, handler); });
+    return by;
+}
+
+void TCVXmlReader::WithContent(QFile &file, const std::function<void(QByteArrayView)> &use)
+{
     const qint64 size = file.size();
 #ifdef Q_OS_UNIX
     // The whole file is read once, front to back: map it with its pages
@@ -50,17 +57,19 @@ TCVXmlReader::TReadBy TCVXmlReader::ReadFile(const QString &fileName, TCVXmlHand
                 size_t Size;
                 ~TUnmap() { munmap(At, Size); }
             } unmap{mapped, size_t(size)};
-            return ReadView(QByteArrayView(static_cast<const char *>(mapped), size), handler);
+            use(QByteArrayView(static_cast<const char *>(mapped), size));
+            return;
         }
     }
 #endif
     if (size > 0) {
         if (uchar *mapped = file.map(0, size)) {
-            return ReadView(QByteArrayView(reinterpret_cast<const char *>(mapped), size), handler);
+            use(QByteArrayView(reinterpret_cast<const char *>(mapped), size));
+            return;
         }
     }
     const QByteArray data = file.readAll();
-    return ReadView(data, handler);
+    use(data);
 }
 
 TCVXmlReader::TReadBy TCVXmlReader::ReadData(const QByteArray &data, TCVXmlHandler &handler)

@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QFile;
 class QIODevice;
 class TCVXmlHandler;
 
@@ -21,6 +24,10 @@ public:
     // (the message names the line and column).
     static TReadBy ReadFile(const QString &fileName, TCVXmlHandler &handler);
     static TReadBy ReadData(const QByteArray &data, TCVXmlHandler &handler);
+    // Hands use the whole content of an open file, read once front to back:
+    // its pages mapped in place where the system allows, a copy otherwise.
+    // The bytes live only during the call.
+    static void WithContent(QFile &file, const std::function<void(QByteArrayView)> &use);
     // The general reader only, whatever the document.
     static void ReadWithQt(QIODevice &device, TCVXmlHandler &handler);
 };

@@ -6,10 +6,6 @@
 
 #include <QFile>
 
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 bool Is(QByteArrayView a, const char *b)
@@ -47,29 +43,12 @@ void TCVFreemindRecords::ReadFile(const QString &fileName)
     const qint64 size = file.size();
     if (size > kMaxFileBytes)
         throw CVError(QStringLiteral("文件 [ %1 ] 过大，无法导入。").arg(fileName));
-#ifdef Q_OS_UNIX
-    // Read in place from the file's pages rather than from a copy on the
-    // heap (a UTF-8 map, the usual case, is parsed as it lies); the records
-    // copy what they keep.
-    if (size > 0 && file.handle() >= 0) {
-        void *mapped = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                            file.handle(), 0);
-        if (mapped != MAP_FAILED) {
-            struct TUnmap
-            {
-                void *At;
-                size_t Size;
-                ~TUnmap() { munmap(At, Size); }
-            } unmap{mapped, size_t(size)};
-            Read(TCVXmlTranscoder::ToUtf8(
-                    QByteArray::fromRawData(static_cast<const char *>(mapped), qsizetype(size))));
-            return;
-        }
-    }
-#endif
-    const QByteArray document = TCVXmlTranscoder::ToUtf8(file.readAll());
-    file.close();
-    Read(document);
+    // Read in place from the file's pages where the system allows (a UTF-8
+    // map, the usual case, is parsed as it lies); the records copy what they
+    // keep.
+    TCVXmlReader::WithContent(file, [this](QByteArrayView content) {
+        Read(TCVXmlTranscoder::ToUtf8(QByteArray::fromRawData(content.data(), content.size())));
+    });
 }
 
 void TCVFreemindRecords::Reset()
