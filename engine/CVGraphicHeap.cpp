@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CV_GRAPHIC_HEAP_PLAIN 1
@@ -51,12 +52,14 @@ struct TBlock
     std::size_t Step = 0;
     void *FreeList = nullptr;
     std::size_t Live = 0;
+    TBlock *NextSpare = nullptr;
 };
 
 struct TClass
 {
     TBlock *Current = nullptr; // the block new objects are cut from
     TBlock *Partial = nullptr; // blocks with freed room
+    TBlock *Spare = nullptr;   // made ahead, not used yet
     std::size_t BlocksMade = 0;
 };
 
@@ -90,7 +93,9 @@ void FillTo(TBlock *b, char *needed)
     }
 }
 
-TBlock *NewBlock(TClass &cls, std::size_t objectSize)
+// A block of its own, not yet counted by the heap; large pages asked for
+// when large.
+TBlock *MapBlock(std::size_t objectSize, bool large)
 {
     const std::size_t span = 2 * kBlockSize;
     void *raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -103,15 +108,20 @@ TBlock *NewBlock(TClass &cls, std::size_t objectSize)
     if (start + span > aligned + kBlockSize)
         munmap(reinterpret_cast<void *>(aligned + kBlockSize), start + span - aligned - kBlockSize);
     char *base = reinterpret_cast<char *>(aligned);
-    const bool growing = cls.BlocksMade > 0;
-    if (growing)
+    if (large)
         madvise(base, kBlockSize, MADV_HUGEPAGE);
     auto *b = new (base) TBlock;
     b->ObjectSize = objectSize;
     b->Bump = base + ((sizeof(TBlock) + 63) & ~std::size_t(63));
     b->End = base + kBlockSize;
     b->FilledEnd = base;
-    b->Step = growing ? kBlockSize : kFirstBlockStep;
+    b->Step = large ? kBlockSize : kFirstBlockStep;
+    return b;
+}
+
+TBlock *NewBlock(TClass &cls, std::size_t objectSize)
+{
+    TBlock *b = MapBlock(objectSize, cls.BlocksMade > 0);
     ++cls.BlocksMade;
     ++Heap().Blocks;
     return b;
@@ -157,11 +167,17 @@ void *Allocate(std::size_t size)
     }
     TBlock *b = cls.Current;
     if (!b || b->Bump + objectSize > b->End) {
-        try {
-            b = NewBlock(cls, objectSize);
-        } catch (...) {
-            --heap.Objects;
-            throw;
+        if (cls.Spare) {
+            b = cls.Spare;
+            cls.Spare = b->NextSpare;
+            b->NextSpare = nullptr;
+        } else {
+            try {
+                b = NewBlock(cls, objectSize);
+            } catch (...) {
+                --heap.Objects;
+                throw;
+            }
         }
         // The full block given up serves again once objects in it are freed.
         cls.Current = b;
@@ -206,6 +222,65 @@ void Free(void *p, std::size_t size) noexcept
     }
 }
 
+void Reserve(std::size_t size, std::size_t count)
+{
+    if (size == 0 || size > kMaxPooledSize || count == 0)
+        return;
+    const std::size_t index = (size + kGrain - 1) / kGrain;
+    const std::size_t objectSize = index * kGrain;
+    const std::size_t perBlock = (kBlockSize - ((sizeof(TBlock) + 63) & ~std::size_t(63))) / objectSize;
+    THeap &heap = Heap();
+    std::size_t room = 0;
+    {
+        std::lock_guard<std::mutex> lock(heap.Mutex);
+        const TClass &cls = heap.Classes[index];
+        if (cls.Current)
+            room += std::size_t(cls.Current->End - cls.Current->Bump) / objectSize;
+        for (const TBlock *b = cls.Spare; b; b = b->NextSpare)
+            room += perBlock;
+    }
+    if (room >= count)
+        return;
+    // Made and filled in outside the lock: the window's thread goes on
+    // making and freeing objects meanwhile.
+    std::vector<TBlock *> made;
+    for (std::size_t n = (count - room + perBlock - 1) / perBlock; n > 0; --n) {
+        TBlock *b = nullptr;
+        try {
+            b = MapBlock(objectSize, true);
+        } catch (const std::bad_alloc &) {
+            break; // what is not ready ahead is made when needed
+        }
+        FillTo(b, b->End);
+        made.push_back(b);
+    }
+    std::lock_guard<std::mutex> lock(heap.Mutex);
+    TClass &cls = heap.Classes[index];
+    for (TBlock *b : made) {
+        b->NextSpare = cls.Spare;
+        cls.Spare = b;
+        ++cls.BlocksMade;
+        ++heap.Blocks;
+    }
+}
+
+void ReleaseReserve()
+{
+    std::vector<TBlock *> spare;
+    THeap &heap = Heap();
+    {
+        std::lock_guard<std::mutex> lock(heap.Mutex);
+        for (TClass &cls : heap.Classes) {
+            for (TBlock *b = cls.Spare; b; b = b->NextSpare)
+                spare.push_back(b);
+            cls.Spare = nullptr;
+        }
+        heap.Blocks -= spare.size();
+    }
+    for (TBlock *b : spare)
+        munmap(b, kBlockSize);
+}
+
 TStats Stats()
 {
     THeap &heap = Heap();
@@ -223,6 +298,14 @@ void *Allocate(std::size_t size)
 void Free(void *p, std::size_t) noexcept
 {
     ::operator delete(p);
+}
+
+void Reserve(std::size_t, std::size_t)
+{
+}
+
+void ReleaseReserve()
+{
 }
 
 TStats Stats()

@@ -19,6 +19,13 @@ constexpr std::size_t kMaxPooledSize = 2048;
 void *Allocate(std::size_t size);
 void Free(void *p, std::size_t size) noexcept;
 
+// Makes the room for count more objects of size ready ahead (a map about
+// to be built), its pages filled in, on the calling thread; a worker can do
+// it while the objects' thread does other work.
+void Reserve(std::size_t size, std::size_t count);
+// Gives back the room made ahead that no object took.
+void ReleaseReserve();
+
 // Blocks the heap holds now, and the objects alive in them (tests).
 struct TStats
 {

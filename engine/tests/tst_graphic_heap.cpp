@@ -74,4 +74,35 @@ TEST(GraphicHeap, SizesOfItsOwnAndLargeObjectsAreKeptApart)
     EXPECT_EQ(CVGraphicHeap::Stats().Objects, before.Objects);
 }
 
+TEST(GraphicHeap, RoomMadeAheadServesTheObjectsAndWhatIsLeftGoesBack)
+{
+    const CVGraphicHeap::TStats before = CVGraphicHeap::Stats();
+    CVGraphicHeap::Reserve(kTopicSize, 5000);
+    const CVGraphicHeap::TStats ready = CVGraphicHeap::Stats();
+    if (ready.Blocks == before.Blocks)
+        GTEST_SKIP() << "the ordinary heap serves every object in this build";
+    EXPECT_GE(ready.Blocks, before.Blocks + 2);
+    EXPECT_EQ(ready.Objects, before.Objects);
+    // Asking again for what is ready makes nothing more.
+    CVGraphicHeap::Reserve(kTopicSize, 5000);
+    EXPECT_EQ(CVGraphicHeap::Stats().Blocks, ready.Blocks);
+
+    // The objects take the room made ahead: no block is made for them.
+    std::vector<void *> objects;
+    for (int i = 0; i < 3000; ++i)
+        objects.push_back(CVGraphicHeap::Allocate(kTopicSize));
+    EXPECT_EQ(CVGraphicHeap::Stats().Blocks, ready.Blocks);
+    std::fill_n(static_cast<char *>(objects.back()), kTopicSize, '\x44');
+
+    // What no object took goes back; the blocks in use stay until their
+    // objects go.
+    CVGraphicHeap::ReleaseReserve();
+    const CVGraphicHeap::TStats released = CVGraphicHeap::Stats();
+    EXPECT_LT(released.Blocks, ready.Blocks);
+    for (void *p : objects)
+        CVGraphicHeap::Free(p, kTopicSize);
+    EXPECT_EQ(CVGraphicHeap::Stats().Objects, before.Objects);
+    EXPECT_LE(CVGraphicHeap::Stats().Blocks, before.Blocks + 1);
+}
+
 } // namespace

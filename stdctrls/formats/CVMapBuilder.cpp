@@ -11,8 +11,13 @@
 #include "ORBNodeLine.h"
 #include "ORBNodeLinkLine.h"
 #include "ORBNodeLinkLineList.h"
+#include "ORBNormalLine.h"
+#include "CVGraphicHeap.h"
 
 #include <QFontMetrics>
+
+#include <functional>
+#include <thread>
 
 #include <memory>
 #include <vector>
@@ -59,8 +64,24 @@ TCVMapBuilder::TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup,
                              std::unique_ptr<TCVTitleMeasures> measures)
     : m_records(records), m_fixup(fixup), m_measures(std::move(measures))
 {
-    if (!m_measures)
+    if (!m_measures) {
+        std::thread room(&TCVMapBuilder::MakeRoomFor, std::cref(records));
         m_measures = TCVTitleMeasures::Measure(records);
+        room.join();
+    }
+}
+
+void TCVMapBuilder::MakeRoomFor(const TCVMapRecords &records)
+{
+    // Small maps are made as they come.
+    constexpr size_t kWorthIt = 2000;
+    const size_t topics = records.Topics().size();
+    if (topics < kWorthIt)
+        return;
+    CVGraphicHeap::Reserve(sizeof(TORBChildNode), topics);
+    CVGraphicHeap::Reserve(sizeof(TORBNormalLine), topics);
+    CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLineList), topics);
+    CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLine), records.Links().size());
 }
 
 TCVMapBuilder::~TCVMapBuilder() = default;

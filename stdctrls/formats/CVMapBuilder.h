@@ -34,6 +34,11 @@ public:
 
     void BuildSheet(const TCVSheetRecord &sheet, TORBGraphicFrame *frame);
 
+    // Makes the memory of the records' topics, their lines and link lines
+    // ready ahead (CVGraphicHeap::Reserve), for a thread with time to spare
+    // while the titles are measured.
+    static void MakeRoomFor(const TCVMapRecords &records);
+
 private:
     // parent none: a central topic of the sheet.
     TORBChildNode *BuildTopic(const TCVTopicRecord &record, TORBGraphicNode *parent,

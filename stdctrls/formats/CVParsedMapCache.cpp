@@ -1,10 +1,15 @@
 #include "CVParsedMapCache.h"
 
 #include "CVFileStamp.h"
+#include "CVGraphicHeap.h"
+#include "CVMapBuilder.h"
 #include "CVMapRecords.h"
 #include "CVTitleMeasures.h"
 
 #include <QMutex>
+
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -41,8 +46,11 @@ void TCVParsedMapCache::MeasureKept()
 {
     TSlot &slot = Slot();
     QMutexLocker lock(&slot.Mutex);
-    if (slot.Records && !slot.Measures)
+    if (slot.Records && !slot.Measures) {
+        std::thread room(&TCVMapBuilder::MakeRoomFor, std::cref(*slot.Records));
         slot.Measures = TCVTitleMeasures::Measure(*slot.Records);
+        room.join();
+    }
 }
 
 std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName,
@@ -68,6 +76,7 @@ std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName,
 
 void TCVParsedMapCache::Clear()
 {
+    CVGraphicHeap::ReleaseReserve(); // made for the records that go
     std::unique_ptr<TCVMapRecords> old;
     TSlot &slot = Slot();
     std::unique_ptr<TCVTitleMeasures> oldMeasures;

@@ -1,6 +1,7 @@
 #include "ORBFrameManager.h"
 
 #include "CVError.h"
+#include "CVGraphicHeap.h"
 #include "CVBandPainter.h"
 #include "CVSharedFont.h"
 #include "CVLinkFixup.h"
@@ -16,6 +17,7 @@
 #include "ORBGraphicNode.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -74,6 +76,8 @@ void TORBFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
     fixup.Reserve(qsizetype(records.Topics().size()));
     TCVMapBuilder builder(records, fixup, std::move(measures));
     TORBGraphicFrame *frame = Frame;
+    // What was made ready and not taken goes back, however the read ends.
+    const auto release = qScopeGuard([] { CVGraphicHeap::ReleaseReserve(); });
     for (const TCVSheetRecord &sheet : records.Sheets()) {
         frame = InitFrame(records.Text(sheet.Caption, "caption"), frame);
         builder.BuildSheet(sheet, frame);

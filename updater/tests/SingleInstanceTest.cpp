@@ -58,9 +58,12 @@ TEST(UpdaterSingleInstance, SecondStartWakesTheFirstAndEnds)
     ASSERT_TRUE(start(second));
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
+    // The output may come in pieces: what has come so far is looked at whole.
+    QByteArray said;
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return first.readAll().contains("a second start asked this updater to show itself");
-    }, 5000));
+        said += first.readAll();
+        return said.contains("a second start asked this updater to show itself");
+    }, 5000)) << said.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // A lock whose updater died is taken over by the next start.
