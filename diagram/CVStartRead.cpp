@@ -39,8 +39,14 @@ void Begin(int argc, char **argv)
         return;
     // As the application object decodes its arguments.
     const QString fileName = QString::fromLocal8Bit(argv[1]);
-    if (!QFileInfo(fileName).isFile())
-        return;
+    if (QFileInfo(fileName).isFile())
+        Begin(fileName);
+}
+
+void Begin(const QString &fileName)
+{
+    // A read begun for another file ends first: the cache keeps one map.
+    Abandon();
     auto read = std::make_unique<TRead>();
     read->FileName = fileName;
     std::shared_future<bool> measure = read->MeasureTitles.get_future().share();

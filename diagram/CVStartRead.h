@@ -13,6 +13,9 @@ namespace CVStartRead {
 // From the module's start, before the application object exists: the
 // program's first argument, when it names a file.
 void Begin(int argc, char **argv);
+// The same for fileName (a start the program did not prepare); a read begun
+// for another file ends first.
+void Begin(const QString &fileName);
 // The read begun for fileName, handed over once: its result is the check's
 // (true: the records are kept). Titles are measured from now on. Invalid
 // when no read was begun for that file.

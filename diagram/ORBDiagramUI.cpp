@@ -4,7 +4,6 @@
 #include "CVFileAssociation.h"
 #include "CVFileValidators.h"
 #include "CVFontTable.h"
-#include "CVParsedMapCache.h"
 #include "CVStartRead.h"
 #include "CVTopicHandOver.h"
 #include "DiagramSettings.h"
@@ -56,13 +55,10 @@ TDMUI::TDMUI(QObject *parent) : QObject(parent)
         // the topics will use.
         CV_LoadStandInFonts();
         FStartCheck = CVStartRead::Adopt(FStartCheckPath); // begun as the program started
-        if (!FStartCheck.valid())
-            FStartCheck = std::async(std::launch::async, [path = FStartCheckPath] {
-                if (!ValidateCorvantaFile(path))
-                    return false;
-                TCVParsedMapCache::MeasureKept();
-                return true;
-            });
+        if (!FStartCheck.valid()) {
+            CVStartRead::Begin(FStartCheckPath);
+            FStartCheck = CVStartRead::Adopt(FStartCheckPath);
+        }
     }
     CreateActions();
     CreateMenus();

@@ -61,21 +61,11 @@ qint64 TCVWorkPulse::Ticks() const
     return m_installed ? State().ticks.load() : 0;
 }
 
-void TCVWorkPulse::Advance()
+void TCVWorkPulse::Advance(bool counted)
 {
     TPulseState &s = State();
-    const qint64 n = s.ticks.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (n % kTicksPerLook != 0)
-        return;
-    if (QThread::currentThread() != s.thread || s.since.elapsed() < s.intervalMs)
-        return;
-    Call();
-}
-
-void TCVWorkPulse::AdvanceUncounted()
-{
-    TPulseState &s = State();
-    const qint64 n = s.uncounted.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::atomic<qint64> &steps = counted ? s.ticks : s.uncounted;
+    const qint64 n = steps.fetch_add(1, std::memory_order_relaxed) + 1;
     if (n % kTicksPerLook != 0)
         return;
     if (QThread::currentThread() != s.thread || s.since.elapsed() < s.intervalMs)

@@ -31,14 +31,14 @@ public:
     static void Tick()
     {
         if (s_active.load(std::memory_order_relaxed))
-            Advance();
+            Advance(true);
     }
     // As Tick, for work that is not counted (reading a file before its
     // topics are made).
     static void Breathe()
     {
         if (s_active.load(std::memory_order_relaxed))
-            AdvanceUncounted();
+            Advance(false);
     }
     // Calls the listener now (on the installing thread), whatever the
     // interval: a step of the work that is about to take a while.
@@ -47,8 +47,9 @@ public:
     qint64 Ticks() const;
 
 private:
-    static void Advance();
-    static void AdvanceUncounted();
+    // One more step, counted in the ticks or not; the listener is called
+    // when the interval has passed.
+    static void Advance(bool counted);
     static void Call();
 
     static std::atomic<bool> s_active;

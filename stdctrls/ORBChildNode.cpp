@@ -1,5 +1,7 @@
 #include "ORBChildNode.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,9 +58,9 @@ TORBChildNode::TORBChildNode()
 
 TORBChildNode::~TORBChildNode() = default;
 
-void TORBChildNode::SetTextMeasure(TTextMeasure measure)
+TORBChildNode::TTextMeasure TORBChildNode::SetTextMeasure(TTextMeasure measure)
 {
-    TextMeasure() = std::move(measure);
+    return std::exchange(TextMeasure(), std::move(measure));
 }
 
 QSize TORBChildNode::TextExtent(const QString &text) const

@@ -98,7 +98,20 @@ public:
     // The size of a text in the topic's font. Tests and headless tools
     // replace the measure; an empty function restores the font's own.
     using TTextMeasure = std::function<QSize(const TORBChildNode &, const QString &)>;
-    static void SetTextMeasure(TTextMeasure measure);
+    // Answers the measure it replaces.
+    static TTextMeasure SetTextMeasure(TTextMeasure measure);
+    // Puts measure in place while it lives, then the one before it again.
+    class TScopedTextMeasure
+    {
+    public:
+        explicit TScopedTextMeasure(TTextMeasure measure) : m_before(SetTextMeasure(std::move(measure))) {}
+        ~TScopedTextMeasure() { SetTextMeasure(std::move(m_before)); }
+        TScopedTextMeasure(const TScopedTextMeasure &) = delete;
+        TScopedTextMeasure &operator=(const TScopedTextMeasure &) = delete;
+
+    private:
+        TTextMeasure m_before;
+    };
     // Measured once per text and font: layout and every repaint ask again.
     QSize TextExtent(const QString &text) const;
     // Hands over the extent of text in the topic's current font, measured

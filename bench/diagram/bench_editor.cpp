@@ -2,24 +2,22 @@
 // module's start, a new map up to its first paint, a sheet switch in a
 // 100,000-topic map, and a burst of change reports from a sheet.
 
+#include "BenchEditorHost.h"
 #include "CVFrameManagerRegistry.h"
 #include "FDiagram.h"
 #include "MapGenerator.h"
 #include "ORBDiagramUI.h"
 #include "ORBGraphicFrame.h"
 #include "ORBScrollBox.h"
-#include "ShellPaths.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
 
 namespace {
 
@@ -29,62 +27,9 @@ void Spin()
     QCoreApplication::processEvents();
 }
 
-// A main window whose program folder lists the engine and the node
-// controls; the editor's entry is called by the cases themselves.
-struct THost
+TBenchEditorHost &Host()
 {
-    QTemporaryDir dir;
-    TfrmMain *main = nullptr;
-    void (*diagramInit)(ICVServices *) = nullptr;
-
-    THost()
-    {
-        const QString folder = dir.path() + QStringLiteral("/");
-        qputenv("XDG_DATA_HOME", (folder + QStringLiteral("data")).toUtf8());
-        ShellPaths::SetProgramFolder(folder);
-        QByteArray plugins;
-        for (const char *module : {"CVEngine", "CVStdCtrls"}) {
-            const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(module));
-            QFile::link(QStringLiteral(CV_INSTALL_DIR "/") + file, folder + file);
-            plugins += "[" + QByteArray(module) + "]\nName=" + file.toUtf8() + "\n\n";
-        }
-        Write(folder + QStringLiteral("CVPlugin.ini"), plugins);
-        Write(folder + QStringLiteral("Corvanta.ini"), "[Normal]\nCloseAppTip=0\nCVExt=0\nCVUpdate=0\n");
-        TDMUI::SetStartArguments({QStringLiteral("Corvanta")});
-        TDMUI::SetRefreshDesktopCaches(false);
-
-        main = new TfrmMain;
-        main->setWindowState(Qt::WindowNoState); // no start step: the cases open the maps
-        main->resize(1600, 1000);
-        main->show();
-        Spin();
-        // The editor module this program links is the one the host would load.
-        void *self = dlopen(CV_INSTALL_DIR "/libCVDiagram.so", RTLD_NOW | RTLD_NOLOAD);
-        diagramInit = reinterpret_cast<void (*)(ICVServices *)>(dlsym(self, "CVPluginInit"));
-    }
-    static void Write(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content);
-    }
-    void StartEditor()
-    {
-        if (!DMUI)
-            diagramInit(main->Services());
-    }
-    void StopEditor()
-    {
-        for (TfrmDiagram *w : main->findChildren<TfrmDiagram *>())
-            delete w;
-        delete DMUI;
-        Spin();
-    }
-};
-
-THost &Host()
-{
-    static THost *host = new THost; // lives to the end of the program
+    static TBenchEditorHost *host = new TBenchEditorHost; // lives to the end of the program
     return *host;
 }
 
@@ -105,7 +50,7 @@ public:
 // the host's menus, the toolbar, the add-document button, the settings pages.
 void BM_PluginStartFirst(benchmark::State &state)
 {
-    THost &host = Host();
+    TBenchEditorHost &host = Host();
     for (auto _ : state)
         host.StartEditor();
 }
@@ -113,7 +58,7 @@ BENCHMARK(BM_PluginStartFirst)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PluginStart(benchmark::State &state)
 {
-    THost &host = Host();
+    TBenchEditorHost &host = Host();
     for (auto _ : state) {
         state.PauseTiming();
         host.StopEditor();
@@ -127,7 +72,7 @@ BENCHMARK(BM_PluginStart)->Unit(benchmark::kMillisecond);
 // topics of the first activation, up to the first paint of its sheet.
 void BM_NewMap(benchmark::State &state)
 {
-    THost &host = Host();
+    TBenchEditorHost &host = Host();
     host.StartEditor();
     for (auto _ : state) {
         DMUI->actNewFile->trigger();

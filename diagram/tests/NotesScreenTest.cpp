@@ -11,6 +11,7 @@
 #include "ORBFrameManager.h"
 #include "ORBGraphicFrame.h"
 #include "ORBRichEdit.h"
+#include "ORBSDIManager.h"
 #include "ORBScrollBox.h"
 #include "frmMain.h"
 
@@ -38,6 +39,29 @@ int Pictures(const QTextDocument *doc)
         for (auto it = block.begin(); !it.atEnd(); ++it)
             n += it.fragment().charFormat().isImageFormat() ? 1 : 0;
     return n;
+}
+
+// Where a photograph named name goes: the test output.
+QString OutputFile(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+// Saves w into file at once (the notes committed first, as a save does),
+// closes it and opens the file again: the window that shows it.
+TfrmDiagram *SaveCloseAndReopen(TfrmDiagram *w, const QString &file)
+{
+    w->CommitNotes();
+    w->MapManager()->FileName = file;
+    w->MapManager()->DoSave();
+    w->SetIsChanged(false);
+    delete w;
+    Spin(50);
+    DMUI->OpenDocFile(file, oftCorvanta, false);
+    Spin(200);
+    return qobject_cast<TfrmDiagram *>(ORBSDIManager->GetItem(ORBSDIManager->Count() - 1));
 }
 
 } // namespace
@@ -71,22 +95,11 @@ TEST_F(EditorTest, NotesTypedWithABoldWordAndAPictureComeBackAfterReopening)
     Spin(100);
     EXPECT_TRUE(w->IsChanged());
 
-    const QString dir = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QDir::tempPath());
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w->pnlRemarks->grab().save(dir + QStringLiteral("/notes-pane-typed.png")));
+    EXPECT_TRUE(w->pnlRemarks->grab().save(OutputFile(QStringLiteral("notes-pane-typed.png"))));
 
     // Saved at once, without clicking elsewhere: the commit step runs first.
-    const QString file = folder.File(QStringLiteral("hello.cv"));
-    w->CommitNotes();
-    w->MapManager()->FileName = file;
-    w->MapManager()->DoSave();
-    w->SetIsChanged(false);
-    delete w;
-    Spin(50);
-
-    DMUI->OpenDocFile(file, oftCorvanta, false);
-    Spin(200);
-    TfrmDiagram *r = Windows().last();
+    TfrmDiagram *r = SaveCloseAndReopen(w, folder.File(QStringLiteral("hello.cv")));
+    ASSERT_EQ(r, Windows().last());
     TORBGraphicNode *again = r->CurrentFrame()->GetItem(0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Hint(), QStringLiteral("Hello World "));
@@ -103,7 +116,7 @@ TEST_F(EditorTest, NotesTypedWithABoldWordAndAPictureComeBackAfterReopening)
     EXPECT_FALSE(r->IsChanged());
 
     const QImage pane = r->pnlRemarks->grab().toImage();
-    EXPECT_TRUE(pane.save(dir + QStringLiteral("/notes-pane-reopened.png")));
+    EXPECT_TRUE(pane.save(OutputFile(QStringLiteral("notes-pane-reopened.png"))));
     // The picture is drawn: its blue stands somewhere in the editor.
     const QImage editor = r->edtMemo->viewport()->grab().toImage();
     int blue = 0;
@@ -111,7 +124,7 @@ TEST_F(EditorTest, NotesTypedWithABoldWordAndAPictureComeBackAfterReopening)
         for (int x = 0; x < editor.width(); x += 2)
             blue += editor.pixelColor(x, y) == QColor(0x30, 0x90, 0xD0) ? 1 : 0;
     EXPECT_GT(blue, 50);
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/notes-window.png")));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(OutputFile(QStringLiteral("notes-window.png"))));
 }
 
 // A picture in the notes resized by its corner handle: the handles show
@@ -154,21 +167,10 @@ TEST_F(EditorTest, APictureResizedByItsHandleKeepsItsSizeAfterReopening)
     Spin(100);
     const QRectF resized = edit->ObjectRect(position);
     EXPECT_EQ(resized.size(), QSizeF(80, 40));
-    const QString dir = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QDir::tempPath());
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w->pnlRemarks->grab().save(dir + QStringLiteral("/notes-picture-resized.png")));
+    EXPECT_TRUE(w->pnlRemarks->grab().save(OutputFile(QStringLiteral("notes-picture-resized.png"))));
 
-    const QString file = folder.File(QStringLiteral("resized.cv"));
-    w->CommitNotes();
-    w->MapManager()->FileName = file;
-    w->MapManager()->DoSave();
-    w->SetIsChanged(false);
-    delete w;
-    Spin(50);
-
-    DMUI->OpenDocFile(file, oftCorvanta, false);
-    Spin(200);
-    TfrmDiagram *r = Windows().last();
+    TfrmDiagram *r = SaveCloseAndReopen(w, folder.File(QStringLiteral("resized.cv")));
+    ASSERT_EQ(r, Windows().last());
     QTest::mouseClick(r->CurrentBox()->viewport(), Qt::LeftButton, {}, Centre(r, r->CurrentFrame()->GetItem(0)));
     Spin(100);
     EXPECT_EQ(r->edtMemo->ObjectRect(position).size(), QSizeF(80, 40));
@@ -180,5 +182,5 @@ TEST_F(EditorTest, APictureResizedByItsHandleKeepsItsSizeAfterReopening)
         for (int x = 0; x < editor.width(); ++x)
             orange += editor.pixelColor(x, y) == QColor(0xD0, 0x60, 0x30) ? 1 : 0;
     EXPECT_NEAR(orange, 80 * 40, 80 + 40);
-    EXPECT_TRUE(r->pnlRemarks->grab().save(dir + QStringLiteral("/notes-picture-reopened.png")));
+    EXPECT_TRUE(r->pnlRemarks->grab().save(OutputFile(QStringLiteral("notes-picture-reopened.png"))));
 }

@@ -16,7 +16,6 @@
 
 #include <QFontMetrics>
 
-#include <functional>
 #include <thread>
 
 #include <memory>
@@ -64,24 +63,26 @@ TCVMapBuilder::TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup,
                              std::unique_ptr<TCVTitleMeasures> measures)
     : m_records(records), m_fixup(fixup), m_measures(std::move(measures))
 {
-    if (!m_measures) {
-        std::thread room(&TCVMapBuilder::MakeRoomFor, std::cref(records));
-        m_measures = TCVTitleMeasures::Measure(records);
-        room.join();
-    }
+    if (!m_measures)
+        m_measures = Prepare(records);
 }
 
-void TCVMapBuilder::MakeRoomFor(const TCVMapRecords &records)
+std::unique_ptr<TCVTitleMeasures> TCVMapBuilder::Prepare(const TCVMapRecords &records)
 {
-    // Small maps are made as they come.
+    // Small maps are measured and made as they come.
     constexpr size_t kWorthIt = 2000;
     const size_t topics = records.Topics().size();
     if (topics < kWorthIt)
-        return;
-    CVGraphicHeap::Reserve(sizeof(TORBChildNode), topics);
-    CVGraphicHeap::Reserve(sizeof(TORBNormalLine), topics);
-    CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLineList), topics);
-    CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLine), records.Links().size());
+        return nullptr;
+    std::thread room([&records, topics] {
+        CVGraphicHeap::Reserve(sizeof(TORBChildNode), topics);
+        CVGraphicHeap::Reserve(sizeof(TORBNormalLine), topics);
+        CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLineList), topics);
+        CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLine), records.Links().size());
+    });
+    std::unique_ptr<TCVTitleMeasures> measures = TCVTitleMeasures::Measure(records);
+    room.join();
+    return measures;
 }
 
 TCVMapBuilder::~TCVMapBuilder() = default;

@@ -34,10 +34,11 @@ public:
 
     void BuildSheet(const TCVSheetRecord &sheet, TORBGraphicFrame *frame);
 
-    // Makes the memory of the records' topics, their lines and link lines
-    // ready ahead (CVGraphicHeap::Reserve), for a thread with time to spare
-    // while the titles are measured.
-    static void MakeRoomFor(const TCVMapRecords &records);
+    // For a large map: measures the titles ahead (TCVTitleMeasures) and
+    // meanwhile, on a thread of its own, makes the memory of the topics,
+    // their lines and link lines ready (CVGraphicHeap::Reserve). None for a
+    // small map, which is measured and made as it comes.
+    static std::unique_ptr<TCVTitleMeasures> Prepare(const TCVMapRecords &records);
 
 private:
     // parent none: a central topic of the sheet.

@@ -8,9 +8,6 @@
 
 #include <QMutex>
 
-#include <functional>
-#include <thread>
-
 namespace {
 
 struct TSlot
@@ -46,11 +43,8 @@ void TCVParsedMapCache::MeasureKept()
 {
     TSlot &slot = Slot();
     QMutexLocker lock(&slot.Mutex);
-    if (slot.Records && !slot.Measures) {
-        std::thread room(&TCVMapBuilder::MakeRoomFor, std::cref(*slot.Records));
-        slot.Measures = TCVTitleMeasures::Measure(*slot.Records);
-        room.join();
-    }
+    if (slot.Records && !slot.Measures)
+        slot.Measures = TCVMapBuilder::Prepare(*slot.Records);
 }
 
 std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName,

@@ -19,8 +19,9 @@ public:
     // before: the file's stamp taken before it was read, so that a file
     // changed during the read is never taken for what was read.
     static void Store(const TCVFileStamp &before, std::unique_ptr<TCVMapRecords> records);
-    // Measures the titles of the kept records ahead (TCVTitleMeasures), for
-    // a caller with time to spare before the open. Needs a QGuiApplication.
+    // Prepares the open of the kept records ahead (TCVMapBuilder::Prepare:
+    // titles measured, memory made ready), for a caller with time to spare
+    // before the open. Needs a QGuiApplication.
     static void MeasureKept();
     // The records of fileName when they are kept and the file has not
     // changed since; none otherwise. The cache is empty afterwards.

@@ -311,16 +311,7 @@ TEST(MapReader, TextsMeasuredAheadOnALargeMapGiveTheWidthsOfTheTopicsOwnLayout)
     // Real fonts: a large map's texts are measured in worker threads before
     // the topics are made; every topic must come out as when each topic
     // measures its own text as it is made.
-    TORBChildNode::SetTextMeasure({});
-    struct TRestore
-    {
-        ~TRestore()
-        {
-            TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
-                return QSize(kCharWidth * int(text.size()), kTextHeight);
-            });
-        }
-    } restore;
+    const TORBChildNode::TScopedTextMeasure machineFonts({});
 
     TempFolder dir;
     const QString file = dir.File(QStringLiteral("large.cv"));
@@ -365,16 +356,7 @@ TEST(MapReader, AStoredBoxTooSmallForItsTitleGrowsAndTheStoredFontNameStays)
 {
     // Real fonts: a box made on another machine, for a face narrower or
     // shorter than the one drawing it here.
-    TORBChildNode::SetTextMeasure({});
-    struct TRestore
-    {
-        ~TRestore()
-        {
-            TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
-                return QSize(kCharWidth * int(text.size()), kTextHeight);
-            });
-        }
-    } restore;
+    const TORBChildNode::TScopedTextMeasure machineFonts({});
     const QString title = QStringLiteral("中心主题 Bug gjpy 一项职责");
     Opened m(MapXml(SheetXml("s", Items(MainXml(
             "1", title, {{"width", "40"}, {"height", "20"}, {"fontsize", "20"}, {"fontname", "宋体"}},

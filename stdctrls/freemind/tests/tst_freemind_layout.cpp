@@ -281,7 +281,7 @@ TEST(FreemindLayout, NoShownTopicsOverlapWithTheMachinesFonts)
 {
     // The places follow the sizes the topics really take, whatever the
     // fonts make of their texts.
-    TORBChildNode::SetTextMeasure({});
+    const TORBChildNode::TScopedTextMeasure machineFonts({});
     QTemporaryDir dir;
     for (const QString &file : RealAndGeneratedMaps(dir)) {
         ImportTestHost host(new TCVFreemindFrameManager);
@@ -289,7 +289,4 @@ TEST(FreemindLayout, NoShownTopicsOverlapWithTheMachinesFonts)
         host.Manager().Open();
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << file.toStdString();
     }
-    TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
-        return QSize(kCharWidth * int(text.size()), kTextHeight);
-    });
 }

@@ -119,7 +119,7 @@ TEST(MindManagerCorpus, LeftSideTopicsStandLeftOfTheirParents)
 TEST(MindManagerCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
 {
     CV_REQUIRE_CORPUS();
-    TORBChildNode::SetTextMeasure({});
+    const TORBChildNode::TScopedTextMeasure machineFonts({});
     const QDir dir(CorpusDir() + QStringLiteral("/mindmanager"));
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
         TImportHost host(new TCVMangermindFrameManager);
@@ -127,5 +127,4 @@ TEST(MindManagerCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
         for (int i = 0; i < host.SheetCount(); ++i)
             EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
     }
-    InstallFixedTextMeasure();
 }

@@ -161,7 +161,7 @@ TEST(XmindCorpus, LabelsNotesAndFoldingComeThrough)
 TEST(XmindCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
 {
     CV_REQUIRE_CORPUS();
-    TORBChildNode::SetTextMeasure({});
+    const TORBChildNode::TScopedTextMeasure machineFonts({});
     const QDir dir(CorpusDir() + QStringLiteral("/xmind"));
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
         TImportHost host(new TCVXmindFrameManager);
@@ -169,5 +169,4 @@ TEST(XmindCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
         for (int i = 0; i < host.SheetCount(); ++i)
             EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
     }
-    InstallFixedTextMeasure();
 }

@@ -294,11 +294,7 @@ TEST_F(XmindImport, SettledShiftsPutEveryTopicWhereImmediateShiftsDo)
 {
     // Heights that vary with the text, so that folding shifts siblings both
     // above and below, and earlier siblings slide past later ones' middles.
-    struct TRestoreMeasure
-    {
-        ~TRestoreMeasure() { InstallFixedTextMeasure(); }
-    } restore;
-    TORBChildNode::SetTextMeasure([](const TORBChildNode &, const QString &text) {
+    const TORBChildNode::TScopedTextMeasure varyingHeights([](const TORBChildNode &, const QString &text) {
         const int extra = text.startsWith(QLatin1String("tall")) ? 30
                         : text.size() <= 2                         ? 0
                                                                    : 9 * int(qHash(text) % 4);
