@@ -214,7 +214,6 @@ TORBGraphicFrame *TfrmDiagram::AddFrame()
     frame->OnNodeDelete = [this](TORBGraphicNode *n) { OnNodeDelete(n); };
     frame->Caption.clear();
     frame->FileName = FFileName;
-    box->show();
     return frame;
 }
 
@@ -285,9 +284,8 @@ void TfrmDiagram::btnNewDocClick()
         tsDoc->addTab(name);
     }
     TORBScrollBox *box = BoxOf(frame);
-    // A box behind the front one has its size only once shown: the topic is
-    // centred in the size it will have.
-    box->setGeometry(pnlSheets->contentsRect());
+    // The topic is centred in the size the box will have.
+    FitBox(box);
     AddMainNode(frame, QPoint((box->width() - 65) / 2, (box->height() - 65) / 2), true);
     tsDoc->setCurrentIndex(tsDoc->count() - 1);
     SetIsChanged(true);

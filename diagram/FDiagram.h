@@ -194,6 +194,9 @@ private:
     void RemoveSheet(int index);
     void UpdateCaption();
     void SettleLayout();
+    // Gives a sheet's box the size of the sheet area, laid out even while
+    // it is hidden behind the front one.
+    void FitBox(TORBScrollBox *box);
     void NotesEdited();
 
     bool FIsInitMainNode = false;

@@ -58,9 +58,8 @@ void TfrmDiagram::ScrollToFirstTopic(TORBGraphicFrame *frame)
     TORBScrollBox *box = BoxOf(frame);
     if (!box)
         return;
-    // A sheet behind the front one has its size only once shown.
     SettleLayout();
-    box->setGeometry(pnlSheets->contentsRect());
+    FitBox(box);
     if (frame->Count() > 0) {
         TORBGraphicNode *t = frame->GetItem(0);
         box->SetVertPosition(t->Top() - (box->ClientHeight() - t->Height()) / 2);

@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -31,8 +33,7 @@ void TfrmDiagram::InitMainNode()
             TORBScrollBox *box = BoxOf(frame);
             if (!box)
                 continue;
-            // Sheets behind the front one have their size only once shown.
-            box->setGeometry(pnlSheets->contentsRect());
+            FitBox(box);
             box->SetVertPosition((frame->VertRange() - box->ClientHeight()) / 2);
             box->SetHorzPosition((frame->HorzRange() - box->ClientWidth()) / 2);
             AddMainNode(frame, QPoint((box->ClientWidth() - 65) / 2, (box->ClientHeight() - 65) / 2),
@@ -64,6 +65,19 @@ void TfrmDiagram::SettleLayout()
         setGeometry(area->contentsRect());
         if (layout())
             layout()->activate();
+    }
+}
+
+void TfrmDiagram::FitBox(TORBScrollBox *box)
+{
+    const QSize old = box->size();
+    box->setGeometry(pnlSheets->contentsRect());
+    // A hidden widget hears of its new size only when shown: the box lays
+    // its viewport and scroll bars out now, so that positions set before
+    // it is shown fall within the part it will show.
+    if (!box->isVisible()) {
+        QResizeEvent resized(box->size(), old);
+        QCoreApplication::sendEvent(box, &resized);
     }
 }
 

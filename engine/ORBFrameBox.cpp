@@ -157,11 +157,13 @@ int TORBFrameBox::VertPosition() const
 
 void TORBFrameBox::SetHorzPosition(int value)
 {
+    SyncScrollRange();
     horizontalScrollBar()->setValue(value);
 }
 
 void TORBFrameBox::SetVertPosition(int value)
 {
+    SyncScrollRange();
     verticalScrollBar()->setValue(value);
 }
 
@@ -220,6 +222,7 @@ void TORBFrameBox::KeepSelectionVisible()
 
 void TORBFrameBox::UpdateScrollBars()
 {
+    m_rangePending = false;
     const QSize view = viewport()->size();
     const int h = m_frame ? m_frame->HorzRange() : 0;
     const int v = m_frame ? m_frame->VertRange() : 0;
@@ -625,7 +628,19 @@ void TORBFrameBox::SheetRepaint(TORBGraphicFrame *frame, const QRect &rect)
 
 void TORBFrameBox::SheetRangeChanged(TORBGraphicFrame *frame)
 {
-    if (frame == m_frame)
+    if (frame != m_frame || m_rangePending)
+        return;
+    // A sheet being filled grows its range topic after topic, and each new
+    // scroll range lays the scroll area out again once the events run: the
+    // changes of a burst are applied together, or at once where a position
+    // is set within them.
+    m_rangePending = true;
+    QMetaObject::invokeMethod(this, &TORBFrameBox::SyncScrollRange, Qt::QueuedConnection);
+}
+
+void TORBFrameBox::SyncScrollRange()
+{
+    if (m_rangePending)
         UpdateScrollBars();
 }
 

@@ -135,6 +135,8 @@ private:
 
     void ApplyCursor(Qt::CursorShape shape);
     void UpdateScrollBars();
+    // Applies a range change still waiting (see SheetRangeChanged).
+    void SyncScrollRange();
     void PlaceEditor();
     void EditTextEdited(const QString &text);
     void RepaintSheetRect(const QRect &sheetRect);
@@ -156,6 +158,7 @@ private:
     QPoint m_lastGlobalPointer;
     int m_wheelRest = 0;
     int m_wheelRestX = 0;
+    bool m_rangePending = false;
     // Dragging with the middle button grabs the sheet at this sheet point,
     // as a background drag does, wherever the press lands.
     bool m_middlePan = false;

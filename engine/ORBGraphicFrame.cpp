@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -149,11 +150,30 @@ void TORBGraphicFrame::MarkDirty(TCVGraphic *graphic) const
 
 void TORBGraphicFrame::FlushIndex() const
 {
-    for (TCVGraphic *g : m_dirty) {
-        if (!g)
-            continue;
-        g->m_dirtySlot = -1;
-        (g->m_isLine ? m_lineIndex : m_nodeIndex).Update(g, g->m_paintBounds);
+    // A sheet just filled (a map opened) files every graphic before its
+    // first paint: its lines and its topics go to their own grids side by
+    // side. Each side touches only its own graphics and grid.
+    constexpr size_t kWorthTwoThreads = 20000;
+    auto file = [this](bool lines) {
+        TCVSpatialIndex &index = lines ? m_lineIndex : m_nodeIndex;
+        for (TCVGraphic *g : m_dirty) {
+            if (!g || g->m_isLine != lines)
+                continue;
+            g->m_dirtySlot = -1;
+            index.Update(g, g->m_paintBounds);
+        }
+    };
+    if (m_dirty.size() >= kWorthTwoThreads) {
+        std::thread lines(file, true);
+        file(false);
+        lines.join();
+    } else {
+        for (TCVGraphic *g : m_dirty) {
+            if (!g)
+                continue;
+            g->m_dirtySlot = -1;
+            (g->m_isLine ? m_lineIndex : m_nodeIndex).Update(g, g->m_paintBounds);
+        }
     }
     m_dirty.clear();
 }

@@ -19,7 +19,9 @@
 # line per run and command: editor_ms cvbench_ms ratio, and the processor
 # time of each (the program's from the OK to the paint, all threads; cvbench's
 # read_cpu_ms), which a busy machine disturbs less; then the medians and the
-# machine's load. CV_BENCH_COMMANDS="open" (or "import") runs one only.
+# machine's load. CV_BENCH_COMMANDS="open" (or "import") runs one only;
+# CV_BENCH_SETTLE (seconds, 2.5 by default) is the pause before each cvbench
+# run (see cvbench_ms).
 set -u
 bin=$(cd "$1" && pwd)
 runs=${2:-5}
@@ -58,10 +60,11 @@ mkdir -p "$work/bin" && cp -a "$bin"/. "$work/bin/"
 printf '[Normal]\nCVUpdate=0\nCloseAppTip=0\nCVExt=0\n' > "$work/bin/Corvanta.ini"
 
 value() { sed -n "s/^$1=//p" "$2" 2>/dev/null | tail -1; }
-wait_for() { # key file seconds
-    for _ in $(seq $(( $3 * 20 ))); do
+wait_for() { # key file seconds [seconds between looks]
+    local step=${4:-0.05}
+    for _ in $(seq "$(awk -v s="$3" -v t="$step" 'BEGIN { print int(s / t) }')"); do
         [ -n "$(value "$1" "$2")" ] && return 0
-        sleep 0.05
+        sleep "$step"
     done
     return 1
 }
@@ -108,7 +111,9 @@ editor_ms() { # open|import report
                 wait_for dialog_accepted_ms "$report" 1 && break
                 xdotool windowfocus --sync "$dialog" 2>/dev/null && xdotool key Return
             done
-            wait_for sheet_after_dialog_ms "$report" 120
+            # Looked for seldom: the looks would share the machine with the
+            # read being timed (the time itself comes from the report).
+            wait_for sheet_after_dialog_ms "$report" 120 0.5
             cpu1=$(ticks "$pid")
         fi
     fi
@@ -128,7 +133,15 @@ editor_ms() { # open|import report
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
+# cvbench reads as long after the last program ended as the editor's command
+# comes after its start. Memory a process has just given back is still in
+# the machine's hands and is touched faster than memory the virtual
+# machine's host has taken back meanwhile (free page reporting): without
+# the pause cvbench gets the editor's freed memory warm and the editor
+# never does.
+settle=${CV_BENCH_SETTLE:-2.5}
 cvbench_ms() { # file: read_ms read_cpu_ms
+    sleep "$settle"
     "$bin/cvbench" open "$1" 2>/dev/null |
         sed -n 's/.*"read_ms":\([0-9.]*\),"read_cpu_ms":\([0-9.]*\).*/\1 \2/p'
 }

@@ -9,7 +9,14 @@
 #
 # BIN_DIR is the build's bin folder (Corvanta and its modules); MAP a map
 # made with `cvbench generate 100000 MAP`. Needs Xvfb, xdotool. Prints one
-# line per run: exposed_ms sheet_ms quit_ms [idle_cpu_percent].
+# line per run: exposed_ms sheet_ms quit_ms [idle_cpu_percent]
+# cvbench_ms ratio, where cvbench_ms is the whole `cvbench open MAP` process
+# timed right after the program's run (its start to its end, as the
+# program's sheet_ms counts from its own start), and ratio sheet_ms /
+# cvbench_ms; then the medians. Both start CV_BENCH_SETTLE seconds (2.5 by
+# default) after the process before them ended: memory just given back is
+# still warm for a while in a virtual machine (free page reporting), and
+# without the pause the one that comes next gets it.
 set -u
 bin=$(cd "$1" && pwd)
 map=$(readlink -f "$2")
@@ -38,13 +45,20 @@ printf '[Normal]\nCVUpdate=0\nCloseAppTip=0\nCVExt=0\n' > "$work/bin/Corvanta.in
 
 value() { sed -n "s/^$1=//p" "$2" 2>/dev/null | tail -1; }
 
+settle=${CV_BENCH_SETTLE:-2.5}
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+: > "$work/sheet" ; : > "$work/cvbench" ; : > "$work/ratio"
+
 for run in $(seq "$runs"); do
     report=$work/report-$run.txt
+    sleep "$settle"
     CORVANTA_WINDOW_REPORT=$report "$work/bin/Corvanta" "$map" >/dev/null 2>&1 &
     pid=$!
-    for _ in $(seq 600); do
+    # Looked for seldom: the looks would share the machine with the start
+    # being timed (the times come from the report).
+    for _ in $(seq 120); do
         [ -n "$(value sheet_painted_ms "$report")" ] && break
-        sleep 0.05
+        sleep 0.5
     done
     exposed=$(value exposed_ms "$report")
     sheet=$(value sheet_painted_ms "$report")
@@ -64,9 +78,19 @@ for run in $(seq "$runs"); do
     sleep 0.3
     xdotool key --clearmodifiers alt+f
     sleep 0.5
-    start=$(date +%s%N)
+    quit_start=$(date +%s%N)
     xdotool key x
     wait "$pid"
-    end=$(date +%s%N)
-    echo "run=$run exposed_ms=$exposed sheet_ms=$sheet quit_ms=$(( (end - start) / 1000000 )) idle_cpu_percent=$cpu"
+    quit_end=$(date +%s%N)
+    sleep "$settle"
+    read_start=$(date +%s%N)
+    "$work/bin/cvbench" open "$map" >/dev/null 2>&1
+    read_end=$(date +%s%N)
+    cvbench=$(( (read_end - read_start) / 1000000 ))
+    ratio=$(awk -v e="$sheet" -v c="$cvbench" 'BEGIN { if (e != "" && c > 0) printf "%.2f", e / c }')
+    echo "run=$run exposed_ms=$exposed sheet_ms=$sheet quit_ms=$(( (quit_end - quit_start) / 1000000 )) idle_cpu_percent=$cpu cvbench_ms=$cvbench ratio=$ratio"
+    [ -n "$sheet" ] && echo "$sheet" >> "$work/sheet" && echo "$cvbench" >> "$work/cvbench" && echo "$ratio" >> "$work/ratio"
 done
+echo "median sheet_ms=$(median < "$work/sheet") cvbench_ms=$(median < "$work/cvbench")" \
+     "ratio_of_medians=$(awk -v e="$(median < "$work/sheet")" -v c="$(median < "$work/cvbench")" 'BEGIN { printf "%.2f", e / c }')" \
+     "median_ratio=$(median < "$work/ratio")"

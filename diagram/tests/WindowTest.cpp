@@ -34,15 +34,18 @@ class WindowTest : public EditorTest
 {
 protected:
     // Tab i, entry i and sheet i belong together, and the front box is the
-    // current tab's.
+    // current tab's and the only one shown (the others are neither painted
+    // nor drawn over it).
     static void ExpectInStep(TfrmDiagram *w)
     {
         ASSERT_EQ(w->tsDoc->count(), w->FrameManager->Count());
+        auto *stack = w->findChild<QStackedWidget *>(QStringLiteral("pnlSheets"));
         for (int i = 0; i < w->tsDoc->count(); ++i) {
             EXPECT_EQ(w->tsDoc->tabText(i), w->FrameManager->GetItemText(i)) << "tab " << i;
             EXPECT_EQ(w->FrameManager->GetItem(i)->Caption, w->tsDoc->tabText(i)) << "sheet " << i;
+            const TORBScrollBox *box = TfrmDiagram::BoxOf(w->FrameManager->GetItem(i));
+            EXPECT_EQ(!box->isHidden(), box == stack->currentWidget()) << "sheet " << i;
         }
-        auto *stack = w->findChild<QStackedWidget *>(QStringLiteral("pnlSheets"));
         EXPECT_EQ(stack->currentWidget(), w->CurrentBox());
     }
     static QStringList Tabs(TfrmDiagram *w)
