@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget> // held in QPointer members
 
 #include <exception>
 
@@ -24,7 +25,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
-class QWidget;
 
 // Thrown out of a read that the user cancelled.
 class TCVOpenCancelled : public std::exception

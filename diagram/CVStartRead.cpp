@@ -4,9 +4,11 @@
 #include "CVParsedMapCache.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace CVStartRead {
 
@@ -53,6 +55,10 @@ void Begin(const QString &fileName)
     read->Result = std::async(std::launch::async, [fileName, measure] {
         if (!ValidateCorvantaFile(fileName))
             return false;
+        // The memory of the map's topics is made ready from now on, while
+        // the editor sets up the faces its titles are measured in.
+        std::thread room(&TCVParsedMapCache::MakeRoomForKept);
+        const auto joinRoom = qScopeGuard([&room] { room.join(); });
         if (measure.get())
             TCVParsedMapCache::MeasureKept();
         return true;

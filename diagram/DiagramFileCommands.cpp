@@ -1,6 +1,7 @@
 // Document life cycle: new, open, import, save, save as, close and close
 // all, and OpenDocFile, through which every file reaches a document window.
 #include "CVError.h"
+#include "CVFileCheck.h"
 #include "CVFileValidators.h"
 #include "CVFolderFrameManager.h"
 #include "CVFrameManagerRegistry.h"
@@ -26,8 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include <chrono>
-#include <future>
+#include <optional>
 
 namespace {
 
@@ -125,6 +125,15 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     // One read at a time: input other than the cancel button waits anyway.
     if (TCVOpenProgress::Current())
         return;
+    // The file is checked (an own-format map read in full) on a thread of
+    // its own from now on, while the window shows the read's progress and
+    // makes the map's window. The command line's map was checked from the
+    // program's start.
+    std::optional<TCVFileCheck> check;
+    if (OpenType == oftCorvanta && FStartCheck.valid() && AFileName == FStartCheckPath)
+        check.emplace(std::move(FStartCheck));
+    else
+        check.emplace(CVValidatorOf(OpenType), AFileName);
     // The window shows the read's progress and can cancel it; a cancelled
     // read leaves no window, no tab and nothing changed.
     TCVOpenProgress progress(FIntfApp ? FIntfApp->GetStatusBar() : nullptr, AFileName);
@@ -132,7 +141,7 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     // cancel before the window, an error) is not kept.
     const auto dropChecked = qScopeGuard([] { DropValidatedFreemindRecords(); });
     try {
-        ReadDocFile(AFileName, OpenType, NoSave);
+        ReadDocFile(AFileName, OpenType, NoSave, *check);
     } catch (...) {
         if (!progress.IsCancelled())
             throw;
@@ -141,25 +150,21 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     }
 }
 
-void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave)
+void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave,
+                        TCVFileCheck &check)
 {
-    bool valid = false;
-    try {
-        if (OpenType == oftCorvanta && FStartCheck.valid() && AFileName == FStartCheckPath) {
-            // Checked while the window was built: wait for it, the window alive.
-            std::future<bool> check = std::move(FStartCheck);
-            while (check.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-                TCVWorkPulse::Beat();
-            valid = check.get(); // the check's own failure passes on
-        } else {
-            const TCVFileValidator validate = CVValidatorOf(OpenType);
-            valid = validate && validate(AFileName);
+    // However the read ends, the check has stopped before the progress goes.
+    const auto stopCheck = qScopeGuard([&check] { check.Abandon(); });
+    const auto requireValid = [&] {
+        bool valid = false;
+        try {
+            valid = check.Wait();
+        } catch (const std::exception &error) {
+            throw DiagramFileErrors::OpenFailed(AFileName, error);
         }
-    } catch (const std::exception &error) {
-        throw DiagramFileErrors::OpenFailed(AFileName, error);
-    }
-    if (!valid)
-        throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
+        if (!valid)
+            throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
+    };
 
     // A window of its own, or a new sheet of the active map as the import
     // dialog's "创建新文档" says.
@@ -171,6 +176,7 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     if (!newDoc) {
         // The current map, a floating one included.
         if (TfrmDiagram *target = CurrentWindow()) {
+            requireValid();
             QObject *dlg = OpenType == oftFolder ? static_cast<QObject *>(FImportFolderDlg.data())
                                                  : static_cast<QObject *>(FImportFileDlg.data());
             {
@@ -186,10 +192,11 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
 
     const int open = IsFileOpen(AFileName);
     if (open >= 0) {
+        requireValid();
         SelectWindow(open); // nothing is read again
         return;
     }
-    TCVWorkPulse::Beat(); // the file was checked: the last moment to stop before a window
+    TCVWorkPulse::Beat(); // the last moment to stop before a window
 
     TCVFrameManagerClasses cls = CVFrameManagerClassOf(OpenType);
     if (cls.IsNull())
@@ -202,6 +209,14 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
     w->FrameManager->FileName = AFileName;
     if (OpenType == oftFolder)
         CopyFolderOptions(FImportFolderDlg, w->FrameManager);
+    try {
+        // The window was made while the file was checked; a file that
+        // fails its check leaves it unshown and gone.
+        requireValid();
+    } catch (...) {
+        delete w.data();
+        throw;
+    }
     try {
         // A half-built sheet is not painted while the window breathes, and
         // the map is not shown as changed while it is read.

@@ -29,6 +29,7 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TCVFileCheck;
 class TfrmDiagram;
 class TfrmImportFile;
 class TfrmImportFolder;
@@ -87,8 +88,10 @@ public:
     // its kind's check or cannot be read. The status bar shows the read's
     // progress; a read the user cancels raises nothing and leaves nothing.
     void OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
-    // OpenDocFile's work, under the progress that OpenDocFile shows.
-    void ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave);
+    // OpenDocFile's work, under the progress that OpenDocFile shows, with
+    // the file's check begun before it.
+    void ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool NoSave,
+                     TCVFileCheck &check);
     // The registry position of the window that shows the file or folder
     // (by any path that names it), -1 when none.
     int IsFileOpen(const QString &AFileName) const;

@@ -229,6 +229,8 @@ void Reserve(std::size_t size, std::size_t count)
     const std::size_t index = (size + kGrain - 1) / kGrain;
     const std::size_t objectSize = index * kGrain;
     const std::size_t perBlock = (kBlockSize - ((sizeof(TBlock) + 63) & ~std::size_t(63))) / objectSize;
+    static std::mutex reserving;
+    std::lock_guard<std::mutex> oneAtATime(reserving);
     THeap &heap = Heap();
     std::size_t room = 0;
     {

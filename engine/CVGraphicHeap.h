@@ -21,7 +21,8 @@ void Free(void *p, std::size_t size) noexcept;
 
 // Makes the room for count more objects of size ready ahead (a map about
 // to be built), its pages filled in, on the calling thread; a worker can do
-// it while the objects' thread does other work.
+// it while the objects' thread does other work. Reserves run one at a time:
+// one that comes while another runs counts the room that one made.
 void Reserve(std::size_t size, std::size_t count);
 // Gives back the room made ahead that no object took.
 void ReleaseReserve();

@@ -8,6 +8,10 @@
 std::atomic<bool> TCVWorkPulse::s_active{false};
 
 namespace {
+std::atomic<int> othersAbandoned{0};
+} // namespace
+
+namespace {
 
 struct TPulseState
 {
@@ -68,14 +72,38 @@ void TCVWorkPulse::Advance(bool counted)
     const qint64 n = steps.fetch_add(1, std::memory_order_relaxed) + 1;
     if (n % kTicksPerLook != 0)
         return;
-    if (QThread::currentThread() != s.thread || s.since.elapsed() < s.intervalMs)
+    if (QThread::currentThread() != s.thread) {
+        if (othersAbandoned.load(std::memory_order_relaxed) > 0)
+            throw TCVWorkAbandoned();
+        return;
+    }
+    if (s.since.elapsed() < s.intervalMs)
         return;
     Call();
+}
+
+TCVWorkPulse::TAbandonOthers::TAbandonOthers()
+{
+    ++othersAbandoned;
+}
+
+TCVWorkPulse::TAbandonOthers::~TAbandonOthers()
+{
+    --othersAbandoned;
 }
 
 void TCVWorkPulse::Beat()
 {
     if (s_active.load() && QThread::currentThread() == State().thread)
+        Call();
+}
+
+void TCVWorkPulse::Idle()
+{
+    if (!s_active.load())
+        return;
+    const TPulseState &s = State();
+    if (QThread::currentThread() == s.thread && s.since.elapsed() >= s.intervalMs)
         Call();
 }
 

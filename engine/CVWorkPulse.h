@@ -14,7 +14,16 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <exception>
 #include <functional>
+
+// Thrown out of work on another thread that ticks while the work it serves
+// is abandoned (TCVWorkPulse::TAbandonOthers).
+class TCVWorkAbandoned : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "work abandoned"; }
+};
 
 class TCVWorkPulse
 {
@@ -43,8 +52,23 @@ public:
     // Calls the listener now (on the installing thread), whatever the
     // interval: a step of the work that is about to take a while.
     static void Beat();
+    // Calls the listener once its interval has passed, counting nothing:
+    // the installing thread waits for work done elsewhere.
+    static void Idle();
 
     qint64 Ticks() const;
+
+    // While one lives, work that ticks on any thread but the listener's
+    // stops at its next look at the time by throwing TCVWorkAbandoned (a
+    // check the user cancelled, done for the window's thread meanwhile).
+    class TAbandonOthers
+    {
+    public:
+        TAbandonOthers();
+        ~TAbandonOthers();
+        TAbandonOthers(const TAbandonOthers &) = delete;
+        TAbandonOthers &operator=(const TAbandonOthers &) = delete;
+    };
 
 private:
     // One more step, counted in the ticks or not; the listener is called

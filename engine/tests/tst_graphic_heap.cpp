@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,19 +88,39 @@ TEST(GraphicHeap, RoomMadeAheadServesTheObjectsAndWhatIsLeftGoesBack)
     // Asking again for what is ready makes nothing more.
     CVGraphicHeap::Reserve(kTopicSize, 5000);
     EXPECT_EQ(CVGraphicHeap::Stats().Blocks, ready.Blocks);
+    // Nor do reserves that run side by side (the start's read and the
+    // open's own): each counts the room the other made.
+    {
+        std::atomic<int> waiting{2};
+        auto reserve = [&waiting] {
+            --waiting;
+            while (waiting > 0) {
+            }
+            CVGraphicHeap::Reserve(kTopicSize, 9000);
+        };
+        std::thread other(reserve);
+        reserve();
+        other.join();
+    }
+    const size_t grown = CVGraphicHeap::Stats().Blocks;
+    CVGraphicHeap::Reserve(kTopicSize, 9000);
+    EXPECT_EQ(CVGraphicHeap::Stats().Blocks, grown);
+    // 5000 objects took ready - before blocks: 9000 take at most this many.
+    const size_t forFiveThousand = ready.Blocks - before.Blocks;
+    EXPECT_LE(grown - before.Blocks, (9000 * forFiveThousand + 4999) / 5000 + 1);
 
     // The objects take the room made ahead: no block is made for them.
     std::vector<void *> objects;
     for (int i = 0; i < 3000; ++i)
         objects.push_back(CVGraphicHeap::Allocate(kTopicSize));
-    EXPECT_EQ(CVGraphicHeap::Stats().Blocks, ready.Blocks);
+    EXPECT_EQ(CVGraphicHeap::Stats().Blocks, grown);
     std::fill_n(static_cast<char *>(objects.back()), kTopicSize, '\x44');
 
     // What no object took goes back; the blocks in use stay until their
     // objects go.
     CVGraphicHeap::ReleaseReserve();
     const CVGraphicHeap::TStats released = CVGraphicHeap::Stats();
-    EXPECT_LT(released.Blocks, ready.Blocks);
+    EXPECT_LT(released.Blocks, grown);
     for (void *p : objects)
         CVGraphicHeap::Free(p, kTopicSize);
     EXPECT_EQ(CVGraphicHeap::Stats().Objects, before.Objects);

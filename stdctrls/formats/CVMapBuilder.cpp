@@ -67,22 +67,30 @@ TCVMapBuilder::TCVMapBuilder(const TCVMapRecords &records, TCVLinkFixup &fixup,
         m_measures = Prepare(records);
 }
 
+namespace {
+// Small maps are measured and made as they come.
+constexpr size_t kWorthPreparing = 2000;
+} // namespace
+
 std::unique_ptr<TCVTitleMeasures> TCVMapBuilder::Prepare(const TCVMapRecords &records)
 {
-    // Small maps are measured and made as they come.
-    constexpr size_t kWorthIt = 2000;
     const size_t topics = records.Topics().size();
-    if (topics < kWorthIt)
+    if (topics < kWorthPreparing)
         return nullptr;
-    std::thread room([&records, topics] {
-        CVGraphicHeap::Reserve(sizeof(TORBChildNode), topics);
-        CVGraphicHeap::Reserve(sizeof(TORBNormalLine), topics);
-        CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLineList), topics);
-        CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLine), records.Links().size());
-    });
+    std::thread room([topics, links = records.Links().size()] { MakeRoomFor(topics, links); });
     std::unique_ptr<TCVTitleMeasures> measures = TCVTitleMeasures::Measure(records);
     room.join();
     return measures;
+}
+
+void TCVMapBuilder::MakeRoomFor(size_t topics, size_t links)
+{
+    if (topics < kWorthPreparing)
+        return;
+    CVGraphicHeap::Reserve(sizeof(TORBChildNode), topics);
+    CVGraphicHeap::Reserve(sizeof(TORBNormalLine), topics);
+    CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLineList), topics);
+    CVGraphicHeap::Reserve(sizeof(TORBNodeLinkLine), links);
 }
 
 TCVMapBuilder::~TCVMapBuilder() = default;

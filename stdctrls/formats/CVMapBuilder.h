@@ -39,6 +39,9 @@ public:
     // their lines and link lines ready (CVGraphicHeap::Reserve). None for a
     // small map, which is measured and made as it comes.
     static std::unique_ptr<TCVTitleMeasures> Prepare(const TCVMapRecords &records);
+    // The memory part of Prepare alone, for a map of that many topics and
+    // link lines.
+    static void MakeRoomFor(size_t topics, size_t links);
 
 private:
     // parent none: a central topic of the sheet.

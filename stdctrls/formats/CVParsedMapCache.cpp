@@ -47,6 +47,21 @@ void TCVParsedMapCache::MeasureKept()
         slot.Measures = TCVMapBuilder::Prepare(*slot.Records);
 }
 
+void TCVParsedMapCache::MakeRoomForKept()
+{
+    size_t topics = 0;
+    size_t links = 0;
+    {
+        TSlot &slot = Slot();
+        QMutexLocker lock(&slot.Mutex);
+        if (!slot.Records)
+            return;
+        topics = slot.Records->Topics().size();
+        links = slot.Records->Links().size();
+    }
+    TCVMapBuilder::MakeRoomFor(topics, links);
+}
+
 std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName,
                                                        std::unique_ptr<TCVTitleMeasures> *measures)
 {

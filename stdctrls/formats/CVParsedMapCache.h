@@ -23,6 +23,10 @@ public:
     // titles measured, memory made ready), for a caller with time to spare
     // before the open. Needs a QGuiApplication.
     static void MeasureKept();
+    // The memory part of MeasureKept alone (TCVMapBuilder::MakeRoomFor), for
+    // a caller that can begin it before the faces are set up; it may run
+    // while MeasureKept does.
+    static void MakeRoomForKept();
     // The records of fileName when they are kept and the file has not
     // changed since; none otherwise. The cache is empty afterwards.
     // measures receives the titles measured ahead, if any.
