@@ -8,10 +8,9 @@
 std::atomic<bool> TCVWorkPulse::s_active{false};
 
 namespace {
-std::atomic<int> othersAbandoned{0};
-} // namespace
 
-namespace {
+// Work on other threads stops while this is above 0 (TAbandonOthers).
+std::atomic<int> othersAbandoned{0};
 
 struct TPulseState
 {

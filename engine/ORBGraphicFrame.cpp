@@ -168,12 +168,8 @@ void TORBGraphicFrame::FlushIndex() const
         file(false);
         lines.join();
     } else {
-        for (TCVGraphic *g : m_dirty) {
-            if (!g)
-                continue;
-            g->m_dirtySlot = -1;
-            (g->m_isLine ? m_lineIndex : m_nodeIndex).Update(g, g->m_paintBounds);
-        }
+        file(true);
+        file(false);
     }
     m_dirty.clear();
 }
