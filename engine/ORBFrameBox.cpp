@@ -618,7 +618,9 @@ void TORBFrameBox::EditTextEdited(const QString &text)
 
 void TORBFrameBox::SheetRepaint(TORBGraphicFrame *frame, const QRect &rect)
 {
-    if (frame != m_frame)
+    // A sheet behind the front one, or one being filled with updates off,
+    // is painted whole when it shows again: nothing to work out per change.
+    if (frame != m_frame || !viewport()->isVisible() || !viewport()->updatesEnabled())
         return;
     if (rect.isNull())
         viewport()->update();
