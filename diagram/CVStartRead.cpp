@@ -57,8 +57,11 @@ void Begin(const QString &fileName)
             return false;
         // The memory of the map's topics is made ready from now on, while
         // the editor sets up the faces its titles are measured in.
-        std::thread room(&TCVParsedMapCache::MakeRoomForKept);
-        const auto joinRoom = qScopeGuard([&room] { room.join(); });
+        std::thread room = TCVParsedMapCache::MakeRoomForKept();
+        const auto joinRoom = qScopeGuard([&room] {
+            if (room.joinable())
+                room.join();
+        });
         if (measure.get())
             TCVParsedMapCache::MeasureKept();
         return true;

@@ -27,19 +27,7 @@ bin=$(cd "$1" && pwd)
 runs=${2:-5}
 display=${CV_BENCH_DISPLAY:-:46}
 
-# A display of our own: never one that another program serves.
-if [ -e "/tmp/.X11-unix/X${display#:}" ]; then
-    echo "display $display is in use; set CV_BENCH_DISPLAY to a free one" >&2
-    exit 2
-fi
-work=$(mktemp -d)
-Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start on $display" >&2; exit 2; }
-export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/common.sh"
 
 if [ -n "${3:-}" ]; then
     cvmap=$(readlink -f "$3")
@@ -53,21 +41,6 @@ else
     mmmap=$work/big.mm
     "$bin/cvbench" generate-freemind 50000 "$mmmap" >/dev/null 2>&1 || exit 2
 fi
-
-# A program folder of its own: settings without the update check and the
-# quit question.
-mkdir -p "$work/bin" && cp -a "$bin"/. "$work/bin/"
-printf '[Normal]\nCVUpdate=0\nCloseAppTip=0\nCVExt=0\n' > "$work/bin/Corvanta.ini"
-
-value() { sed -n "s/^$1=//p" "$2" 2>/dev/null | tail -1; }
-wait_for() { # key file seconds [seconds between looks]
-    local step=${4:-0.05}
-    for _ in $(seq "$(awk -v s="$3" -v t="$step" 'BEGIN { print int(s / t) }')"); do
-        [ -n "$(value "$1" "$2")" ] && return 0
-        sleep "$step"
-    done
-    return 1
-}
 
 # Starts the program without a map, runs the command, prints the time from
 # the dialog's OK to the new sheet painted (empty on failure).
@@ -128,26 +101,13 @@ editor_ms() { # open|import report
         echo "$(( painted - accepted )) $(( (cpu1 - cpu0) * 1000 / hz ))"
 }
 
-# Processor time of a process so far (user and system, all threads), in
-# clock ticks.
-hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
 # cvbench reads as long after the last program ended as the editor's command
-# comes after its start. Memory a process has just given back is still in
-# the machine's hands and is touched faster than memory the virtual
-# machine's host has taken back meanwhile (free page reporting): without
-# the pause cvbench gets the editor's freed memory warm and the editor
-# never does.
-settle=${CV_BENCH_SETTLE:-2.5}
+# comes after its start (see settle in common.sh).
 cvbench_ms() { # file: read_ms read_cpu_ms
     sleep "$settle"
     "$bin/cvbench" open "$1" 2>/dev/null |
         sed -n 's/.*"read_ms":\([0-9.]*\),"read_cpu_ms":\([0-9.]*\).*/\1 \2/p'
 }
-
-ratio() { awk -v e="$1" -v c="$2" 'BEGIN { if (e != "" && c > 0) printf "%.2f", e / c }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "load before: $(uptime)"
 for command in ${CV_BENCH_COMMANDS:-open import}; do

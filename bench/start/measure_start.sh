@@ -14,9 +14,7 @@
 # timed right after the program's run (its start to its end, as the
 # program's sheet_ms counts from its own start), and ratio sheet_ms /
 # cvbench_ms; then the medians. Both start CV_BENCH_SETTLE seconds (2.5 by
-# default) after the process before them ended: memory just given back is
-# still warm for a while in a virtual machine (free page reporting), and
-# without the pause the one that comes next gets it.
+# default) after the process before them ended (see common.sh).
 set -u
 bin=$(cd "$1" && pwd)
 map=$(readlink -f "$2")
@@ -24,29 +22,8 @@ runs=${3:-3}
 idle=${4:-0}
 display=${CV_BENCH_DISPLAY:-:45}
 
-# A display of our own: never one that another program serves.
-if [ -e "/tmp/.X11-unix/X${display#:}" ]; then
-    echo "display $display is in use; set CV_BENCH_DISPLAY to a free one" >&2
-    exit 2
-fi
-work=$(mktemp -d)
-Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start on $display" >&2; exit 2; }
-export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/common.sh"
 
-# A program folder of its own: settings without the update check and the
-# quit question.
-cp -a "$bin"/. "$work/bin/" 2>/dev/null || { mkdir -p "$work/bin" && cp -a "$bin"/. "$work/bin/"; }
-printf '[Normal]\nCVUpdate=0\nCloseAppTip=0\nCVExt=0\n' > "$work/bin/Corvanta.ini"
-
-value() { sed -n "s/^$1=//p" "$2" 2>/dev/null | tail -1; }
-
-settle=${CV_BENCH_SETTLE:-2.5}
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 : > "$work/sheet" ; : > "$work/cvbench" ; : > "$work/ratio"
 
 for run in $(seq "$runs"); do
@@ -56,10 +33,7 @@ for run in $(seq "$runs"); do
     pid=$!
     # Looked for seldom: the looks would share the machine with the start
     # being timed (the times come from the report).
-    for _ in $(seq 120); do
-        [ -n "$(value sheet_painted_ms "$report")" ] && break
-        sleep 0.5
-    done
+    wait_for sheet_painted_ms "$report" 60 0.5
     exposed=$(value exposed_ms "$report")
     sheet=$(value sheet_painted_ms "$report")
     window=$(value window "$report")
@@ -67,11 +41,10 @@ for run in $(seq "$runs"); do
     sleep 5
     cpu=""
     if [ "$idle" -gt 0 ]; then
-        ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-        t0=$(ticks)
+        t0=$(ticks "$pid")
         sleep "$idle"
-        t1=$(ticks)
-        cpu=$(awk -v a="$t0" -v b="$t1" -v s="$idle" -v hz="$(getconf CLK_TCK)" \
+        t1=$(ticks "$pid")
+        cpu=$(awk -v a="$t0" -v b="$t1" -v s="$idle" -v hz="$hz" \
             'BEGIN { printf "%.2f", (b - a) * 100 / (s * hz) }')
     fi
     xdotool windowfocus --sync "$window" 2>/dev/null
@@ -87,10 +60,10 @@ for run in $(seq "$runs"); do
     "$work/bin/cvbench" open "$map" >/dev/null 2>&1
     read_end=$(date +%s%N)
     cvbench=$(( (read_end - read_start) / 1000000 ))
-    ratio=$(awk -v e="$sheet" -v c="$cvbench" 'BEGIN { if (e != "" && c > 0) printf "%.2f", e / c }')
-    echo "run=$run exposed_ms=$exposed sheet_ms=$sheet quit_ms=$(( (quit_end - quit_start) / 1000000 )) idle_cpu_percent=$cpu cvbench_ms=$cvbench ratio=$ratio"
-    [ -n "$sheet" ] && echo "$sheet" >> "$work/sheet" && echo "$cvbench" >> "$work/cvbench" && echo "$ratio" >> "$work/ratio"
+    r=$(ratio "$sheet" "$cvbench")
+    echo "run=$run exposed_ms=$exposed sheet_ms=$sheet quit_ms=$(( (quit_end - quit_start) / 1000000 )) idle_cpu_percent=$cpu cvbench_ms=$cvbench ratio=$r"
+    [ -n "$sheet" ] && echo "$sheet" >> "$work/sheet" && echo "$cvbench" >> "$work/cvbench" && echo "$r" >> "$work/ratio"
 done
 echo "median sheet_ms=$(median < "$work/sheet") cvbench_ms=$(median < "$work/cvbench")" \
-     "ratio_of_medians=$(awk -v e="$(median < "$work/sheet")" -v c="$(median < "$work/cvbench")" 'BEGIN { printf "%.2f", e / c }')" \
+     "ratio_of_medians=$(ratio "$(median < "$work/sheet")" "$(median < "$work/cvbench")")" \
      "median_ratio=$(median < "$work/ratio")"

@@ -28,14 +28,14 @@ TSlot &Slot()
 
 void TCVParsedMapCache::Store(const TCVFileStamp &before, std::unique_ptr<TCVMapRecords> records)
 {
-    TCVFileStamp stamp = before;
+    // What goes is freed after the lock (declared before it).
     std::unique_ptr<TCVMapRecords> old;
-    TSlot &slot = Slot();
     std::unique_ptr<TCVTitleMeasures> oldMeasures;
+    TSlot &slot = Slot();
     QMutexLocker lock(&slot.Mutex);
     old = std::move(slot.Records);
     oldMeasures = std::move(slot.Measures);
-    slot.Stamp = std::move(stamp);
+    slot.Stamp = before;
     slot.Records = std::move(records);
 }
 
@@ -44,22 +44,17 @@ void TCVParsedMapCache::MeasureKept()
     TSlot &slot = Slot();
     QMutexLocker lock(&slot.Mutex);
     if (slot.Records && !slot.Measures)
-        slot.Measures = TCVMapBuilder::Prepare(*slot.Records);
+        slot.Measures = TCVTitleMeasures::Measure(*slot.Records);
 }
 
-void TCVParsedMapCache::MakeRoomForKept()
+std::thread TCVParsedMapCache::MakeRoomForKept()
 {
-    size_t topics = 0;
-    size_t links = 0;
-    {
-        TSlot &slot = Slot();
-        QMutexLocker lock(&slot.Mutex);
-        if (!slot.Records)
-            return;
-        topics = slot.Records->Topics().size();
-        links = slot.Records->Links().size();
-    }
-    TCVMapBuilder::MakeRoomFor(topics, links);
+    TSlot &slot = Slot();
+    QMutexLocker lock(&slot.Mutex);
+    if (!slot.Records)
+        return {};
+    return std::thread(&TCVMapBuilder::MakeRoomFor, slot.Records->Topics().size(),
+                       slot.Records->Links().size());
 }
 
 std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName,
@@ -86,11 +81,5 @@ std::unique_ptr<TCVMapRecords> TCVParsedMapCache::Take(const QString &fileName,
 void TCVParsedMapCache::Clear()
 {
     CVGraphicHeap::ReleaseReserve(); // made for the records that go
-    std::unique_ptr<TCVMapRecords> old;
-    TSlot &slot = Slot();
-    std::unique_ptr<TCVTitleMeasures> oldMeasures;
-    QMutexLocker lock(&slot.Mutex);
-    old = std::move(slot.Records);
-    oldMeasures = std::move(slot.Measures);
-    slot.Stamp = TCVFileStamp();
+    Store(TCVFileStamp(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 
 class TCVMapRecords;
 struct TCVFileStamp;
@@ -19,14 +20,16 @@ public:
     // before: the file's stamp taken before it was read, so that a file
     // changed during the read is never taken for what was read.
     static void Store(const TCVFileStamp &before, std::unique_ptr<TCVMapRecords> records);
-    // Prepares the open of the kept records ahead (TCVMapBuilder::Prepare:
-    // titles measured, memory made ready), for a caller with time to spare
-    // before the open. Needs a QGuiApplication.
+    // Prepare the open of the kept records ahead, for a caller with time
+    // to spare before it; the two may run side by side (TCVMapBuilder::
+    // Prepare does both for an open that finds nothing prepared).
+    // The titles measured (TCVTitleMeasures); needs a QGuiApplication.
     static void MeasureKept();
-    // The memory part of MeasureKept alone (TCVMapBuilder::MakeRoomFor), for
-    // a caller that can begin it before the faces are set up; it may run
-    // while MeasureKept does.
-    static void MakeRoomForKept();
+    // The memory of the topics made ready (TCVMapBuilder::MakeRoomFor) on
+    // the thread returned (none when nothing is kept), which the caller
+    // joins; the records are counted before it starts, so a measure that
+    // holds them meanwhile does not hold it up.
+    static std::thread MakeRoomForKept();
     // The records of fileName when they are kept and the file has not
     // changed since; none otherwise. The cache is empty afterwards.
     // measures receives the titles measured ahead, if any.
