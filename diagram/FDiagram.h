@@ -150,8 +150,9 @@ public:
     // Shows a topic's notes (none: empties the pane and holds no topic).
     void ShowNotes(TORBGraphicNode *Node);
     // Writes the pane back into its topic as one operation: stored form,
-    // digest comparison, notes, hint, modified state. Runs before save, save
-    // as, the close question, an import into a new sheet and a sheet switch.
+    // digest comparison, notes, hint, modified state; only when the user
+    // changed the pane since it took the topic. Runs before save, save as,
+    // the close question, an import into a new sheet and a sheet switch.
     void CommitNotes();
     void TextToRtf(const QString &Text, TORBRichEdit *Edit);
     QString RtfToText(TORBRichEdit *Edit) const;

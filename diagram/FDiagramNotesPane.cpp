@@ -197,8 +197,11 @@ void TfrmDiagram::CommitNotes()
     QTextDocument *doc = edtMemo->document();
     if (!node || FNotesReadOnly)
         return; // a topic gone, or a note past a limit: nothing to write
-    if (FNotesKeepStored && !doc->isModified())
-        return; // what the editor does not model stays until the user edits
+    // Notes only looked at stay as stored, whoever wrote them: the editor's
+    // form of another writer's notes differs from them without any change
+    // of the user's.
+    if (!doc->isModified())
+        return;
     if (FNotesKeepStored) {
         // Pictures resized, nothing else: only their size words change.
         const QString resized = edtMemo->StoredWithResizes(node->Description());

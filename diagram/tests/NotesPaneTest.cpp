@@ -12,9 +12,11 @@
 #include "ORBChildNode.h"
 #include "ORBDiagramUI.h"
 #include "ORBFrameManager.h"
+#include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBRichEdit.h"
+#include "ORBScrollBox.h"
 #include "UrlRecorder.h"
 #include "frmMain.h"
 
@@ -372,10 +374,7 @@ TEST_F(NotesPaneTest, UnmodelledRichTextStaysUntilTheUserChangesIt)
     const QString table = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx1000 a\\cell\\row b\\par}\r\n");
     QTextDocument probe;
     ASSERT_EQ(TCVNotesCodec::Load(table, &probe).Verdict, nvNotFullyModelled);
-    // An importer's plain text is replaced by the editor's form.
-    const QString plain = QStringLiteral("line 1\r\nline 2");
     w->CurrentFrame()->OnFormClick();
-    a->SetDescription(plain);
     b->SetDescription(table);
     w->SetIsChanged(false);
 
@@ -384,9 +383,6 @@ TEST_F(NotesPaneTest, UnmodelledRichTextStaysUntilTheUserChangesIt)
     EXPECT_EQ(b->Description(), table);
     EXPECT_FALSE(w->IsChanged());
     b->DoClick();
-    EXPECT_TRUE(a->Description().startsWith(QLatin1String("{\\rtf1")));
-    EXPECT_EQ(TCVNotesCodec::PlainTextOf(a->Description()), plain);
-    EXPECT_TRUE(w->IsChanged());
 
     // A format change is a change.
     w->edtMemo->selectAll();
@@ -394,6 +390,106 @@ TEST_F(NotesPaneTest, UnmodelledRichTextStaysUntilTheUserChangesIt)
     a->DoClick();
     EXPECT_NE(b->Description(), table);
     EXPECT_TRUE(b->Description().startsWith(QLatin1String("{\\rtf1\\ansi\\ansicpg936")));
+}
+
+TEST_F(NotesPaneTest, LookingAtNotesOfAnyKindChangesNothingAndOneLetterTypedDoes)
+{
+    OpenMap();
+    QTextDocument ours;
+    ours.setPlainText(QStringLiteral("written here 中文\nsecond line"));
+    QTextDocument withPicture;
+    QTextCursor(&withPicture).insertText(QStringLiteral("picture "));
+    QTextCursor(&withPicture).insertImage(TCVNotesCodec::NewPicture(&withPicture, PngBytes()));
+    const struct
+    {
+        const char *Kind;
+        QString Stored;
+    } cases[] = {
+        {"an importer's plain text", QStringLiteral("line 1\r\nline 2")},
+        {"plain text without line ends", QStringLiteral("one line")},
+        {"rich text written here", TCVNotesCodec::ToDescription(&ours)},
+        {"rich text with a picture written here", TCVNotesCodec::ToDescription(&withPicture)},
+        // As the sample maps hold it: GBK bytes escaped, another font table.
+        {"another writer's rich text",
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n"
+                        "\\viewkind4\\uc1\\pard\\f0\\fs18 \\'b1\\'b8\\'d7\\'a2\\par\r\n}\r\n")},
+        {"another writer's rich text with line feeds only",
+         QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\n"
+                        "\\pard\\cf1\\b bold\\b0  text\\par\n}")},
+        {"rich text the editor does not fully model",
+         QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx1000 a\\cell\\row b\\par}\r\n")},
+    };
+    TORBGraphicFrame *second = w->FrameManager->GetItem(1);
+    for (const auto &c : cases) {
+        w->CurrentFrame()->OnFormClick();
+        a->SetDescription(c.Stored);
+        a->SetHint(QStringLiteral("hint"));
+        w->SetIsChanged(false);
+
+        // Clicks on topics and the background, a sheet switch and back,
+        // and the commit step of saving, all while only looking.
+        a->DoClick();
+        const QString shown = Pane();
+        b->DoClick();
+        a->DoClick();
+        w->CommitNotes();
+        w->CurrentFrame()->OnFormClick();
+        a->DoClick();
+        w->tsDoc->setCurrentIndex(1);
+        second->GetItem(0)->DoClick();
+        w->tsDoc->setCurrentIndex(0);
+        b->DoClick();
+        EXPECT_EQ(a->Description(), c.Stored) << c.Kind;
+        EXPECT_EQ(a->Hint(), QStringLiteral("hint")) << c.Kind;
+        EXPECT_FALSE(w->IsChanged()) << c.Kind;
+
+        // One letter typed is a change, written back when the topic is left.
+        a->DoClick();
+        QTest::keyClick(w->edtMemo, Qt::Key_End, Qt::ControlModifier);
+        Type(QStringLiteral("x"));
+        EXPECT_TRUE(w->IsChanged()) << c.Kind;
+        b->DoClick();
+        EXPECT_EQ(TCVNotesCodec::PlainTextOf(a->Description()), shown + QLatin1Char('x')) << c.Kind;
+        EXPECT_EQ(a->Hint(), TCVNotesCodec::Hint(shown + QLatin1Char('x'))) << c.Kind;
+    }
+}
+
+TEST_F(NotesPaneTest, WalkingThroughASampleMapLeavesItUnchanged)
+{
+    CreateMain();
+    DMUI->OpenDocFile(AppPath() + QStringLiteral("demo/入门指南.cv"), oftCorvanta, false);
+    Spin();
+    TfrmDiagram *map = Windows().last();
+    ASSERT_FALSE(map->IsChanged());
+    int withNotes = 0;
+    for (int s = 0; s < map->FrameManager->Count(); ++s) {
+        map->tsDoc->setCurrentIndex(s);
+        TORBGraphicFrame *frame = map->FrameManager->GetItem(s);
+        // Every topic clicked in turn, the notes pane open.
+        if (!map->IsRemarksOpen())
+            map->btnBottomClick();
+        for (TORBGraphicNode *n : frame->AllNodes()) {
+            if (!n->Visible())
+                continue;
+            withNotes += !n->Description().isEmpty();
+            n->DoClick();
+        }
+        // And with the arrow keys, from the central topic.
+        frame->GetItem(0)->DoClick();
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left,
+                            Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right})
+            QTest::keyClick(map->CurrentBox(), key);
+        frame->OnFormClick();
+    }
+    EXPECT_GT(withNotes, 0);
+    EXPECT_FALSE(map->IsChanged());
+    EXPECT_FALSE(map->windowTitle().contains(QLatin1Char('*')));
+    // Closing asks nothing.
+    const int asked = prompt.messages().size();
+    map->close();
+    Spin();
+    EXPECT_EQ(prompt.messages().size(), asked);
+    EXPECT_FALSE(Windows().contains(map));
 }
 
 TEST_F(NotesPaneTest, LinkClicksGoThroughTheShellOnly)

@@ -8,8 +8,10 @@
 // topic's hint; the central topic keeps its note too. The map is saved in
 // the own format.
 //
-// Files in any declared encoding read (GB2312, GBK, ISO-8859-1...); bytes
-// that are not UTF-8 in a file that declares no encoding read as U+FFFD.
+// Files in any declared encoding read (GB2312, GBK, ISO-8859-1...). A file
+// that declares none and is not UTF-8 is read in the single-byte code page
+// its character references point to (windows-1251...); where they point
+// to none, its bytes that are not UTF-8 read as U+FFFD.
 // The whole file is read, and its notes turned into text, before the sheet
 // is asked for: a file that is not well-formed XML raises CVError and
 // makes no sheet.

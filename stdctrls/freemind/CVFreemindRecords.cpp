@@ -86,19 +86,16 @@ void TCVFreemindRecords::StartElement(QByteArrayView name, const TCVXmlAttribute
         if (Is(name, "node"))
             break;
         if (Is(name, "richcontent")) {
-            const bool first = !parent.Seen;
-            parent.Seen = true;
-            bool typed = false;
-            QByteArrayView type;
+            bool titleType = false;
             for (int i = 0; i < count; ++i)
-                if (Is(attributes[i].Name, "TYPE")) {
-                    typed = true;
-                    type = attributes[i].Value;
-                }
-            const TCVFreemindNode &node = m_nodes[size_t(parent.Node)];
-            const bool title = typed && Is(type, "NODE") && node.Title < 0;
-            const bool note = node.Note < 0
-                    && ((typed && Is(type, "NOTE")) || (!typed && first));
+                if (Is(attributes[i].Name, "TYPE"))
+                    titleType = Is(attributes[i].Value, "NODE");
+            // The first rich title is the title; the first rich content
+            // that is not, of whatever type, holds the notes, even when it
+            // has no html and so gives none.
+            const bool title = titleType && !parent.TitleSeen;
+            const bool note = !title && !parent.Seen;
+            (title ? parent.TitleSeen : parent.Seen) = true;
             if (title || note) {
                 m_open.push_back({kRichContent, false, parent.Node, title});
                 return;

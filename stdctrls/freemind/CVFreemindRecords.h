@@ -8,10 +8,9 @@
 // - of each node: the attributes TEXT, POSITION and FOLDED, and the first
 //   child `html` of its `richcontent` children, kept as markup for the
 //   HTML-to-text parser: the first of TYPE "NODE" is the node's rich title
-//   (it stands in for TEXT), the first of TYPE "NOTE" its note. FreeMind
-//   before 0.8 wrote a note without TYPE: an untyped `richcontent` that is
-//   the node's first is its note. Any other TYPE ("DETAILS", Freeplane's
-//   details shown under the title) is neither.
+//   (it stands in for TEXT); the first other one, whatever its TYPE
+//   ("NOTE", Freeplane's "DETAILS", none in maps before FreeMind 0.8), is
+//   its note.
 // Everything else is passed over.
 
 #include "CVImportLimits.h"
@@ -80,12 +79,14 @@ private:
     struct TOpen
     {
         TKind Kind;
-        // kNode: whether a richcontent has been met already; kRichContent:
-        // whether its first html has.
+        // kNode: whether the richcontent of the note has been met already;
+        // kRichContent: whether its first html has.
         bool Seen;
         int Node; // kNode, kRichContent: the node's index
         // kRichContent: what its html becomes.
         bool IsTitle = false;
+        // kNode: whether its rich title has been met already.
+        bool TitleSeen = false;
     };
 
     void OpenMarkupTag(QByteArrayView name, const TCVXmlAttribute *attributes, int count);

@@ -2,6 +2,7 @@
 
 #include "CVXmlScanner.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QTextCodec>
 
@@ -83,6 +84,108 @@ QTextCodec *CodecFor(const QByteArray &encoding)
     return QTextCodec::codecForName(name);
 }
 
+// Whether bytes that are not ASCII mostly fail to form UTF-8: a file in a
+// single-byte code page, rather than UTF-8 with a stray byte or two.
+bool MostlyNotUtf8(const QByteArray &doc)
+{
+    qsizetype valid = 0, invalid = 0;
+    const auto *p = reinterpret_cast<const uchar *>(doc.constData());
+    const qsizetype n = doc.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int follow = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
+                         : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        int k = 0;
+        while (follow > 0 && k < follow && i + 1 + k < n && (p[i + 1 + k] & 0xC0) == 0x80)
+            ++k;
+        if (follow > 0 && k == follow) {
+            ++valid;
+            i += 1 + follow;
+        } else {
+            ++invalid;
+            ++i;
+        }
+    }
+    return invalid > valid;
+}
+
+// The characters a document names by numeric references (&#1055; &#x43f;)
+// beyond ASCII, each once, with how often.
+QHash<char32_t, qsizetype> ReferencedCharacters(const QByteArray &doc)
+{
+    QHash<char32_t, qsizetype> found;
+    const qsizetype n = doc.size();
+    for (qsizetype at = doc.indexOf("&#"); at >= 0; at = doc.indexOf("&#", at + 2)) {
+        qsizetype i = at + 2;
+        const bool hex = i < n && (doc[i] == 'x' || doc[i] == 'X');
+        if (hex)
+            ++i;
+        char32_t cp = 0;
+        qsizetype digits = 0;
+        for (; i < n && digits < 8; ++i, ++digits) {
+            const char c = doc[i];
+            int v = -1;
+            if (c >= '0' && c <= '9')
+                v = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                v = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                v = c - 'A' + 10;
+            if (v < 0)
+                break;
+            cp = cp * (hex ? 16 : 10) + char32_t(v);
+        }
+        if (digits > 0 && i < n && doc[i] == ';' && cp >= 0x80 && cp <= 0x10FFFF)
+            ++found[cp];
+    }
+    return found;
+}
+
+// A map saved in a single-byte code page without saying so: FreeMind
+// writes titles as character references but copies notes and pasted text
+// as the bytes of the author's system. The characters referred to tell
+// which code page that was: the one that holds more than half of them
+// (the first listed on a tie). None when they point to no single-byte
+// code page (a Chinese map's GBK bytes stay marked as not decoded).
+QTextCodec *UndeclaredSingleByteCodec(const QByteArray &doc)
+{
+    if (!MostlyNotUtf8(doc))
+        return nullptr;
+    const QHash<char32_t, qsizetype> referenced = ReferencedCharacters(doc);
+    qsizetype total = 0;
+    for (const qsizetype count : referenced)
+        total += count;
+    if (total == 0)
+        return nullptr;
+    static const char *const candidates[] = {"windows-1251", "windows-1252", "windows-1250",
+                                             "windows-1253", "windows-1254", "windows-1257",
+                                             "windows-1255", "windows-1256"};
+    QTextCodec *best = nullptr;
+    qsizetype bestCount = 0;
+    for (const char *name : candidates) {
+        QTextCodec *codec = QTextCodec::codecForName(name);
+        if (!codec)
+            continue;
+        char high[128];
+        for (int b = 0; b < 128; ++b)
+            high[b] = char(0x80 + b);
+        const QString upper = codec->toUnicode(high, 128);
+        qsizetype count = 0;
+        for (auto it = referenced.cbegin(); it != referenced.cend(); ++it)
+            if (it.key() <= 0xFFFF && upper.contains(QChar(char16_t(it.key()))))
+                count += it.value();
+        if (count > bestCount) {
+            best = codec;
+            bestCount = count;
+        }
+    }
+    return bestCount * 2 > total ? best : nullptr;
+}
+
 } // namespace
 
 QByteArray TCVXmlTranscoder::DeclaredEncoding(const QByteArray &document)
@@ -112,6 +215,9 @@ QByteArray TCVXmlTranscoder::ToUtf8(const QByteArray &document)
         const QString text = decoder.decode(document);
         if (!decoder.hasError())
             return document; // UTF-8 after all; the reader judges the rest
+        if (!utf8Bom && document.size() <= std::numeric_limits<int>::max())
+            if (QTextCodec *codec = UndeclaredSingleByteCodec(document))
+                return codec->toUnicode(document.constData(), int(document.size())).toUtf8();
         return text.toUtf8(); // each undecodable byte now reads U+FFFD
     }
     if (encoding.startsWith("utf-16") || encoding.startsWith("utf-32")

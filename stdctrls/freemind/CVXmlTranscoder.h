@@ -7,9 +7,13 @@
 //
 // - UTF-16 and UTF-32 (with a byte-order mark or so declared) are left to
 //   the reader.
-// - No declared encoding, or UTF-8: valid UTF-8 is passed on unchanged;
-//   bytes that are not UTF-8 become U+FFFD, so a map saved in a local code
-//   page without saying so still reads, with those characters marked.
+// - No declared encoding, or UTF-8: valid UTF-8 is passed on unchanged.
+//   A file whose bytes beyond ASCII are mostly not UTF-8 and whose
+//   character references name the letters of one single-byte Windows code
+//   page (a FreeMind map saved on a Russian system: windows-1251) is
+//   decoded whole in that code page. Otherwise bytes that are not UTF-8
+//   become U+FFFD, so a map saved in a local code page without saying so
+//   (GBK) still reads, with those characters marked.
 // - Any other encoding a legacy codec knows (GB2312, GBK, GB18030, Big5,
 //   ISO-8859-1, windows-1252...): decoded, and the declaration rewritten
 //   to name UTF-8. An encoding no codec knows is passed on unchanged, and

@@ -177,9 +177,9 @@ TEST(FreemindImport, RichTitlesAndNotesBecomePlainTitlesNotesAndHint)
         // A rich title is the title; a note beside it stays the note.
         {"Rich title", "note beside a rich title"},
         {"Long note", "0123456789012345678901234567890123456789ABCDEF"},
-        // Details shown under a title are neither title nor note.
-        {"Details first", "the note after details"},
-        {"Details only", ""},
+        // Details shown under a title are notes like any other rich content.
+        {"Details first", "details before the note"},
+        {"Details only", "details alone"},
         // Old maps wrote the note without a type.
         {"Untyped note", "note of an old map"},
         {"Chinese note", "中文备注\r\n第二行"},
@@ -214,6 +214,64 @@ TEST(FreemindImport, RichTitlesAndNotesBecomePlainTitlesNotesAndHint)
     EXPECT_EQ(map.Host.Manager().HScrollRange(), 3000);
     EXPECT_EQ(dynamic_cast<TCVFreemindFrameManager &>(map.Host.Manager()).HtmlParser(), nullptr)
             << "the parser lives only for the import";
+}
+
+TEST(FreemindImport, FirstRichContentOtherThanTheRichTitleIsTheNotes)
+{
+    // Each case is one node: its rich contents in file order, each named by
+    // its TYPE ("-" for none, "!" for a NOTE without html), and what the
+    // node becomes. The html of a rich content is its TYPE in lower case.
+    struct Case
+    {
+        const char *Order;
+        const char *Title;
+        const char *Notes;
+    };
+    const Case cases[] = {
+        {"NOTE", "plain", "note"},
+        {"DETAILS", "plain", "details"},
+        {"-", "plain", "untyped"},
+        {"DETAILS NOTE", "plain", "details"},
+        {"NOTE DETAILS", "plain", "note"},
+        {"- NOTE", "plain", "untyped"},
+        {"NOTE -", "plain", "note"},
+        {"NODE", "node", ""},
+        {"NODE DETAILS", "node", "details"},
+        {"DETAILS NODE", "node", "details"},
+        {"NODE - NOTE", "node", "untyped"},
+        {"NODE NODE", "node", "node"},
+        // The first one decides even when it holds no html.
+        {"! DETAILS", "plain", ""},
+        {"OTHER NOTE", "plain", "other"},
+    };
+    QByteArray xml = "<map><node TEXT=\"root\">";
+    for (const Case &c : cases) {
+        xml += "<node TEXT=\"plain\" POSITION=\"right\">";
+        for (const QByteArray &type : QByteArray(c.Order).split(' ')) {
+            if (type == "!")
+                xml += "<richcontent TYPE=\"NOTE\">no html</richcontent>";
+            else if (type == "-")
+                xml += "<richcontent><html><body><p>untyped</p></body></html></richcontent>";
+            else
+                xml += "<richcontent TYPE=\"" + type + "\"><html><body><p>" + type.toLower()
+                       + "</p></body></html></richcontent>";
+        }
+        xml += "</node>";
+    }
+    xml += "</node></map>";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("orders.mm"));
+    WriteBytes(file, xml);
+    Imported map(file);
+    TORBMainNode *main = map.Host.Central();
+    ASSERT_EQ(main->ChildCount(), int(std::size(cases)));
+    int i = 0;
+    for (TORBGraphicNode *n = main->FirstChild(); n; n = n->NextSibling(), ++i) {
+        const Case &c = cases[i];
+        EXPECT_EQ(n->Text(), QString::fromUtf8(c.Title)) << c.Order;
+        EXPECT_EQ(n->Description(), QString::fromUtf8(c.Notes)) << c.Order;
+        EXPECT_EQ(n->Hint(), QString::fromUtf8(c.Notes)) << c.Order;
+    }
 }
 
 TEST(FreemindImport, HintNeverEndsInHalfASurrogatePair)

@@ -78,7 +78,8 @@ TEST(FreemindCorpus, ContentOfTheRealMaps)
         ASSERT_NE(n, nullptr);
         EXPECT_FALSE(n->IsLeft());
         // Its rich contents are rich titles and details shown under a title:
-        // the titles read, and no details become notes.
+        // the titles read, and every details text becomes notes (111 nodes
+        // hold details, 34 of them pictures only, which give no text).
         int withNotes = 0, collapsed = 0, blank = 0;
         std::vector<TORBGraphicNode *> stack{host.Central()};
         while (!stack.empty()) {
@@ -90,7 +91,7 @@ TEST(FreemindCorpus, ContentOfTheRealMaps)
             for (TORBGraphicNode *c = t->FirstChild(); c; c = c->NextSibling())
                 stack.push_back(c);
         }
-        EXPECT_EQ(withNotes, 0);
+        EXPECT_EQ(withNotes, 77);
         EXPECT_EQ(blank, 58) << "only the nodes whose file holds no text (pictures)";
         EXPECT_GT(collapsed, 100);
     }

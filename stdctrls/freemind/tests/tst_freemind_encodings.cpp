@@ -1,6 +1,8 @@
 // Maps in encodings other than UTF-8: declared legacy code pages are
-// decoded, undeclared bytes that are not UTF-8 read as U+FFFD, and an
-// encoding nobody knows is refused with the XML reader's message.
+// decoded, an undeclared single-byte code page is found from the file's
+// character references, other undeclared bytes that are not UTF-8 read as
+// U+FFFD, and an encoding nobody knows is refused with the XML reader's
+// message.
 
 #include "CVError.h"
 #include "CVFileValidators.h"
@@ -12,6 +14,7 @@
 
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,64 @@ TEST(FreemindEncodings, UndeclaredBytesThatAreNotUtf8BecomeReplacementCharacters
         EXPECT_TRUE(root.contains(QChar(0xFFFD)));
         EXPECT_EQ(FindTopic(r.Host->Sheet(0), QStringLiteral("ascii"))->ParentNode(),
                   r.Host->Central());
+    }
+}
+
+TEST(FreemindEncodings, AnUndeclaredRussianMapReadsWholeInItsCodePage)
+{
+    // Titles as character references, a no-break space (0xA0) and a title
+    // and a note as raw windows-1251 bytes, as FreeMind 0.9 saved them on a
+    // Russian system.
+    ImportTestHost host(new TCVFreemindFrameManager);
+    host.Manager().FileName = QStringLiteral(CV_FREEMIND_FIXTURES "/cp1251.mm");
+    host.Manager().Open();
+    const QChar nbsp(0x00A0);
+    TORBMainNode *main = host.Central();
+    EXPECT_EQ(main->Text(), QStringLiteral("Проект") + nbsp);
+    TORBGraphicNode *plan = FindTopic(host.Sheet(0), QStringLiteral("План") + nbsp + QStringLiteral("работ"));
+    ASSERT_NE(plan, nullptr);
+    // Notes are the html's text, where a no-break space reads as a space.
+    EXPECT_EQ(plan->Description(), QStringLiteral("Заметки к проекту"));
+    EXPECT_NE(FindTopic(host.Sheet(0), QStringLiteral("Итоги")), nullptr);
+    EXPECT_EQ(CountTopics(host.Sheet(0)), 3);
+}
+
+TEST(FreemindEncodings, TheCodePageOfAnUndeclaredFileFollowsItsCharacterReferences)
+{
+    const auto in = [](const char *codec, const QString &text) {
+        return QTextCodec::codecForName(codec)->fromUnicode(text);
+    };
+    struct Case
+    {
+        const char *Name;
+        QByteArray Document;
+        QString Text; // the TEXT as read
+    };
+    const Case cases[] = {
+        {"windows-1252 with references to its letters",
+         "<map TEXT=\"&#233;t&#xE9; " + in("windows-1252", QStringLiteral("crème brûlée€")) + "\"/>",
+         QStringLiteral("été crème brûlée€")},
+        {"windows-1250 told from windows-1252 by its letters",
+         "<map TEXT=\"&#322;&#243;d&#378; " + in("windows-1250", QStringLiteral("żółw")) + "\"/>",
+         QStringLiteral("łódź żółw")},
+        {"windows-1253", "<map TEXT=\"&#945;&#946; " + in("windows-1253", QStringLiteral("γδ")) + "\"/>",
+         QStringLiteral("αβ γδ")},
+        // Chinese references point to no single-byte code page: GBK bytes
+        // stay marked as not decoded.
+        {"GBK with Chinese references",
+         "<map TEXT=\"&#20013;" + in("GBK", QStringLiteral("文")) + "\"/>",
+         QStringLiteral("中\ufffd\ufffd")},
+        // No references: nothing tells the code page.
+        {"no references", "<map TEXT=\"" + in("windows-1251", QStringLiteral("да")) + "\"/>",
+         QStringLiteral("\ufffd\ufffd")},
+        // UTF-8 with one stray byte stays UTF-8.
+        {"UTF-8 with a stray byte", "<map TEXT=\"&#1076;дом\xA0\"/>", QStringLiteral("ддом\ufffd")},
+    };
+    for (const Case &c : cases) {
+        // The text as read once character references are resolved.
+        QXmlStreamReader reader(TCVXmlTranscoder::ToUtf8(c.Document));
+        ASSERT_TRUE(reader.readNextStartElement()) << c.Name;
+        EXPECT_EQ(reader.attributes().value(QStringLiteral("TEXT")).toString(), c.Text) << c.Name;
     }
 }
 
