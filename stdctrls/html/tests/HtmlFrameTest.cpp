@@ -296,7 +296,11 @@ TEST(HtmlPictures, RelativeFileAddressesGiveNoPictureFromTheWorkingFolder)
         out.write(Png(QSize(5, 2)));
     }
     const QString absolute = dir.filePath(QStringLiteral("work/a.png"));
-    const QString saved = QDir::currentPath();
+    struct TRestoreCurrent
+    {
+        QString Path = QDir::currentPath();
+        ~TRestoreCurrent() { QDir::setCurrent(Path); }
+    } restore;
     ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("work"))));
     const struct
     {
@@ -322,7 +326,6 @@ TEST(HtmlPictures, RelativeFileAddressesGiveNoPictureFromTheWorkingFolder)
         const std::unique_ptr<QImage> picture = GetRegCodePic(&doc, img);
         EXPECT_EQ(picture ? picture->size() : QSize(), c.Size);
     }
-    QDir::setCurrent(saved);
 }
 
 TEST(HtmlPictures, TheClipboardIsLeftAlone)
