@@ -174,7 +174,7 @@ TEST(UpdaterWindow, CloseBoxHidesOnlyWithATrayHomePageEntryOpensTheSiteFailureLe
     EXPECT_TRUE(form.C1->isEnabled());
     form.DoUpdateChange(ucFailed, QStringLiteral("下载失败"), QString(), QString(), QString(), QString(), 0);
     EXPECT_EQ(form.lblInfo->text(), QStringLiteral("更新失败：下载失败"));
-    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！\n\r下载失败"));
+    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！\n下载失败")); // no stray blank from LF CR
     EXPECT_FALSE(form.C1->isEnabled());
     EXPECT_FALSE(form.Button1->isEnabled());
 }
