@@ -390,6 +390,22 @@ TEST_F(UpdateRunTest, OlderReleaseIsInstalledOnlyWhenTheUserSaysSo)
     }
 }
 
+TEST_F(UpdateRunTest, UnrepairedUpdateIsSaidInsteadOfUpToDate)
+{
+    // The start found an update cut short that it could not repair; the
+    // site offers the installed version.
+    server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(StandInVersion(), QString(), QString()));
+    installation.Write(QStringLiteral(".cvupdate-work/journal"), "left by a swap cut short");
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const RunResult run = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) {
+        worker.StartupRecovery = CVUpdateRecovery::Outcome::Failed;
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新失败：上次的更新没有完成，也无法自动恢复。"))) << run.info.toStdString();
+    EXPECT_FALSE(run.balloons.contains(QStringLiteral("您的版本已经最新.")));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before); // the record and what it keeps stay
+}
+
 TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
 {
     Offer(installation.GoodPackage());
