@@ -189,9 +189,17 @@ void ShellCloseRequests::serveRequests()
     if (questionOpen()) {
         if (m_closeDepth > 0)
             m_userCloseSeen = true;
+        // The question the request waits for comes to the front, above the
+        // updater's window.
+        if (QWidget *question = QApplication::activeModalWidget(); question && question != m_raisedQuestion) {
+            m_raisedQuestion = question;
+            question->raise();
+            question->activateWindow();
+        }
         m_serveTimer->start(100);
         return;
     }
+    m_raisedQuestion = nullptr;
     bool closed = !m_mainWindow || !m_mainWindow->isVisible();
     if (!closed && !m_userCloseSeen) {
         m_closing = true;

@@ -56,6 +56,7 @@ private:
     QTimer *m_serveTimer = nullptr;
     QList<QLocalSocket *> m_idle;                // connected, no complete request yet; oldest first
     QList<QPointer<QLocalSocket>> m_requests;   // exact requests waiting for the answer
+    QPointer<QWidget> m_raisedQuestion; // the open question last brought to the front
     int m_closeDepth = 0;        // the main window's close (with its questions) is running
     bool m_closing = false;      // this object is closing the main window itself
     bool m_userCloseSeen = false; // a close of the user's ran while the requests waited
