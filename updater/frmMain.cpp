@@ -315,7 +315,9 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
             showOutcome(QStringLiteral("您的版本已经最新."), QStringLiteral("您的版本已经最新."));
         break;
     case ucOlderOffered:
-        // Offered like any other version; the user is told it is older.
+        // Offered like any other version; the user is told it is older and
+        // decides before anything is downloaded.
+        m_stage = Stage::Checking;
         lblOlder->setText(QStringLiteral("网站提供的版本 %1 比当前版本旧").arg(str1));
         lblOlder->show();
         ShowBalloon(lblOlder->text());
@@ -385,6 +387,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
     case ucNotInstalled:
         m_stage = Stage::Done;
         setCancelEnabled(false);
+        PBar->hide(); // nothing is being installed
         showOutcome(QStringLiteral("更新没有安装：%1，程序文件没有任何改动。").arg(str1),
                     QStringLiteral("更新没有安装：%1.").arg(str1));
         break;
