@@ -416,6 +416,7 @@ TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
     });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.reports.last(), uint(ucNetError));
+    EXPECT_EQ(run.info, QStringLiteral("访问网络出错：更新列表的地址不安全（不是 HTTPS），已拒绝"));
 
     // Nor may a redirect lead the list away from this machine over plain HTTP.
     TestRoute away;
@@ -427,6 +428,7 @@ TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
     });
     EXPECT_EQ(redirected.exitCode, 1);
     EXPECT_EQ(redirected.reports.last(), uint(ucNetError));
+    EXPECT_EQ(redirected.info, QStringLiteral("访问网络出错：网站把更新列表转到了不安全的地址（http://192.0.2.1），已拒绝"));
     EXPECT_EQ(Snapshot(installation.AppDir()), before);
 }
 
