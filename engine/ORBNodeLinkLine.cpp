@@ -105,8 +105,51 @@ void TORBNodeLinkLine::SetSelection(bool value)
     m_selection = value;
     UpdateGeometry();
     Invalidate();
+}
+
+bool TORBNodeLinkLine::HitTest(const QPoint &sheetPoint) const
+{
+    if (!IsShown())
+        return false;
+    const qreal reach = DrawPenWidth() / 2.0 + kHitMargin;
+    return CV_BezierNear(Centre(m_points[0]), Centre(m_points[1]), Centre(m_points[2]),
+                         Centre(m_points[3]), Centre(sheetPoint), reach);
+}
+
+void TORBNodeLinkLine::MouseEnter()
+{
+    // Drawn at once: the marks show whether or not a move comes first.
+    SetSelection(true);
+}
+
+void TORBNodeLinkLine::MouseLeave()
+{
+    // Repainted, so that no mark stays on screen after the pointer.
+    SetSelection(false);
+}
+
+void TORBNodeLinkLine::MouseMove(TShiftState, int, int)
+{
+    SetSelection(true);
+}
+
+void TORBNodeLinkLine::Click()
+{
+    SetSelection(true);
     if (Frame())
-        Frame()->DoLinkLineChanged(this);
+        Frame()->OnFormClick();
+}
+
+void TORBNodeLinkLine::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Frame())
+        Frame()->OnFormMouseDown(Button, Shift, X, Y);
+}
+
+void TORBNodeLinkLine::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Frame())
+        Frame()->OnFormMouseUp(Button, Shift, X, Y);
 }
 
 QPoint TORBNodeLinkLine::GetPoint(int index) const
