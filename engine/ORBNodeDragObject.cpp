@@ -88,8 +88,8 @@ void TORBNodeDragObjectEx::DoShow()
     form->resize(image.size());
     form->SetImage(image);
     AdjustPosition();
+    // Mapped anew for each drag, it comes above every other window.
     form->show();
-    form->raise();
 }
 
 void TORBNodeDragObjectEx::DoMove()

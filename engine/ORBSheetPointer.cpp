@@ -163,8 +163,10 @@ void TORBSheetPointer::Move(TShiftState shift, const QPoint &pos, const QPoint &
     } else if (m_capture == CaptureBackground) {
         BackgroundMove(pos);
     } else if (m_capture == CaptureLinkLine) {
-        // The captured line hears every move, and only it (no panning).
-        if (TORBNodeLinkLine *line = CaptureLine())
+        // No panning: the captured line hears the moves over its curve,
+        // and nothing else does.
+        TORBNodeLinkLine *line = CaptureLine();
+        if (line && line->HitTest(sp))
             line->MouseMove(shift, sp.x(), sp.y());
     } else if ((under = NodeUnder(sp))) {
         under->MouseMove(shift, sp.x() - under->Left(), sp.y() - under->Top());
