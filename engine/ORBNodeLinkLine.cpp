@@ -273,7 +273,7 @@ QRect TORBNodeLinkLine::ComputePaintBounds() const
     return r.toAlignedRect().adjusted(-pad, -pad, pad + 1, pad + 1);
 }
 
-void TORBNodeLinkLine::DoDraw(QPainter *ACanvas, const QPoint *)
+void TORBNodeLinkLine::DoDraw(QPainter *ACanvas, const QPoint *P)
 {
     // The points are sheet coordinates already, right for a view and for an export.
     if (!ACanvas || !IsShown())
@@ -304,7 +304,9 @@ void TORBNodeLinkLine::DoDraw(QPainter *ACanvas, const QPoint *)
         if (m_aroowsType == natRight || m_aroowsType == natBoth)
             head(p0, p1, p2, p3);
     }
-    if (m_selection) {
+    // The marks answer the pointer in a view; an image of the sheet (an
+    // export, the preview a saved map keeps) shows none.
+    if (m_selection && !P) {
         ACanvas->setBrush(Qt::NoBrush);
         ACanvas->setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         for (const QPoint &c : {m_points[1], m_points[2]})

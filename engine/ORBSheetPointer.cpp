@@ -330,6 +330,9 @@ void TORBSheetPointer::Cancel()
 
 void TORBSheetPointer::Reset()
 {
+    // A line left marked would show its marks when its sheet is shown again.
+    if (TORBNodeLinkLine *line = m_hoverLine.Get())
+        line->StoreSelection(false);
     m_capture = CaptureNone;
     m_captureNode = TCVNodeRef();
     m_captureLine = TCVLinkLineRef();

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -134,6 +135,43 @@ static void BM_ViewHoverMove100k(benchmark::State &state)
         SendMove(vp, points[i++ % points.size()], Qt::NoButton);
 }
 BENCHMARK(BM_ViewHoverMove100k)->Unit(benchmark::kMicrosecond);
+
+// A pointer move with no button along the link lines in the view: every
+// point lies on a curve (behind no topic), so each move finds the line,
+// marks it and unmarks the one before, asking for their areas' repaint.
+static void BM_ViewHoverLinkLines100k(benchmark::State &state)
+{
+    Sheet &s = SharedSheet(true);
+    QRandomGenerator rng(9);
+    s.box->SetScrollPosition(RandomView(s, rng));
+    QWidget *vp = s.box->viewport();
+    const QRect sheetRect(s.box->ScrollPosition(), vp->size());
+    std::vector<QPoint> points;
+    for (TCVGraphic *g : s.frame->LinesIn(sheetRect)) {
+        if (g->Kind() != gkLinkLine)
+            continue;
+        auto *line = static_cast<TORBNodeLinkLine *>(g);
+        for (int k = 1; k < 16; ++k) {
+            const qreal t = k / 16.0, u = 1 - t;
+            const QPointF c = u * u * u * QPointF(line->GetPoint(0)) + 3 * u * u * t * QPointF(line->GetPoint(1))
+                + 3 * u * t * t * QPointF(line->GetPoint(2)) + t * t * t * QPointF(line->GetPoint(3));
+            const QPoint at = c.toPoint();
+            if (sheetRect.contains(at) && !s.frame->NodeAt(at) && s.frame->LinkLineAt(at))
+                points.push_back(s.box->SheetToClient(at));
+        }
+    }
+    if (points.empty()) {
+        state.SkipWithError("no link line in view");
+        return;
+    }
+    std::shuffle(points.begin(), points.end(), rng);
+    size_t i = 0;
+    for (auto _ : state)
+        SendMove(vp, points[i++ % points.size()], Qt::NoButton);
+    state.counters["points"] = double(points.size());
+    SendMove(vp, QPoint(-1, -1), Qt::NoButton);
+}
+BENCHMARK(BM_ViewHoverLinkLines100k)->Unit(benchmark::kMicrosecond);
 
 // A pointer move while a topic is dragged: the drop-target hit test and its
 // highlight, and the ghost following the pointer; with repaint, also the

@@ -265,7 +265,7 @@ TEST(LinkLine, ThePointerFindsTheDrawnCurveNotItsBox)
     EXPECT_EQ(frame.LinkLineAt(QPoint(180, 110)), nullptr);
 }
 
-TEST(LinkLine, ItsMarkIsRepaintedButIsNoChangeOfTheMap)
+TEST(LinkLine, ItsMarkIsRepaintedButIsNoChangeOfTheMapNorInItsImage)
 {
     TORBGraphicFrame frame;
     EventLog log(frame);
@@ -291,7 +291,18 @@ TEST(LinkLine, ItsMarkIsRepaintedButIsNoChangeOfTheMap)
     EXPECT_FALSE(line->Selection());
     line->MouseMove(0, 219, 160);
     EXPECT_TRUE(line->Selection());
-    line->SetSelection(false);
     EXPECT_TRUE(log.Only("link:").isEmpty());
+
+    // A view draws the marks; an image of the sheet (export, a saved map's
+    // preview) does not.
+    EXPECT_TRUE(Near(Render(frame).pixel(230, 144), qRgb(0x80, 0x80, 0x80)));
+    QImage image = WhiteImage(700, 400);
+    QPainter painter(&image);
+    QRect bounds;
+    frame.GetBitmap(painter, bounds);
+    painter.end();
+    EXPECT_TRUE(IsWhite(image, QPoint(230, 144)));
+    EXPECT_TRUE(IsWhite(image, QPoint(206, 127)));
+    EXPECT_LT(DarkestAround(image, QPoint(219, 160)), 230) << "the line itself is drawn";
     frame.RemoveListener(&view);
 }
