@@ -83,19 +83,21 @@ bool BezierMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, const 
         || BezierMeets(mid, p123, p23, p3, area, depth - 1);
 }
 
-qreal SegmentDistance(const QPointF &a, const QPointF &b, const QPointF &p)
+// Squared distance from p to the segment from a to b.
+qreal SegmentDistance2(const QPointF &a, const QPointF &b, const QPointF &p)
 {
     const QPointF ab = b - a;
     const qreal len2 = QPointF::dotProduct(ab, ab);
     qreal t = len2 > 0 ? QPointF::dotProduct(p - a, ab) / len2 : 0;
     t = qBound<qreal>(0, t, 1);
     const QPointF d = p - (a + ab * t);
-    return std::hypot(d.x(), d.y());
+    return QPointF::dotProduct(d, d);
 }
 
-// Halves whose control box stays farther than distance from the point are
-// dropped; a piece whose control points lie within a quarter pixel of its
-// chord is taken as that chord.
+// The piece of the curve lies in the box of its control points and in the
+// band along its chord that holds them: pieces whose box or band stays
+// farther than distance from the point are dropped. A piece whose control
+// points lie within a quarter pixel of its chord is taken as that chord.
 bool BezierNear(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
                 const QPointF &point, qreal distance, int depth)
 {
@@ -107,9 +109,20 @@ bool BezierNear(const QPointF &p0, const QPointF &p1, const QPointF &p2, const Q
         || point.y() > b + distance)
         return false;
     constexpr qreal kFlat = 0.25;
+    const QPointF chord = p3 - p0;
+    const qreal length = std::sqrt(QPointF::dotProduct(chord, chord));
+    // Distances from the chord's line, signed, times the chord's length.
+    auto side = [&](const QPointF &q) {
+        return chord.x() * (q.y() - p0.y()) - chord.y() * (q.x() - p0.x());
+    };
+    const qreal d1 = side(p1), d2 = side(p2), d = side(point);
+    const qreal reach = distance * length;
+    if (d < qMin(0.0, qMin(d1, d2)) - reach || d > qMax(0.0, qMax(d1, d2)) + reach)
+        return false;
     if (depth == 0
-        || (SegmentDistance(p0, p3, p1) <= kFlat && SegmentDistance(p0, p3, p2) <= kFlat))
-        return SegmentDistance(p0, p3, point) <= distance;
+        || (SegmentDistance2(p0, p3, p1) <= kFlat * kFlat
+            && SegmentDistance2(p0, p3, p2) <= kFlat * kFlat))
+        return SegmentDistance2(p0, p3, point) <= distance * distance;
     const QPointF p01 = (p0 + p1) / 2, p12 = (p1 + p2) / 2, p23 = (p2 + p3) / 2;
     const QPointF p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2;
     const QPointF mid = (p012 + p123) / 2;

@@ -285,7 +285,8 @@ void TORBFrameBox::paintEvent(QPaintEvent *event)
         PaintSheet(painter, region.boundingRect());
         return;
     }
-    // The ghost's old and new places, say, are painted apart.
+    // Areas far apart (a moved topic's old and new places, say) are
+    // painted apart.
     for (const QRect &r : region) {
         painter.save();
         PaintSheet(painter, r);
