@@ -141,6 +141,24 @@ void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString 
     Node->SetVisible(parent->Expanded() && parent->Visible());
 }
 
+int TCVImportTreeBuilder::BranchTop(int Index) const
+{
+    // Each topic's place is its Top plus the pending shifts of its record
+    // and its ancestors'; those above the branch's root are the same for
+    // the whole branch.
+    const TRecord &root = m_records[size_t(Index)];
+    int top = CurrentTop(Index);
+    std::vector<std::pair<int, int>> stack{{Index, top - root.Topic->Top()}};
+    while (!stack.empty()) {
+        const auto [n, offset] = stack.back();
+        stack.pop_back();
+        top = qMin(top, m_records[size_t(n)].Topic->Top() + offset);
+        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            stack.push_back({c, offset + m_records[size_t(c)].Pending});
+    }
+    return top;
+}
+
 void TCVImportTreeBuilder::CloseUp(int Index)
 {
     TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
@@ -164,7 +182,17 @@ void TCVImportTreeBuilder::CloseUp(int Index)
         }
     }
     const int above = ownTop - rangeTop;
-    const int below = rangeBottom - (ownTop + topic->Height());
+    int below = rangeBottom - (ownTop + topic->Height());
+    // The next branch on its side follows the folded topic as it follows a
+    // topic without children, Gap below it: the placing rule leaves more
+    // room below a branch's chain of last children, and lowering the hidden
+    // branch may have taken some. The branches after it at every level move
+    // with it, keeping their places among themselves.
+    int next = m_records[size_t(Index)].NextSibling;
+    while (next >= 0 && m_records[size_t(next)].Topic->IsLeft() != topic->IsLeft())
+        next = m_records[size_t(next)].NextSibling;
+    if (next >= 0)
+        below = BranchTop(next) - (ownTop + topic->Height() + m_rules.Gap);
     if (above == 0 && below == 0)
         return;
     // At the topic's level and at each ancestor's, the branches before it

@@ -81,7 +81,10 @@ private:
     void Place(TORBChildNode *Node, int Parent, bool IsLeft);
     void Link(int Index);
     void Attach(TORBChildNode *Node, int Index, const QString &Expand);
-    // Closes the room the record's shown branch takes, as folding it does.
+    // Where the highest topic of the record's branch stands now.
+    int BranchTop(int Index) const;
+    // Closes the room the record's shown branch takes, as folding it does,
+    // and sets the next branch on its side Gap below it.
     void CloseUp(int Index);
     // Moves the record's branch down by Dy (up when negative).
     void ShiftBranch(int Index, int Dy);

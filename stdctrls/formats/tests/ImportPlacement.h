@@ -4,6 +4,7 @@
 // - every topic, hidden ones included, stands on its branch's side: left of
 //   its parent on the left, right of it on the right, and on the side of
 //   the central topic its first-level branch takes;
+// - siblings on a side stand one below the other in their file's order;
 // - no shown connector line runs through the box of a shown topic other
 //   than the two it joins;
 // - a tree is no taller than its shown topics need, stacked one below the
@@ -100,6 +101,29 @@ inline ::testing::AssertionResult EveryTopicOnItsBranchSide(TORBGraphicFrame *sh
         }
     }
     return Report(found, QStringLiteral("topics off their branch's side"), examples);
+}
+
+// The children on each side of every topic, hidden ones included, stand
+// one below the other in their file's order.
+inline ::testing::AssertionResult SiblingsInFileOrder(TORBGraphicFrame *sheet)
+{
+    using namespace placement_detail;
+    int found = 0;
+    QString examples;
+    for (int i = 0; i < sheet->Count(); ++i)
+        for (TORBGraphicNode *n : Subtree(sheet->GetItem(i), false))
+            for (const bool left : {false, true}) {
+                const TORBGraphicNode *before = nullptr;
+                for (const TORBGraphicNode *c = n->FirstChild(); c; c = c->NextSibling()) {
+                    if (c->IsLeft() != left)
+                        continue;
+                    if (before && c->Top() < before->Top() + before->Height() && ++found <= 5)
+                        examples += QStringLiteral("\n  %1 above or beside %2, which comes before it")
+                                            .arg(Describe(c), Describe(before));
+                    before = c;
+                }
+            }
+    return Report(found, QStringLiteral("topics out of their file's order"), examples);
 }
 
 // No shown connector line comes into the box of a shown topic other than

@@ -91,6 +91,35 @@ std::vector<TORBGraphicNode *> PreOrder(TORBGraphicNode *root)
     return out;
 }
 
+// Every shown folded topic with a next sibling on its side: that sibling's
+// shown branch starts the placing gap (10) below the folded topic.
+::testing::AssertionResult FoldsTakeTheRoomOfTheirBox(TORBGraphicNode *central, int &checked)
+{
+    int found = 0;
+    QString examples;
+    for (TORBGraphicNode *t : PreOrder(central)) {
+        if (t->Expanded() || !t->Visible() || t->ChildCount() == 0)
+            continue;
+        TORBGraphicNode *next = t->NextSibling();
+        while (next && next->IsLeft() != t->IsLeft())
+            next = next->NextSibling();
+        if (!next)
+            continue;
+        ++checked;
+        int branchTop = next->Top();
+        for (TORBGraphicNode *n : PreOrder(next))
+            if (n->Visible())
+                branchTop = std::min(branchTop, n->Top());
+        const int gap = branchTop - (t->Top() + t->Height());
+        if (gap != 10 && ++found <= 5)
+            examples += QStringLiteral("\n  %1 below \"%2\"").arg(gap).arg(t->Text().left(30));
+    }
+    if (found == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << found << " folded topics followed at another distance than 10:"
+                                         << examples.toStdString();
+}
+
 QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
 {
     QStringList files = {QStringLiteral(CV_FREEMIND_FIXTURES "/folding.mm"),
@@ -109,8 +138,8 @@ QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
 
 TEST(FreemindLayout, FoldedTopicsKeepNoRoomForWhatTheyHide)
 {
-    // The next branch on a folded topic's side starts right below the
-    // folded topic, as after folding it by hand; the folds themselves are
+    // The next branch on a folded topic's side starts 10 below the folded
+    // topic, as below a topic without children; the folds themselves are
     // the engine's (DeferredShiftsEndWhereImmediateShiftsDo).
     QTemporaryDir dir;
     int checked = 0;
@@ -119,21 +148,7 @@ TEST(FreemindLayout, FoldedTopicsKeepNoRoomForWhatTheyHide)
         ImportTestHost host(new TCVFreemindFrameManager);
         host.Manager().FileName = file;
         host.Manager().Open();
-        for (TORBGraphicNode *t : PreOrder(host.Central())) {
-            if (t->Expanded() || !t->Visible() || t->ChildCount() == 0)
-                continue;
-            TORBGraphicNode *next = t->NextSibling();
-            while (next && next->IsLeft() != t->IsLeft())
-                next = next->NextSibling();
-            if (!next)
-                continue;
-            int branchTop = next->Top();
-            for (TORBGraphicNode *n : PreOrder(next))
-                if (n->Visible())
-                    branchTop = std::min(branchTop, n->Top());
-            EXPECT_LE(branchTop - (t->Top() + t->Height()), 20) << t->Text().toStdString();
-            ++checked;
-        }
+        EXPECT_TRUE(FoldsTakeTheRoomOfTheirBox(host.Central(), checked));
     }
     EXPECT_GT(checked, 100);
 }
@@ -305,8 +320,11 @@ void ExpectWellPlaced(const QString &file)
         host.Manager().FileName = file;
         host.Manager().Open();
         EXPECT_TRUE(EveryTopicOnItsBranchSide(host.Sheet(0)));
+        EXPECT_TRUE(SiblingsInFileOrder(host.Sheet(0)));
         EXPECT_TRUE(NoConnectorThroughALabel(host.Sheet(0)));
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
+        int folds = 0;
+        EXPECT_TRUE(FoldsTakeTheRoomOfTheirBox(host.Central(), folds));
         // Stacked with the placing rule's larger gap (20 below a branch),
         // first children 10 above their parents.
         EXPECT_TRUE(HeightWithinShownRows(host.Sheet(0), 20, 10));

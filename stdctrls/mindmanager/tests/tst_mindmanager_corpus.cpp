@@ -158,6 +158,7 @@ TEST(MindManagerCorpus, RealMapsStandAsMade)
             EXPECT_EQ(found.Left, sides[name].Left);
             EXPECT_EQ(found.Right, sides[name].Right);
             EXPECT_TRUE(EveryTopicOnItsBranchSide(sheet));
+            EXPECT_TRUE(SiblingsInFileOrder(sheet));
             EXPECT_TRUE(NoConnectorThroughALabel(sheet));
             EXPECT_TRUE(NoShownTopicsOverlap(sheet));
             EXPECT_TRUE(HeightWithinShownRows(sheet, 20, 10));

@@ -147,6 +147,7 @@ TEST_F(MindManagerImport, TopicsBelowTheMainTopicsStayOnTheirBranchSide)
     EXPECT_EQ(sides.Left, 1);
     EXPECT_EQ(sides.Right, 1);
     EXPECT_TRUE(EveryTopicOnItsBranchSide(sheet));
+    EXPECT_TRUE(SiblingsInFileOrder(sheet));
     EXPECT_TRUE(NoConnectorThroughALabel(sheet));
     EXPECT_TRUE(NoShownTopicsOverlap(sheet));
     EXPECT_TRUE(HeightWithinShownRows(sheet, 20, 10));
