@@ -332,7 +332,7 @@ void TCVImportTreeBuilder::Fold(int Index)
     // The room is closed up already; the loading mark keeps the engine from
     // shifting the branches around itself.
     const int tag = topic->Tag();
-    const int width = topic->Width();
+    const int right = topic->Left() + topic->Width();
     topic->SetTag(-1);
     try {
         topic->SetExpanded(false);
@@ -341,8 +341,10 @@ void TCVImportTreeBuilder::Fold(int Index)
         throw;
     }
     topic->SetTag(tag);
+    // Grown by the room of its fold sign at its right edge, a left-side
+    // topic goes back by as much, and its branch with it.
     if (topic->IsLeft())
-        m_records[size_t(Index)].Leftward = topic->Width() - width;
+        m_records[size_t(Index)].Leftward = qMax(0, topic->Left() + topic->Width() - right);
     topic->DoChanged();
 }
 

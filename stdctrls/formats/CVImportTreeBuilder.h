@@ -69,9 +69,9 @@ private:
         int Pending = 0;
         // The topic arrived folded: it folds at the end, once it has children.
         bool Folded = false;
-        // How far left the topic and its branch move: a folded topic left
-        // of its parent grows by the room of its fold sign towards its far
-        // side, so that its right edge stays in line with its siblings'.
+        // How far left the topic and its branch move once it is folded: a
+        // left-side topic keeps its right edge in line with its siblings'
+        // and takes the room of its fold sign on its far side.
         int Leftward = 0;
     };
 
