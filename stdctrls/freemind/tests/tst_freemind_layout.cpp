@@ -410,8 +410,7 @@ TEST(FreemindLayout, AFoldedTopicTakesTheRoomOfItsBoxWhateverItsTitle)
         EXPECT_FALSE(folded->Expanded());
         EXPECT_TRUE(next->IsLeft());
         EXPECT_EQ(next->Left() + next->Width(), branch->Left() - 50);
-        EXPECT_GT(next->Top(), folded->Top() + folded->Height());
-        EXPECT_LE(next->Top(), folded->Top() + folded->Height() + 20);
+        EXPECT_EQ(next->Top(), folded->Top() + folded->Height() + 10);
         int top = host.Central()->Top(), bottom = top + host.Central()->Height();
         for (TORBGraphicNode *n : ShownTopics(host.Sheet(0))) {
             top = std::min(top, n->Top());
