@@ -304,7 +304,6 @@ TEST(FreemindLayout, NoShownTopicsOverlapWithTheMachinesFonts)
     }
 }
 
-
 namespace {
 
 // What every imported map must show, with the tests' fixed text measure and
