@@ -1,6 +1,5 @@
 #include "CVMapFolderModel.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
@@ -33,6 +32,14 @@ TCVMapFolderModel::~TCVMapFolderModel()
 bool TCVMapFolderModel::IsMapName(const QString &name)
 {
     return name.endsWith(QLatin1String(".cv"), Qt::CaseInsensitive);
+}
+
+QCollator TCVMapFolderModel::NameOrder()
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 void TCVMapFolderModel::SetFolder(const QString &folder)
@@ -76,9 +83,7 @@ QVector<TCVMapFolderModel::Entry> TCVMapFolderModel::Scan(const QString &folder)
     for (const QFileInfo &info : infos)
         if (IsMapName(info.fileName()))
             entries.append(Entry{info.fileName(), info.isDir()});
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameOrder();
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (a.IsDir != b.IsDir)
             return a.IsDir;
