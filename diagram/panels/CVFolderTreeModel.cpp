@@ -16,13 +16,17 @@ TCVFolderTreeModel::TCVFolderTreeModel(QObject *parent)
       FFolderIcon(QFileIconProvider().icon(QFileIconProvider::Folder)),
       FOrder(TCVMapFolderModel::NameOrder())
 {
-    // Changes come in bursts (a copy of a whole tree): read once they settle.
+    // Changes come in bursts (a copy of a whole tree): one reading 200 ms
+    // after the first change serves the burst. The wait is not started
+    // again by later changes, or a folder that keeps changing (as /tmp
+    // does) would never be read.
     FSettle->setSingleShot(true);
     FSettle->setInterval(200);
     connect(FSettle, &QTimer::timeout, this, &TCVFolderTreeModel::RereadPending);
     connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
         FPending.insert(folder);
-        FSettle->start();
+        if (!FSettle->isActive())
+            FSettle->start();
     });
 }
 

@@ -17,11 +17,17 @@ TCVMapFolderModel::TCVMapFolderModel(QObject *parent)
     QFileIconProvider icons;
     FFileIcon = icons.icon(QFileIconProvider::File);
     FFolderIcon = icons.icon(QFileIconProvider::Folder);
-    // Changes come in bursts (a copy of many files): read once they settle.
+    // Changes come in bursts (a copy of many files): one reading 200 ms
+    // after the first change serves the burst. Later changes do not start
+    // the wait again, or a folder written to all the time would never be
+    // read again.
     FRescan->setSingleShot(true);
     FRescan->setInterval(200);
     connect(FRescan, &QTimer::timeout, this, &TCVMapFolderModel::Rescan);
-    connect(FWatcher, &QFileSystemWatcher::directoryChanged, FRescan, qOverload<>(&QTimer::start));
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!FRescan->isActive())
+            FRescan->start();
+    });
 }
 
 TCVMapFolderModel::~TCVMapFolderModel()

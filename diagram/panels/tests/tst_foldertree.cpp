@@ -1,12 +1,18 @@
 // The explorer's folder tree read again after changes on disk: its rows are
 // the folder's sub-folders in order, and rows that stayed keep their
-// identity (an open branch or the chosen folder survives a reread).
+// identity (an open branch or the chosen folder survives a reread). The
+// tree and the map list both follow a folder that never stops changing.
 
 #include "CVFolderTreeModel.h"
+#include "CVMapFolderModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPersistentModelIndex>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -113,4 +119,38 @@ TEST(FolderTree, AFolderIsFoundByItsPathAndOnlyTheNamedFoldersAreWatched)
     EXPECT_EQ(Rows(model, a), QStringList({"b"}));
     model.SetWatched({dir.path() + QStringLiteral("/a")});
     EXPECT_EQ(Rows(model, a), QStringList({"b", "late"}));
+}
+
+// A folder some other program writes to every 50 ms: what is made in it
+// still shows within a second, in the tree and in the list.
+TEST(FolderTree, AFolderThatKeepsChangingIsStillFollowed)
+{
+    QTemporaryDir dir;
+    TCVFolderTreeModel tree;
+    const QModelIndex top = tree.index(dir.path());
+    tree.fetchMore(top);
+    tree.SetWatched({dir.path()});
+    TCVMapFolderModel list;
+    list.SetWatching(true);
+    list.SetFolder(dir.path());
+
+    int tick = 0;
+    QTimer churn;
+    QObject::connect(&churn, &QTimer::timeout, [&] {
+        QFile(dir.filePath(QStringLiteral("log%1.txt").arg(tick++ % 3))).open(QIODevice::WriteOnly);
+        QFile::remove(dir.filePath(QStringLiteral("log%1.txt").arg(tick % 3)));
+    });
+    churn.start(50);
+    auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return tick > 4; }));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("新建文件夹")));
+    QFile(dir.filePath(QStringLiteral("新图.cv"))).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(waitFor([&] { return Rows(tree, top) == QStringList({"新建文件夹"}); }));
+    EXPECT_TRUE(waitFor([&] { return list.rowCount() == 1; }));
 }
