@@ -3,16 +3,17 @@
 // folder's maps; a double click opens a map (a failure shows its message).
 // The folder last browsed is kept as ExplorerPath in [Normal] of
 // "Corvanta.ini" in the program folder: read each time the panel is shown,
-// written at exit only when this run recorded a folder. Only the folder
-// the list shows is watched for changes, and nothing while the panel is
-// hidden.
+// written at exit only when this run recorded a folder. While the panel is
+// shown, the tree follows the folders it shows (the top level and every
+// open branch) and the list the folder it lists; nothing is watched while
+// the panel is hidden, and what is shown is read again when it shows.
 
 #include "ORBSidePanel.h"
 
-class QFileSystemModel;
 class QListView;
 class QSplitter;
 class QTreeView;
+class TCVFolderTreeModel;
 class TCVMapFolderModel;
 
 class TfrmExplorer : public TORBSidePanel
@@ -33,6 +34,9 @@ public:
     bool SetFolder(const QString &folder);
     // The folder the list shows.
     QString ListFolder() const;
+    // The folders whose sub-folders the tree shows: "/" and every open
+    // branch under open branches.
+    QStringList ShownFolders() const;
     // Writes ExplorerPath when this run recorded a folder; a failure throws
     // CVError.
     void WritePath() const;
@@ -42,7 +46,7 @@ public:
     QTreeView *tvList;
     QSplitter *Splitter1;
     QListView *lvList;
-    QFileSystemModel *FolderModel;
+    TCVFolderTreeModel *FolderModel;
     TCVMapFolderModel *FileModel;
 
 protected:
@@ -52,10 +56,11 @@ protected:
 private:
     void tvListChange(const QModelIndex &current);
     void lvListDblClick(const QModelIndex &index);
+    // Watches the folders shown while the panel is, none while hidden.
+    void WatchShownFolders();
 
     QString FPath;
     bool FRecorded = false;
-    bool FScrollPending = false;
 };
 
 extern TfrmExplorer *frmExplorer;
