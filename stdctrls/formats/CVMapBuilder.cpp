@@ -235,6 +235,12 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
     } else {
         node->SetText(text(tfText));
     }
+    // The layout just run saw none of the topic's children yet, and no
+    // width that an import or a folded branch gave the box: a stored box
+    // that holds its content keeps its size and place, so a map reads back
+    // as it was written. One too small for its title has grown and stays so.
+    if (node->Width() < width)
+        node->SetBounds(left, node->Top(), width, node->Height());
 }
 
 const QString &TCVMapBuilder::Shared(TShared &cache, QByteArrayView utf8)
