@@ -129,11 +129,6 @@ void ExpectReopensChangeNothing(const QString &first)
     }
 }
 
-QString PendingCorpusDir()
-{
-    return QDir::cleanPath(CorpusDir() + QStringLiteral("/../corpus-pending"));
-}
-
 QStringList MapsIn(const QString &folder)
 {
     QStringList maps;
