@@ -1,5 +1,6 @@
 #include "UpdateWorker.h"
 
+#include "DeferredRemoval.h"
 #include "HttpGet.h"
 #include "PackageName.h"
 #include "Sha256.h"
@@ -105,6 +106,9 @@ void mTd::Execute()
     const int exitCode = runGuarded();
     removeTemporaryFiles();
     m_workLock.reset();
+    // The backup the update gave up, moved aside during the swap, is removed
+    // only now that Corvanta runs again.
+    CVDeferredRemoval::RemoveLeftTrash(m_appDir);
     emit Finished(exitCode);
 }
 
@@ -181,6 +185,14 @@ int mTd::run()
     m_manager = &manager;
     struct Reset { QNetworkAccessManager *&m; ~Reset() { m = nullptr; } } reset{m_manager};
 
+    // An update cut short that could not be repaired is said before anything
+    // else, never "您的版本已经最新." over a half-updated folder.
+    QString unrepaired;
+    const QString repairMessage =
+        CVUpdateRecovery::UserMessage(CVUpdateRecovery::Recover(m_appDir, false, &unrepaired), m_appDir);
+    if (!repairMessage.isEmpty())
+        return fail(repairMessage, unrepaired);
+
     report(ucChecking);
     const QUrl listUrl(ListUrl, QUrl::TolerantMode);
     if (!CVSite::IsTrustedTransport(listUrl)) {
@@ -250,7 +262,8 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
         return false;
     }
     // An earlier update cut short is repaired before anything else is written.
-    if (CVSwapTransaction(m_appDir).Recover(detail) == CVSwapTransaction::Recovery::Failed) {
+    const CVSwapTransaction::Recovery recovered = CVSwapTransaction(m_appDir).Recover(detail);
+    if (recovered == CVSwapTransaction::Recovery::Failed || recovered == CVSwapTransaction::Recovery::Untrusted) {
         *reason = QString::fromUtf8(kUnfinishedUpdate);
         return false;
     }

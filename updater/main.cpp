@@ -1,6 +1,7 @@
 // CVUpdate: checks the site for a newer Corvanta and installs it. The main
 // program starts it without arguments; it lives in the tray until it is done.
 
+#include "DeferredRemoval.h"
 #include "SingleInstance.h"
 #include "UpdateRecovery.h"
 #include "UpdaterConst.h"
@@ -26,9 +27,16 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    TfrmMain form(CVUpdater::AppDir(), version);
-    QObject::connect(&instance, &CVSingleInstance::WakeUp, &form, &TfrmMain::WMUserExists);
-    QObject::connect(&form, &TfrmMain::Quit, &app, [](int exitCode) { QCoreApplication::exit(exitCode); });
-    form.Start();
-    return app.exec();
+    int exitCode = 0;
+    {
+        TfrmMain form(CVUpdater::AppDir(), version);
+        QObject::connect(&instance, &CVSingleInstance::WakeUp, &form, &TfrmMain::WMUserExists);
+        QObject::connect(&form, &TfrmMain::Quit, &app, [](int exitCode) { QCoreApplication::exit(exitCode); });
+        form.Start();
+        exitCode = app.exec();
+    }
+    // The window is gone; what the update moved aside is removed before the
+    // process ends (whatever is left goes at the next start).
+    CVDeferredRemoval::WaitForAll();
+    return exitCode;
 }

@@ -356,8 +356,9 @@ TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletely)
 {
     Offer(installation.GoodPackage());
     const FolderSnapshot before = Snapshot(installation.AppDir());
-    // The good package makes five moves: two files into the backup, three into place.
-    for (int failing = 1; failing <= 5; ++failing) {
+    // The good package makes three moves into place (the two files it
+    // replaces are kept in the backup by links first).
+    for (int failing = 1; failing <= 3; ++failing) {
         SCOPED_TRACE(failing);
         int moves = 0;
         const RunResult run = RunUpdate(installation, server, [&](TfrmMain &, mTd &worker) {
@@ -369,6 +370,21 @@ TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletely)
         EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
         EXPECT_EQ(Snapshot(installation.AppDir()), before);
     }
+}
+
+TEST_F(UpdateRunTest, UnfinishedUpdateThatCannotBeRepairedIsSaidInsteadOfUpToDate)
+{
+    // A swap's backup holding an original, its record lost: nothing may be
+    // given up, and the installed version proves nothing.
+    installation.Write(QStringLiteral(".cvupdate-work/backup/Corvanta"), "the original program");
+    installation.Write(QStringLiteral(".cvupdate-work/staging/templates/new.cvt"), "template 2");
+    Offer(installation.GoodPackage(), QStringLiteral("right"), StandInVersion());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const RunResult run = RunUpdate(installation, server);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新失败：上次的自动更新没有完成"))) << run.info.toStdString();
+    EXPECT_FALSE(run.reports.contains(ucListLoaded));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
 }
 
 TEST_F(UpdateRunTest, CancelDuringTheDownloadRemovesWhatWasWritten)
