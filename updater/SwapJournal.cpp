@@ -113,7 +113,12 @@ QByteArray SwapJournalText(const CVSwapPlan &plan, quint64 folderInode)
         text += "D " + encodedPath(folder) + '\n';
     for (const CVSwapPlan::File &file : plan.files)
         text += "F " + file.sha256.toHex() + ' ' + (file.replaces ? '1' : '0') + ' ' + encodedPath(file.path) + '\n';
-    return text + "sum " + checksum(text, folderInode) + '\n';
+    return SealSwapJournal(text, folderInode);
+}
+
+QByteArray SealSwapJournal(const QByteArray &lines, quint64 folderInode)
+{
+    return lines + "sum " + checksum(lines, folderInode) + '\n';
 }
 
 bool ParseSwapJournal(const QByteArray &text, quint64 folderInode, CVSwapPlan *plan, QString *why)

@@ -39,8 +39,10 @@ bool WriteSwapJournal(const QString &fileName, const CVSwapPlan &plan, QString *
 bool ReadSwapJournal(const QString &fileName, CVSwapPlan *plan, QString *why);
 
 // The record's text, and its reading, for a folder of the given inode (the
-// fuzz target reads records without a folder).
+// fuzz target reads records without a folder). SealSwapJournal appends the
+// checksum line to a record's lines (each ending in a line break).
 QByteArray SwapJournalText(const CVSwapPlan &plan, quint64 folderInode);
+QByteArray SealSwapJournal(const QByteArray &lines, quint64 folderInode);
 bool ParseSwapJournal(const QByteArray &text, quint64 folderInode, CVSwapPlan *plan, QString *why);
 
 // Whether relative is a path the swap may touch: relative, no empty, "." or

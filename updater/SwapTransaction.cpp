@@ -302,6 +302,7 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
 bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
 {
     bool complete = true;
+    bool changed = false;
     for (auto it = plan.files.crbegin(); it != plan.files.crend(); ++it) {
         const QString target = m_appDir + it->path;
         const QString staged = m_staging + it->path;
@@ -326,17 +327,24 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
                 continue;
             }
         }
+        changed = true;
         if (stop(Step::Restored, it->path))
             return false;
     }
     for (auto it = plan.createdFolders.crbegin(); it != plan.createdFolders.crend(); ++it) {
-        // Only while empty: rmdir never takes anything else with it.
-        if (isRealFolder(m_appDir + *it) && !QDir().rmdir(m_appDir + *it)) {
+        if (!isRealFolder(m_appDir + *it))
+            continue;
+        // Only while empty: rmdir never takes anything else with it, and a
+        // folder that holds files the swap did not put there stays.
+        if (::rmdir(nameOf(m_appDir + *it).constData()) == 0) {
+            changed = true;
+        } else if (errno != ENOTEMPTY && errno != EEXIST) {
             *why = QStringLiteral("cannot remove %1").arg(*it);
             complete = false;
         }
     }
-    if (complete && !syncFileSystemOf(m_appDir)) {
+    // What was undone is on disk before the record goes.
+    if (complete && changed && !syncFileSystemOf(m_appDir)) {
         *why = QStringLiteral("cannot flush %1 to disk").arg(m_appDir);
         return false;
     }
