@@ -190,6 +190,12 @@ CVSwapPlan CVInstallation::Plan() const
         const QFileInfo target(m_appDir + m_files.at(i));
         plan.files.append({m_files.at(i), m_hashes.value(i), existsOrIsLink(target)});
     }
+    // The main program goes in last (and comes back first when undone): a
+    // swap cut short leaves the old program over a mix of libraries, which
+    // starts far more surely than a new program over old ones.
+    std::stable_partition(plan.files.begin(), plan.files.end(), [](const CVSwapPlan::File &file) {
+        return file.path != QLatin1String(CVUpdater::MainProgramName);
+    });
     return plan;
 }
 

@@ -338,6 +338,6 @@ void BM_StartAfterInterruptedUpdate20000Files(benchmark::State &state)
     }
     state.counters["deferred_removal_ms"] = benchmark::Counter(deferredMs / double(std::max<int64_t>(1, state.iterations())));
 }
-BENCHMARK(BM_StartAfterInterruptedUpdate20000Files)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StartAfterInterruptedUpdate20000Files)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace

@@ -193,9 +193,10 @@ TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStart
         {"after the flush", Step::Flushed, nullptr, Outcome::RolledBack, false},
         {"after making a folder", Step::FolderMade, "docs/more", Outcome::RolledBack, false},
         {"after placing a data file", Step::Placed, "CVPlugin.ini", Outcome::RolledBack, false},
-        {"after placing the program", Step::Placed, "Corvanta", Outcome::RolledBack, false},
         {"after placing a library", Step::Placed, "libCVEngine.so", Outcome::RolledBack, false},
-        {"after placing the last file", Step::Placed, "zz-new.bin", Outcome::Finished, true},
+        {"after placing every file but the program", Step::Placed, "zz-new.bin", Outcome::RolledBack, false},
+        // The program goes in last.
+        {"after placing the program", Step::Placed, "Corvanta", Outcome::Finished, true},
         {"after the commit", Step::Committed, nullptr, Outcome::Finished, true},
         // The updater is killed still holding its lock, its work folder not yet removed.
         {"after the release", Step::Released, nullptr, Outcome::Cleaned, true},
@@ -209,6 +210,12 @@ TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStart
                 return step == point.step && (!point.path || path == QLatin1String(point.path));
             }));
             ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
+            // Until the update is complete the old program runs, never the new
+            // one over old libraries.
+            if (!point.endsNew) {
+                EXPECT_EQ(Snapshot(appDir).value(QStringLiteral("Corvanta")),
+                          fixture.oldInstallation.value(QStringLiteral("Corvanta")));
+            }
 
             QString detail;
             EXPECT_EQ(CVUpdateRecovery::Recover(appDir, !corvantaFirst, &detail), point.outcome) << detail.toStdString();
@@ -230,7 +237,7 @@ TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStart
 TEST(UpdaterSwapRecovery, RepairKilledWhileUndoingIsTakenUpByTheNextStart)
 {
     const Fixture fixture;
-    for (const char *restored : {"libCVEngine.so", "Corvanta", "CVPlugin.ini"}) {
+    for (const char *restored : {"templates/default.cvt", "libCVEngine.so", "CVPlugin.ini"}) {
         SCOPED_TRACE(restored);
         auto installation = Installed();
         const QString appDir = installation->AppDir();
@@ -259,8 +266,8 @@ TEST(UpdaterSwapRecovery, RecordThatCannotBeTrustedKeepsEverythingAndIsSaid)
     QTemporaryDir outside;
     WriteFile(outside.filePath(QStringLiteral("victim")), "outside the program folder");
 
-    // Each case damages the record of a swap killed after placing the
-    // program (half new, half old), or writes one that misdescribes it.
+    // Each case damages the record of a swap killed after placing a library
+    // (half new, half old), or writes one that misdescribes it.
     const QString journalName = QLatin1String(CVUpdater::JournalInWork);
     auto rewritten = [](const QString &appDir, const std::function<void(CVSwapPlan &)> &change) {
         const QString journal = CVUpdater::WorkPath(appDir, CVUpdater::JournalInWork);
@@ -311,10 +318,10 @@ TEST(UpdaterSwapRecovery, RecordThatCannotBeTrustedKeepsEverythingAndIsSaid)
         {"an empty plan", [&](const QString &appDir, const QString &) {
              rewritten(appDir, [](CVSwapPlan &plan) { plan.files.clear(); });
          }},
-        {"the program called new", [&](const QString &appDir, const QString &) {
+        {"a replaced library called new", [&](const QString &appDir, const QString &) {
              rewritten(appDir, [](CVSwapPlan &plan) {
                  for (CVSwapPlan::File &file : plan.files)
-                     if (file.path == QLatin1String("Corvanta"))
+                     if (file.path == QLatin1String("libCVEngine.so"))
                          file.replaces = false;
              });
          }},
@@ -324,7 +331,7 @@ TEST(UpdaterSwapRecovery, RecordThatCannotBeTrustedKeepsEverythingAndIsSaid)
         auto installation = Installed();
         const QString appDir = installation->AppDir();
         ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [](Step step, const QString &path) {
-            return step == Step::Placed && path == QLatin1String("Corvanta");
+            return step == Step::Placed && path == QLatin1String("libCVEngine.so");
         }));
         damage.apply(appDir, CVUpdater::WorkDir(appDir) + journalName);
         FolderSnapshot halfWay = Snapshot(appDir);
@@ -338,7 +345,7 @@ TEST(UpdaterSwapRecovery, RecordThatCannotBeTrustedKeepsEverythingAndIsSaid)
         }
         // The originals are all still there, the program still runs, and
         // the user is told what happened and what to do.
-        EXPECT_EQ(ReadFile(CVUpdater::WorkDir(appDir) + QStringLiteral("backup/Corvanta")), StandInBytes());
+        EXPECT_EQ(ReadFile(CVUpdater::WorkDir(appDir) + QStringLiteral("backup/libCVEngine.so")), "engine 1");
         ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
         const QString message = CVUpdateRecovery::UserMessage(Outcome::Unrepairable, appDir);
         EXPECT_TRUE(message.contains(QStringLiteral("上次的自动更新没有完成")));
@@ -346,9 +353,10 @@ TEST(UpdaterSwapRecovery, RecordThatCannotBeTrustedKeepsEverythingAndIsSaid)
         // No later swap gives the backup up either.
         CVInstallation later(appDir);
         QString why;
-        EXPECT_NE(later.Swap(&why), CVInstallation::SwapResult::Done);
+        ASSERT_TRUE(later.Stage(fixture.package, &why)) << why.toStdString();
+        EXPECT_EQ(later.Swap(&why), CVInstallation::SwapResult::RollbackIncomplete);
         later.RemoveWorkFolders();
-        EXPECT_EQ(ReadFile(CVUpdater::WorkDir(appDir) + QStringLiteral("backup/Corvanta")), StandInBytes());
+        EXPECT_EQ(ReadFile(CVUpdater::WorkDir(appDir) + QStringLiteral("backup/libCVEngine.so")), "engine 1");
     }
     EXPECT_EQ(ReadFile(outside.filePath(QStringLiteral("victim"))), "outside the program folder");
 }
