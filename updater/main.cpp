@@ -20,23 +20,23 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     CVUpdater::LoadQtChineseTexts();
 
-    const QString version = CVUpdater::CurrentVersion();
-    CVSingleInstance instance(version);
-    if (!instance.Acquire()) {
-        instance.SendWakeUp();
-        return 0;
-    }
-
     int exitCode = 0;
     {
+        const QString version = CVUpdater::CurrentVersion();
+        CVSingleInstance instance(version);
+        if (!instance.Acquire()) {
+            instance.SendWakeUp();
+            return 0;
+        }
         TfrmMain form(CVUpdater::AppDir(), version);
         QObject::connect(&instance, &CVSingleInstance::WakeUp, &form, &TfrmMain::WMUserExists);
         QObject::connect(&form, &TfrmMain::Quit, &app, [](int exitCode) { QCoreApplication::exit(exitCode); });
         form.Start();
         exitCode = app.exec();
     }
-    // The window is gone; what the update moved aside is removed before the
-    // process ends (whatever is left goes at the next start).
+    // The window is gone and a new start may run; what the update moved
+    // aside is removed before the process ends (whatever is left goes at the
+    // next start).
     CVDeferredRemoval::WaitForAll();
     return exitCode;
 }
