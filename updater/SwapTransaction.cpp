@@ -302,10 +302,7 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
 bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
 {
     bool complete = true;
-    // The folders whose entries changed: each is flushed before the record
-    // goes (a flush of the whole file system would wait for every other
-    // program's writes too).
-    QSet<QString> changed;
+    bool changed = false;
     for (auto it = plan.files.crbegin(); it != plan.files.crend(); ++it) {
         const QString target = m_appDir + it->path;
         const QString staged = m_staging + it->path;
@@ -330,8 +327,7 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
                 continue;
             }
         }
-        changed.insert(m_appDir + parentOf(it->path));
-        changed.insert((it->replaces ? m_backup : m_staging) + parentOf(it->path));
+        changed = true;
         if (stop(Step::Restored, it->path))
             return false;
     }
@@ -341,23 +337,18 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
         // Only while empty: rmdir never takes anything else with it, and a
         // folder that holds files the swap did not put there stays.
         if (::rmdir(nameOf(m_appDir + *it).constData()) == 0) {
-            changed.insert(m_appDir + parentOf(*it));
+            changed = true;
         } else if (errno != ENOTEMPTY && errno != EEXIST) {
             *why = QStringLiteral("cannot remove %1").arg(*it);
             complete = false;
         }
     }
     // What was undone is on disk before the record goes.
-    if (!complete)
+    if (complete && changed && !syncFileSystemOf(m_appDir)) {
+        *why = QStringLiteral("cannot flush %1 to disk").arg(m_appDir);
         return false;
-    for (const QString &folder : std::as_const(changed)) {
-        // A folder removed since (a new one taken out again) has nothing to flush.
-        if (!SyncFolder(folder) && isRealFolder(folder)) {
-            *why = QStringLiteral("cannot flush %1 to disk").arg(folder);
-            return false;
-        }
     }
-    return true;
+    return complete;
 }
 
 bool CVSwapTransaction::fitsFolder(const CVSwapPlan &plan, QString *why) const
