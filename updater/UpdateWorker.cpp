@@ -39,6 +39,9 @@ const char kFolderReadOnly[] = "程序文件夹不可写";
 const char kDiskFull[] = "磁盘空间不足，请腾出空间后再试";
 const char kWriteFailed[] = "无法写入程序文件夹";
 const char kOtherUpdate[] = "另一个更新正在进行";
+const char kUnfinishedUpdate[] = "上次的更新没有完成，也无法自动恢复。原来的文件保存在程序文件夹的 "
+                                 ".cvupdate-work 文件夹中，请不要删除它；请关闭所有 Corvanta 后重新运行更新，"
+                                 "仍不能解决时请重新安装 Corvanta";
 const char kTargetsConflict[] = "安装包中的文件与程序文件夹冲突";
 const char kSwapRolledBack[] = "替换文件失败（已恢复原文件）";
 const char kSwapIncomplete[] = "替换文件失败，原文件将在下次启动时恢复";
