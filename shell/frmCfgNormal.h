@@ -1,7 +1,7 @@
 #pragma once
-// The general settings page "常规": three switches kept in section [Normal]
-// of "Corvanta.ini" in the program folder, and the ".cv" file association
-// that the third switch asks for.
+// The shell's own page of the settings dialog ("常规"): ask before quitting,
+// look for updates at start, and let ".cv" files open with this program.
+// Values live in Corvanta.ini next to the executable.
 
 #include "ORBInterface.h"
 
