@@ -1,7 +1,7 @@
 #pragma once
-// Colours as the system stores them: 0x00BBGGRR, red in the low byte; with the
-// high byte 0xFF the value names a system colour whose index is the low byte.
-// Files keep them as signed decimal integers.
+// TColor keeps the layout the map files use: 0x00BBGGRR (red lowest), or
+// 0xFF0000nn for system colour nn. Files write it as a signed decimal, which is
+// why system colours appear there as negative numbers.
 
 #include <QColor>
 #include <QtGlobal>

@@ -47,6 +47,6 @@ QString GetVerInfo(const QString &fileName, const QString &key);
 QString MD5S(const QByteArray &bytes);
 QString MD5S(const QString &text);
 
-// Base64 with CR LF after every 76 output characters, also after a full last
-// line; empty for no input.
+// Base64 cut into 76-character lines; every full line, the last included,
+// ends in CR LF, a shorter last line does not. Empty for no input.
 QByteArray EncodeBase64(const void *input, int size);
