@@ -1,8 +1,8 @@
 #pragma once
-// The question the delete command asks before it deletes several topics or a
-// topic with children. One instance serves the whole run, so "下次不再提示"
-// keeps its state between questions; once the user confirms with it checked,
-// the command stops asking until the program ends (nothing stores it).
+// Delete confirmation for a multi-topic selection or a topic that has
+// children. Instance() keeps one dialog for the run so "下次不再提示" keeps its
+// tick; confirming with it ticked silences the question until exit. The choice
+// is deliberately not saved anywhere.
 
 #include <QDialog>
 

@@ -1,11 +1,9 @@
 #pragma once
-// "资源管理器": the computer's folders in a tree above a list of the chosen
-// folder's maps; a double click opens a map (a failure shows its message).
-// The folder last browsed is kept as ExplorerPath in [Normal] of
-// "Corvanta.ini" in the program folder: read each time the panel is shown,
-// written at exit only when this run recorded a folder. Only the folder
-// the list shows is watched for changes, and nothing while the panel is
-// hidden.
+// "资源管理器" side panel: a folder tree over a list of the chosen folder's
+// maps; double-click opens one. The last folder browsed is remembered as
+// ExplorerPath in Corvanta.ini, reloaded whenever the panel is shown and saved
+// at exit only if this run chose one. To keep file-system watching cheap,
+// only the listed folder is watched, and only while the panel is visible.
 
 #include "ORBSidePanel.h"
 
