@@ -1,10 +1,10 @@
 #pragma once
-// The editor's in-process clipboard of topics. It holds one topic by
-// reference: copy remembers it, cut remembers it and hides it with its
-// subtree where it stands, and paste hands a deep copy of it to the target's
-// sheet, which attaches it under the target through its drop handling. A cut
-// topic is deleted when a paste completes the cut, when another copy or cut
-// replaces it, or when the clipboard is cleared or destroyed.
+// Copy, cut and paste of topics inside the editor; the system clipboard is
+// not involved. Only a reference to one topic is kept. A cut topic stays in
+// its tree, hidden with its subtree, and is deleted once the cut is settled:
+// after its paste, when another copy or cut takes its place, or on Clear and
+// destruction. Paste gives the target's sheet a deep copy, which the sheet
+// attaches through its ordinary drop handling.
 
 #include "CVNodeRef.h"
 #include "ORBNodeBase.h"
