@@ -38,11 +38,10 @@ public:
 
     // DoOpen(FileName, Frame()).
     void DoOpen() override;
-    // Reads a map file of the own format. A missing file, or a root whose
-    // "name" is not "corvanta", reads nothing. A file that is not
-    // well-formed XML raises the XML reader's CVError before anything is
-    // made; a value that does not convert raises CVConvertError and ends
-    // the read with the sheets and topics made so far.
+    // Reads one of our own map files. Nothing happens for a missing file or
+    // a root not named "corvanta". Malformed XML throws CVError before any
+    // sheet exists; a bad value throws CVConvertError part way, leaving the
+    // sheets and topics built until then.
     void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
     // Writes the whole map to FileName through a QSaveFile: the file on disk
     // changes only when everything was written. Raises CVError on failure.

@@ -1,7 +1,7 @@
 #pragma once
-// A wrapper over one select element (a combo box of a page): its options and
-// selection, to read and to change. Without a select box every read gives
-// the neutral value and every change does nothing.
+// Reads and changes the options and selection of one <select> element. It
+// is safe to use unbound: reads then return empty values and writes are
+// ignored, so callers need no null checks.
 
 #include "CVHtmlNodeRef.h"
 
