@@ -2,9 +2,9 @@
 // Checks run before an open or import, so a wrong or broken file gets a
 // message of its own instead of an empty sheet. They only read.
 //
-// Missing path: false. Malformed XML (our format, FreeMind, or the XML inside
-// an archive): the XML reader's CVError. Unreadable archive or missing entry:
-// the message of that kind below.
+// Missing path: false. Malformed XML, whether a plain file or inside an
+// archive: the XML reader's CVError passes through. Unreadable archive or
+// missing entry: the message of that kind below.
 
 #include "CVOpenFileType.h"
 
