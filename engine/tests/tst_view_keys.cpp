@@ -135,7 +135,7 @@ TEST_F(KeysTest, NavigationSkipsHiddenTopicsAndCtrlExtendsTheSelection)
     EXPECT_EQ(frame->SelNode(), r2);
     r1->SetVisible(true);
 
-    // A central topic whose children all lie on the right: Left does nothing.
+    // Left from a central topic with nothing on its left side stays put.
     PointerNode *solo = AddPointerRoot(*frame, "S", 1500, 100);
     AddPointerKid(solo, "S1", 1700, 100);
     frame->SetSelNode(solo);
