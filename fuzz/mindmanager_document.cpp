@@ -2,7 +2,7 @@
 // Document.xml in a valid archive, so that every input reaches the XML reader.
 
 #include "FuzzHost.h"
-#include "StoredZip.h"
+#include "RawZip.h"
 
 #include "CVMangermindFrameManager.h"
 

@@ -5,44 +5,27 @@
 // and IsNewDoc. Setting another filter starts over with an empty name;
 // setting the same one keeps the last name for the next import.
 
-#include <QDialog>
+#include "CVImportDialog.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TfrmImportFile : public QDialog
+class TfrmImportFile : public TCVImportDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmImportFile(QWidget *parent = nullptr);
 
-    // Filter of the browse dialog, in the class library's form
-    // ("FreeMind文件(*.mm)|*.mm") or Qt's.
+    // Filter of the browse dialog, either "FreeMind文件(*.mm)|*.mm" (caption
+    // and patterns split by '|') or a QFileDialog name filter.
     QString Filter() const { return FFilter; }
     void SetFilter(const QString &Value);
 
-    // Empties FileName and shows the dialog modally.
-    int Execute();
-
-    QString FileName() const { return FFileName; }
     bool IsNewDoc() const { return FIsNewDoc; }
 
 private:
-    void Button1Click();
-    void Button2Click();
+    QString Browse() override;
+    void TakeOptions() override;
 
     QString FFilter = QStringLiteral("*.*|*.*");
-    QString FFileName;
     bool FIsNewDoc = false;
-    QLabel *Label1;
-    QLineEdit *Edit1;
-    QPushButton *Button1;
-    QGroupBox *GroupBox1;
     QCheckBox *CheckBox1;
-    QPushButton *Button2;
-    QPushButton *Button3;
 };

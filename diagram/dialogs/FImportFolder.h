@@ -4,25 +4,15 @@
 // user left them. The command runs Execute and reads FileName (empty when
 // cancelled) and the options, which are taken when the user confirms.
 
-#include <QDialog>
+#include "CVImportDialog.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TfrmImportFolder : public QDialog
+class TfrmImportFolder : public TCVImportDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmImportFolder(QWidget *parent = nullptr);
 
-    // Empties FileName and shows the dialog modally.
-    int Execute();
-
-    QString FileName() const { return FFileName; }
     bool IsAddForderLink() const { return FIsAddForderLink; }
     bool IsAddFileLink() const { return FIsAddFileLink; }
     bool IsFindChildDir() const { return FIsFindChildDir; }
@@ -30,25 +20,17 @@ public:
     bool IsNewDoc() const { return FIsNewDoc; }
 
 private:
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    QString Browse() override;
+    void TakeOptions() override;
 
-    QString FFileName;
     bool FIsAddForderLink = true;
     bool FIsAddFileLink = true;
     bool FIsFindChildDir = true;
     bool FIsAddFileSizeInfo = false;
     bool FIsNewDoc = true;
-    QLabel *Label1;
-    QLineEdit *Edit1;
-    QPushButton *Button1;
-    QGroupBox *GroupBox1;
     QCheckBox *CheckBox1;
     QCheckBox *CheckBox2;
     QCheckBox *CheckBox3;
     QCheckBox *CheckBox4;
     QCheckBox *CheckBox5;
-    QPushButton *Button2;
-    QPushButton *Button3;
 };

@@ -20,13 +20,8 @@ constexpr int kDefaultSize = 12;
 } // namespace
 
 TfrmCfgNode::TfrmCfgNode(ICVConfigManager *configs, ICVSkin *skin, QWidget *owner)
-    : QWidget(owner)
+    : TCVConfigPage(QStringLiteral("frmCfgNode"), QStringLiteral("图形"), QStringLiteral("图形相关配置"), owner)
 {
-    setObjectName(QStringLiteral("frmCfgNode"));
-    setWindowTitle(QStringLiteral("图形"));
-    setAttribute(Qt::WA_StyledBackground);
-    hide();
-
     Label1 = new QLabel(QStringLiteral("默认字体："), this);
     cbbFonts = new QComboBox(this);
     cbbFonts->setObjectName(QStringLiteral("cbbFonts"));
@@ -51,10 +46,7 @@ TfrmCfgNode::TfrmCfgNode(ICVConfigManager *configs, ICVSkin *skin, QWidget *owne
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
 
-    if (configs)
-        configs->AddConfigItem(this);
-    if (skin)
-        skin->AddSkin(this);
+    Register(configs, skin);
     cbbFonts->addItems(QFontDatabase::families());
     ReadConfig();
 }
@@ -65,30 +57,10 @@ TfrmCfgNode::~TfrmCfgNode()
         frmCfgNode = nullptr;
 }
 
-bool TfrmCfgNode::QueryInterface(const QUuid &iid, void **obj)
-{
-    return cvQueryInterfaces<ICVConfigItem>(this, iid, obj);
-}
-
 const QList<int> &TfrmCfgNode::FontSizes()
 {
     static const QList<int> sizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
     return sizes;
-}
-
-QString TfrmCfgNode::GetName()
-{
-    return QStringLiteral("图形");
-}
-
-QString TfrmCfgNode::GetDescription()
-{
-    return QStringLiteral("图形相关配置");
-}
-
-QWidget *TfrmCfgNode::GetConfigForm()
-{
-    return this;
 }
 
 void TfrmCfgNode::ReadConfig()

@@ -2,14 +2,12 @@
 // The graphics settings page "图形": the font name and size every new topic
 // gets, kept in section [Graphics] of "Diagram.ini".
 
-#include "ORBInterface.h"
-
-#include <QWidget>
+#include "CVConfigPage.h"
 
 class QComboBox;
 class QLabel;
 
-class TfrmCfgNode : public QWidget, public ICVConfigItem
+class TfrmCfgNode : public TCVConfigPage
 {
     Q_OBJECT
 
@@ -20,12 +18,6 @@ public:
     // Clears frmCfgNode when it names this page (the owner may free it).
     ~TfrmCfgNode() override;
 
-    CV_NOT_REFCOUNTED_IMPL
-    bool QueryInterface(const QUuid &iid, void **obj) override;
-
-    QString GetName() override;
-    QString GetDescription() override;
-    QWidget *GetConfigForm() override;
     // Reads the two keys into the fields and shows them in the combo boxes;
     // the settings dialog calls it each time it opens.
     void ReadConfig() override;

@@ -29,13 +29,9 @@ QCheckBox *newCheckBox(const char *name, const QString &text, QWidget *owner)
 } // namespace
 
 TfrmCfgWin::TfrmCfgWin(ICVConfigManager *configs, ICVSkin *skin, QWidget *owner)
-    : QWidget(owner)
+    : TCVConfigPage(QStringLiteral("frmCfgWin"), QStringLiteral("窗口"),
+                    QStringLiteral("窗口相关配置(某些设置需要下次启动时有效)"), owner)
 {
-    setObjectName(QStringLiteral("frmCfgWin"));
-    setWindowTitle(QStringLiteral("窗口"));
-    setAttribute(Qt::WA_StyledBackground);
-    hide();
-
     chkExplorer = newCheckBox("chkExplorer", QStringLiteral("启动后显示资源管理器窗口"), this);
     chkIcon = newCheckBox("chkIcon", QStringLiteral("启动后显示图标窗口"), this);
     chkAttr = newCheckBox("chkAttr", QStringLiteral("启动后显示属性窗口"), this);
@@ -49,10 +45,7 @@ TfrmCfgWin::TfrmCfgWin(ICVConfigManager *configs, ICVSkin *skin, QWidget *owner)
         layout->addWidget(box);
     layout->addStretch(1);
 
-    if (configs)
-        configs->AddConfigItem(this);
-    if (skin)
-        skin->AddSkin(this);
+    Register(configs, skin);
     ReadConfig();
 }
 
@@ -68,26 +61,6 @@ TfrmCfgWin::~TfrmCfgWin()
         CVIniFile::ReportWriteFailure(error);
     } catch (...) {
     }
-}
-
-bool TfrmCfgWin::QueryInterface(const QUuid &iid, void **obj)
-{
-    return cvQueryInterfaces<ICVConfigItem>(this, iid, obj);
-}
-
-QString TfrmCfgWin::GetName()
-{
-    return QStringLiteral("窗口");
-}
-
-QString TfrmCfgWin::GetDescription()
-{
-    return QStringLiteral("窗口相关配置(某些设置需要下次启动时有效)");
-}
-
-QWidget *TfrmCfgWin::GetConfigForm()
-{
-    return this;
 }
 
 void TfrmCfgWin::ReadConfig()

@@ -4,13 +4,11 @@
 // "Diagram.ini". The panels' view commands change the fields while the
 // editor runs; the page writes them when it is destroyed at exit.
 
-#include "ORBInterface.h"
-
-#include <QWidget>
+#include "CVConfigPage.h"
 
 class QCheckBox;
 
-class TfrmCfgWin : public QWidget, public ICVConfigItem
+class TfrmCfgWin : public TCVConfigPage
 {
     Q_OBJECT
 
@@ -23,12 +21,6 @@ public:
     // frmCfgWin when it names this page (the owner may free it).
     ~TfrmCfgWin() override;
 
-    CV_NOT_REFCOUNTED_IMPL
-    bool QueryInterface(const QUuid &iid, void **obj) override;
-
-    QString GetName() override;
-    QString GetDescription() override;
-    QWidget *GetConfigForm() override;
     // Reads the five keys (missing or not a number: on) into the fields and
     // the check boxes; the settings dialog calls it each time it opens.
     void ReadConfig() override;

@@ -70,9 +70,11 @@ void TCVConceptmindFrameManager::DoOpen(const QString &FileName, TORBGraphicFram
     const TElement root = xml.Root();
     if (!xml.IsNamed(root, "Document"))
         return;
+    const TElement projects = xml.Child(root, "Projects");
+    // Every project is a sheet: too many refuse the file before the first.
+    TCVImportCounter::CheckSheets(xml, projects);
     TORBGraphicFrame *frame = Frame;
     TCVImportCounter counter;
-    const TElement projects = xml.Child(root, "Projects");
     for (TElement project = xml.FirstChild(projects); project != TCVXmlTree::kNone;
          project = xml.NextSibling(project)) {
         QString caption = xml.Text(xml.Child(project, "Project"));

@@ -22,7 +22,8 @@ public:
     // says nothing; a malformed one raises the XML reader's CVError. A main
     // task's PreferedWidth that is missing or not a number raises
     // CVConvertError (one with a decimal part counts by its integer part).
-    // Sheets and topics made before a failure stay.
+    // Sheets and topics made before a failure stay. More projects than an
+    // import may make sheets raise CVError before any sheet is made.
     void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
 
     // The caption of a project without Project and Name texts.

@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+class TCVXmlTree;
+
 // Positions, offsets and sizes read from a file are kept within +/- this.
 constexpr int kCVImportMaxCoordinate = 1 << 24;
 
@@ -38,7 +40,14 @@ constexpr int kCVImportMaxTopics = int(TCVMapRecords::kMaxTopics);
 // Levels below the central topic an import may make: the map reader's.
 constexpr int kCVImportMaxDepth = TCVMapRecords::kMaxTopicDepth;
 
-// Counts the topics of one import and checks their depth.
+// Sheets one import may make. Each is a sheet with its central topic, and
+// in the editor a sheet view and a tab, while a file spends a few bytes on
+// it (and a compressed archive far less): a tiny workbook could ask for
+// millions. Real workbooks hold a handful; a file over this is refused
+// before any sheet is made.
+constexpr int kCVImportMaxSheets = 1000;
+
+// Counts the topics of one import and checks their depth, and the sheets.
 class TCVImportCounter
 {
 public:
@@ -52,6 +61,12 @@ public:
     // Raises CVError for a topic deeper (levels below the central topic)
     // than the map reader accepts.
     static void CheckDepth(int depth);
+    // Raises CVError when a file would make more than kCVImportMaxSheets
+    // sheets.
+    static void CheckSheets(qint64 count);
+    // The same for a file whose sheets are the child elements of Parent
+    // (counted only as far as the bound).
+    static void CheckSheets(const TCVXmlTree &Xml, qint32 Parent);
 
 private:
     int m_count = 0;

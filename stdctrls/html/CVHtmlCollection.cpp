@@ -9,17 +9,18 @@ TCVHtmlCollection::TCVHtmlCollection(TCVHtmlDocument *document, const QString &t
 
 const std::vector<TCVHtmlNode *> &TCVHtmlCollection::Elements() const
 {
-    if (!m_document || m_matchesNothing) {
+    TCVHtmlDocument *document = m_document.Get();
+    if (!document || m_matchesNothing) {
         m_elements.clear();
         return m_elements;
     }
-    if (m_valid && m_generation == m_document->Generation())
+    if (m_valid && m_generation == document->Generation())
         return m_elements;
     m_elements.clear();
     // Document order, without recursion.
     std::vector<TCVHtmlNode *> pending;
-    if (m_document->Root())
-        pending.push_back(m_document->Root());
+    if (document->Root())
+        pending.push_back(document->Root());
     while (!pending.empty()) {
         TCVHtmlNode *node = pending.back();
         pending.pop_back();
@@ -31,7 +32,7 @@ const std::vector<TCVHtmlNode *> &TCVHtmlCollection::Elements() const
                 pending.push_back(*it);
         }
     }
-    m_generation = m_document->Generation();
+    m_generation = document->Generation();
     m_valid = true;
     return m_elements;
 }
@@ -60,9 +61,9 @@ TCVHtmlNode *TCVHtmlCollection::NamedItem(const QString &name, int index) const
 
 TCVHtmlCollection TCVHtmlCollection::Tags(const QString &tagName) const
 {
-    if (!m_document)
+    if (IsNull())
         return TCVHtmlCollection();
-    TCVHtmlCollection filtered(m_document, tagName);
+    TCVHtmlCollection filtered(Document(), tagName);
     filtered.m_matchesNothing = m_matchesNothing
         || (!m_tagName.isEmpty() && m_tagName.compare(tagName, Qt::CaseInsensitive) != 0);
     return filtered;

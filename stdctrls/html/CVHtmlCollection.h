@@ -2,7 +2,10 @@
 // A live collection of a document's elements, in document order, optionally
 // only those of one tag: the stand-in for the browser's element collections.
 // It reads the tree again whenever the document has changed since the last
-// look, so it stays right across SetHtml and edits.
+// look, so it stays right across SetHtml and edits; once the document is
+// destroyed it is a null collection.
+
+#include "CVHtmlDocumentRef.h"
 
 #include <QString>
 
@@ -19,8 +22,8 @@ public:
     // The document's elements, all of them when tagName is empty.
     explicit TCVHtmlCollection(TCVHtmlDocument *document, const QString &tagName = QString());
 
-    bool IsNull() const { return m_document == nullptr; }
-    TCVHtmlDocument *Document() const { return m_document; }
+    bool IsNull() const { return Document() == nullptr; }
+    TCVHtmlDocument *Document() const { return m_document.Get(); }
     const QString &TagName() const { return m_tagName; }
 
     int Length() const;
@@ -34,13 +37,13 @@ public:
 
     bool operator==(const TCVHtmlCollection &other) const
     {
-        return m_document == other.m_document && m_tagName == other.m_tagName
+        return Document() == other.Document() && m_tagName == other.m_tagName
             && m_matchesNothing == other.m_matchesNothing;
     }
     bool operator!=(const TCVHtmlCollection &other) const { return !(*this == other); }
 
 private:
-    TCVHtmlDocument *m_document = nullptr;
+    TCVHtmlDocumentRef m_document;
     QString m_tagName;
     bool m_matchesNothing = false; // filtered by two different tags
     mutable std::vector<TCVHtmlNode *> m_elements;

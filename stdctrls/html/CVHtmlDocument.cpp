@@ -116,6 +116,7 @@ TCVHtmlNode *TCVHtmlDocument::NewNode(TCVHtmlNodeType type)
 void TCVHtmlDocument::Clear()
 {
     ++m_treeNumber;
+    m_treeLife = std::make_shared<char>();
     m_root = nullptr;
     m_frameDocuments.clear();
     m_nodes.clear();

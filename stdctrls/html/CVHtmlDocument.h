@@ -2,7 +2,7 @@
 // The parsed HTML document: the element tree of one piece of HTML, built by
 // gumbo and owned here. Re-setting the HTML replaces the whole tree (every
 // node of the previous one is freed), so callers keep no node pointers
-// across SetHtml.
+// across SetHtml; a TCVHtmlNodeRef is the way to keep one.
 
 #include "CVHtmlCollection.h"
 #include "CVHtmlNode.h"
@@ -48,6 +48,10 @@ public:
     quint64 Generation() const { return m_generation; }
     // Changes only when SetHtml replaces the tree and frees the old nodes.
     quint64 TreeNumber() const { return m_treeNumber; }
+    // Expire when the document is destroyed, and the tree's also when SetHtml
+    // replaces it: what references to the document and its nodes watch.
+    std::weak_ptr<const void> Life() const { return m_life; }
+    std::weak_ptr<const void> TreeLife() const { return m_treeLife; }
 
     // The document shown in a frame or iframe element of this document: its
     // srcdoc, parsed under the same input guard and limits, or an empty
@@ -77,6 +81,8 @@ private:
     quint64 m_generation = 0;
     quint64 m_treeNumber = 0;
     bool m_flattened = false;
+    std::shared_ptr<const char> m_life = std::make_shared<char>();
+    std::shared_ptr<const char> m_treeLife; // made again for each tree
 
     struct TFrameDocument
     {

@@ -1,10 +1,13 @@
 #pragma once
 // A node pointer that turns null once its document's tree is replaced (by
-// SetHtml), so a wrapper kept across a new parse never reaches a freed node.
-// The document itself must outlive the reference.
+// SetHtml) or the document itself is destroyed (the document of a frame
+// goes with its page's tree), so a wrapper kept across either never reaches
+// a freed node.
 
 #include "CVHtmlDocument.h"
 #include "CVHtmlNode.h"
+
+#include <memory>
 
 class TCVHtmlNodeRef
 {
@@ -15,17 +18,12 @@ public:
     void Set(TCVHtmlNode *node)
     {
         m_node = node;
-        m_document = node ? node->OwnerDocument() : nullptr;
-        m_tree = m_document ? m_document->TreeNumber() : 0;
+        m_tree = node ? node->OwnerDocument()->TreeLife() : std::weak_ptr<const void>();
     }
 
-    TCVHtmlNode *Get() const
-    {
-        return m_node && m_document->TreeNumber() == m_tree ? m_node : nullptr;
-    }
+    TCVHtmlNode *Get() const { return m_tree.expired() ? nullptr : m_node; }
 
 private:
     TCVHtmlNode *m_node = nullptr;
-    TCVHtmlDocument *m_document = nullptr;
-    quint64 m_tree = 0;
+    std::weak_ptr<const void> m_tree;
 };

@@ -60,11 +60,18 @@ QImage TCVHtmlPicture::FromSource(const QString &src)
     const QString text = src.trimmed();
     QString path;
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl url(text);
+        QUrl url(text);
         // file://host/... names another machine's file.
         if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
             return QImage();
+        // This machine: without the host, which would otherwise stay in the
+        // path as "//localhost/...".
+        url.setHost(QString());
         path = url.toLocalFile();
+        // "file:a.png" or "file:../a.png" is relative to no address: reading
+        // it from the working folder would give whatever happens to lie there.
+        if (!QDir::isAbsolutePath(path))
+            return QImage();
     } else if (QDir::isAbsolutePath(text) && !text.startsWith(QLatin1String("//"))) {
         path = text;
     } else {

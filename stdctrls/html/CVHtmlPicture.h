@@ -1,9 +1,10 @@
 #pragma once
 // The picture an element's src names, read without any network or
 // clipboard: a data: address (base64 or percent-encoded) or a local file
-// (a file: address or an absolute path), decoded within bounds. Anything
-// else (web addresses, relative names with no page address to resolve
-// them against), and data that is no picture, give a null image.
+// (an absolute path, or a file: address of one), decoded within bounds.
+// Anything else (web addresses, relative names with or without "file:",
+// which have no page address to resolve them against), and data that is
+// no picture, give a null image.
 
 #include <QImage>
 #include <QString>

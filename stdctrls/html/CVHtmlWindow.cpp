@@ -6,7 +6,7 @@
 TCVHtmlWindow TCVHtmlWindow::OfDocument(TCVHtmlDocument *document)
 {
     TCVHtmlWindow window;
-    window.m_document = document;
+    window.m_document.Set(document);
     return window;
 }
 
@@ -20,8 +20,8 @@ TCVHtmlWindow TCVHtmlWindow::OfFrame(TCVHtmlNode *frame)
 
 TCVHtmlDocument *TCVHtmlWindow::Document() const
 {
-    if (m_document)
-        return m_document;
+    if (TCVHtmlDocument *document = m_document.Get())
+        return document;
     TCVHtmlNode *frame = m_frame.Get();
     return frame ? frame->OwnerDocument()->FrameDocument(frame) : nullptr;
 }

@@ -2,9 +2,12 @@
 // A window of a parsed page, as the frame helpers see it: either the page's
 // document itself, or a frame or iframe element standing for the window it
 // opens (whose document is its srcdoc, see TCVHtmlDocument::FrameDocument).
-// A value: cheap to copy, compared by what it points at. A frame element is
-// held so that it turns into no window once its document is given new HTML.
+// A value: cheap to copy, compared by what it points at. It turns into no
+// window once what it points at is freed: a frame when its document is given
+// new HTML or is itself destroyed (a nested frame's document belongs to the
+// frame above it), a document when it is destroyed.
 
+#include "CVHtmlDocumentRef.h"
 #include "CVHtmlNodeRef.h"
 
 #include <QString>
@@ -21,7 +24,7 @@ public:
     // No window unless `frame` is a frame or iframe element.
     static TCVHtmlWindow OfFrame(TCVHtmlNode *frame);
 
-    bool IsNull() const { return !m_document && !m_frame.Get(); }
+    bool IsNull() const { return !m_document.Get() && !m_frame.Get(); }
     // The frame element, nullptr for a page's own window.
     TCVHtmlNode *FrameElement() const { return m_frame.Get(); }
 
@@ -35,11 +38,11 @@ public:
 
     bool operator==(const TCVHtmlWindow &other) const
     {
-        return m_document == other.m_document && m_frame.Get() == other.m_frame.Get();
+        return m_document.Get() == other.m_document.Get() && m_frame.Get() == other.m_frame.Get();
     }
     bool operator!=(const TCVHtmlWindow &other) const { return !(*this == other); }
 
 private:
-    TCVHtmlDocument *m_document = nullptr;
+    TCVHtmlDocumentRef m_document;
     TCVHtmlNodeRef m_frame;
 };

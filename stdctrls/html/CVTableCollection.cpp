@@ -9,9 +9,9 @@ TCVTableCollection::TCVTableCollection(TCVHtmlDocument *doc)
 
 void TCVTableCollection::SetDocument(TCVHtmlDocument *doc)
 {
-    if (doc == m_document)
+    if (doc == m_document.Get())
         return;
-    m_document = doc;
+    m_document.Set(doc);
     m_tableCollection = doc ? doc->All().Tags(QStringLiteral("table")) : TCVHtmlCollection();
     m_webTable.SetTableInterface(nullptr);
 }

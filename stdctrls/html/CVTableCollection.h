@@ -3,6 +3,7 @@
 // one table wrapper, owned here, at the table found.
 
 #include "CVHtmlCollection.h"
+#include "CVHtmlDocumentRef.h"
 #include "CVWebTable.h"
 
 #include <QString>
@@ -17,7 +18,8 @@ public:
     TCVTableCollection(const TCVTableCollection &) = delete;
     TCVTableCollection &operator=(const TCVTableCollection &) = delete;
 
-    TCVHtmlDocument *Document() const { return m_document; }
+    // nullptr also once the document has been destroyed.
+    TCVHtmlDocument *Document() const { return m_document.Get(); }
     // Takes a document other than the one held and follows its tables.
     void SetDocument(TCVHtmlDocument *doc);
 
@@ -35,6 +37,6 @@ private:
     TCVWebTable *PointAt(TCVHtmlNode *table);
 
     TCVHtmlCollection m_tableCollection;
-    TCVHtmlDocument *m_document = nullptr;
+    TCVHtmlDocumentRef m_document;
     TCVWebTable m_webTable;
 };

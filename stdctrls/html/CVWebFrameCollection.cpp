@@ -13,28 +13,32 @@ TCVWebFrameCollection::~TCVWebFrameCollection() = default;
 
 void TCVWebFrameCollection::SetFrameCollection(TCVHtmlDocument *ACollection)
 {
-    if (ACollection == m_document)
+    // A destroyed document reads as none, so one made later at the same
+    // address is taken as new.
+    if (ACollection == m_document.Get())
         return;
-    m_document = ACollection;
+    m_document.Set(ACollection);
     m_valid = false;
 }
 
 const std::vector<TCVHtmlNode *> &TCVWebFrameCollection::FrameElements() const
 {
-    if (!m_document) {
+    TCVHtmlDocument *document = m_document.Get();
+    if (!document) {
         m_frames.clear();
+        m_valid = false;
         return m_frames;
     }
-    if (m_valid && m_generation == m_document->Generation() && m_tree == m_document->TreeNumber())
+    if (m_valid && m_generation == document->Generation() && m_tree == document->TreeNumber())
         return m_frames;
     m_frames.clear();
-    const TCVHtmlCollection all = m_document->All();
+    const TCVHtmlCollection all = document->All();
     for (TCVHtmlNode *element : all.Elements()) {
         if (IsFrameElement(element))
             m_frames.push_back(element);
     }
-    m_generation = m_document->Generation();
-    m_tree = m_document->TreeNumber();
+    m_generation = document->Generation();
+    m_tree = document->TreeNumber();
     m_valid = true;
     return m_frames;
 }

@@ -2,8 +2,10 @@
 // The frames of a parsed document: its frame and iframe elements in
 // document order (not those inside the frames' own documents), with look-ups
 // by position and by name that answer the window, or point the one frame
-// wrapper owned here at it.
+// wrapper owned here at it. A collection whose document has been destroyed
+// (a frame's, when its page changed) has no frames.
 
+#include "CVHtmlDocumentRef.h"
 #include "CVHtmlWindow.h"
 
 #include <QString>
@@ -24,7 +26,7 @@ public:
     TCVWebFrameCollection(const TCVWebFrameCollection &) = delete;
     TCVWebFrameCollection &operator=(const TCVWebFrameCollection &) = delete;
 
-    TCVHtmlDocument *FrameCollection() const { return m_document; }
+    TCVHtmlDocument *FrameCollection() const { return m_document.Get(); }
     void SetFrameCollection(TCVHtmlDocument *ACollection);
 
     // 0 without a collection.
@@ -43,7 +45,7 @@ private:
     const std::vector<TCVHtmlNode *> &FrameElements() const;
     TCVWebFrame *PointAt(const TCVHtmlWindow &window);
 
-    TCVHtmlDocument *m_document = nullptr;
+    TCVHtmlDocumentRef m_document;
     std::unique_ptr<TCVWebFrame> m_frame;
     // The frame elements, read again when the document changes.
     mutable std::vector<TCVHtmlNode *> m_frames;

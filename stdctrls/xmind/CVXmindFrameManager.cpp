@@ -43,6 +43,8 @@ void TCVXmindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Fra
     const TElement root = xml.Root();
     if (!xml.IsNamed(root, "xmap-content"))
         return;
+    // Every child of the root is a sheet: too many refuse the file first.
+    TCVImportCounter::CheckSheets(xml, root);
     TORBGraphicFrame *frame = Frame;
     TCVImportCounter counter;
     for (TElement sheet = xml.FirstChild(root); sheet != TCVXmlTree::kNone;
@@ -127,11 +129,18 @@ bool TCVXmindFrameManager::OpenJson(const QString &FileName, TORBGraphicFrame *F
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return false; // what content.xml holds is read instead
     const QJsonArray sheets = document.array();
+    // The sheets with a root topic are the ones made; too many refuse the
+    // file before the first.
     bool any = false;
-    for (const QJsonValue &sheet : sheets)
-        any = any || sheet.toObject().value(QLatin1String("rootTopic")).isObject();
+    qint64 made = 0;
+    for (const QJsonValue &sheet : sheets) {
+        const QJsonValue root = sheet.toObject().value(QLatin1String("rootTopic"));
+        any = any || root.isObject();
+        made += root.isObject() && !root.toObject().isEmpty() ? 1 : 0;
+    }
     if (!any)
         return false;
+    TCVImportCounter::CheckSheets(made);
 
     TORBGraphicFrame *frame = Frame;
     TCVImportCounter counter;

@@ -24,7 +24,8 @@ public:
     // An unreadable archive or a missing "content.xml" makes nothing and
     // says nothing; a malformed one raises the XML reader's CVError; a
     // branch deeper than the map reader allows raises CVError. Sheets and
-    // topics made before a failure stay.
+    // topics made before a failure stay. More sheets than an import may make
+    // (in the XML or the JSON form) raise CVError before any sheet is made.
     void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
 
     // The text of a topic without a title.

@@ -256,6 +256,44 @@ TEST_F(ConceptDrawImport, RepeatedNumbersCopyBranchesButCannotExhaustMemory)
     EXPECT_EQ(TopicCount(m_host->Sheet(0)), 5000 + 1);
 }
 
+TEST_F(ConceptDrawImport, ADocumentOfTooManyProjectsOpensNothingWithAClearError)
+{
+    // Every project is a sheet; past the bound nothing is made.
+    const auto projects = [](int count) {
+        std::vector<TProject> all(static_cast<size_t>(count));
+        all.back().Project = QStringLiteral("last");
+        return Document(all);
+    };
+    const int bound = kCVImportMaxSheets;
+    const struct
+    {
+        const char *Name;
+        QByteArray Document;
+        int Sheets; // -1: refused
+    } cases[] = {
+        {"at the bound", projects(bound), bound},
+        {"one over", projects(bound + 1), -1},
+        {"far over", "<Document><Projects>" + QByteArray("<P/>").repeated(100000) + "</Projects></Document>", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_host = std::make_unique<TImportHost>(new TCVConceptmindFrameManager);
+        if (c.Sheets >= 0) {
+            ASSERT_NO_THROW(m_host->Open(Archive(c.Document)));
+            ASSERT_EQ(m_host->SheetCount(), c.Sheets);
+            EXPECT_EQ(m_host->Captions().last(), QStringLiteral("last"));
+            continue;
+        }
+        try {
+            m_host->Open(Archive(c.Document));
+            ADD_FAILURE() << "no error";
+        } catch (const CVError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("要导入的工作表太多（超过 1000 个），无法导入。"));
+        }
+        EXPECT_EQ(m_host->SheetCount(), 0);
+    }
+}
+
 TEST_F(ConceptDrawImport, HostileNumbersStayInBounds)
 {
     TProject p;

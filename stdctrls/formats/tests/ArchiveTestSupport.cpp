@@ -5,14 +5,13 @@
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "QuaZipWriter.h"
+#include "RawZip.h"
 
 #include <QFile>
 #include <QXmlStreamWriter>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <utility>
@@ -34,98 +33,15 @@ bool WriteArchive(const QString &path, const TArchiveEntries &entries)
     return WriteQuaZip(path, items);
 }
 
-namespace {
-
-void Put16(QByteArray &out, quint32 v)
-{
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void Put32(QByteArray &out, quint32 v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// Raw deflate of count zero bytes, fed in pieces.
-QByteArray DeflateZeros(qint64 count, quint32 &crc)
-{
-    z_stream zs {};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    const QByteArray zeros(1 << 20, '\0');
-    QByteArray out;
-    QByteArray chunk(1 << 16, '\0');
-    qint64 left = count;
-    int flush = Z_NO_FLUSH;
-    crc = quint32(crc32(0L, Z_NULL, 0));
-    for (;;) {
-        if (zs.avail_in == 0 && flush != Z_FINISH) {
-            const qint64 n = qMin<qint64>(left, zeros.size());
-            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
-            zs.avail_in = uInt(n);
-            crc = quint32(crc32(crc, zs.next_in, uInt(n)));
-            left -= n;
-            if (left == 0)
-                flush = Z_FINISH;
-        }
-        zs.next_out = reinterpret_cast<Bytef *>(chunk.data());
-        zs.avail_out = uInt(chunk.size());
-        const int z = deflate(&zs, flush);
-        out.append(chunk.constData(), chunk.size() - int(zs.avail_out));
-        if (z == Z_STREAM_END)
-            break;
-    }
-    deflateEnd(&zs);
-    return out;
-}
-
-} // namespace
-
 QByteArray LyingArchive(const QString &entry, quint32 declaredSize, qint64 inflatedSize)
 {
+    RawZipEntry lie;
+    lie.name = entry.toUtf8();
     quint32 crc = 0;
-    const QByteArray stored = DeflateZeros(inflatedSize, crc);
-    const QByteArray name = entry.toUtf8();
-    QByteArray zip;
-    auto header = [&](QByteArray &out, bool central) {
-        Put32(out, central ? 0x02014b50 : 0x04034b50);
-        if (central)
-            Put16(out, 0x0314);
-        Put16(out, 20);
-        Put16(out, 0x0800);
-        Put16(out, 8);
-        Put16(out, 0);
-        Put16(out, 0x5821);
-        Put32(out, crc);
-        Put32(out, quint32(stored.size()));
-        Put32(out, declaredSize);
-        Put16(out, quint32(name.size()));
-        Put16(out, 0);
-        if (central) {
-            Put16(out, 0);
-            Put16(out, 0);
-            Put16(out, 0);
-            Put32(out, 0100644u << 16);
-            Put32(out, 0);
-        }
-        out += name;
-    };
-    header(zip, false);
-    zip += stored;
-    QByteArray directory;
-    header(directory, true);
-    const quint32 directoryOffset = quint32(zip.size());
-    zip += directory;
-    Put32(zip, 0x06054b50);
-    Put16(zip, 0);
-    Put16(zip, 0);
-    Put16(zip, 1);
-    Put16(zip, 1);
-    Put32(zip, quint32(directory.size()));
-    Put32(zip, directoryOffset);
-    Put16(zip, 0);
-    return zip;
+    lie.storedBytes = RawDeflateZeros(inflatedSize, &crc);
+    lie.crc = crc;
+    lie.declaredSize = declaredSize;
+    return BuildZip({lie});
 }
 
 QByteArray ReadArchiveEntry(const QString &archive, const QString &entry)

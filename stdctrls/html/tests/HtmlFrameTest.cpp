@@ -1,7 +1,8 @@
 // Windows and frames of a parsed page, and pictures taken from it: frames
-// show their srcdoc and nothing else, look-ups re-point one wrapper,
-// pictures come from data: addresses and local files only, never from the
-// network or through the clipboard.
+// show their srcdoc and nothing else, look-ups re-point one wrapper, kept
+// wrappers turn into no window when the document they point into goes,
+// pictures come from data: addresses and local files named absolutely only,
+// never from the network, the working folder or through the clipboard.
 
 #include "CVHtmlDocument.h"
 #include "CVHtmlElement.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,85 @@ TEST(HtmlFrames, NestedSrcdocStopsAtTheNestingLimit)
     EXPECT_EQ(current->FrameNesting(), depth);
 }
 
+TEST(HtmlFrames, NestedFramesTurnIntoNoWindowWhenTheirDocumentGoes)
+{
+    // A nested frame's document belongs to the frame above it: a new srcdoc
+    // there, or new HTML for the page, frees it under the wrappers kept.
+    const struct
+    {
+        const char *Name;
+        std::function<void(TCVHtmlDocument &, TCVHtmlNode *)> Free;
+    } cases[] = {
+        {"outer srcdoc changes",
+         [](TCVHtmlDocument &doc, TCVHtmlNode *outer) {
+             outer->SetAttribute(QStringLiteral("srcdoc"), QStringLiteral("<p>new</p>"));
+             ASSERT_NE(doc.FrameDocument(outer), nullptr);
+         }},
+        {"page gets new HTML",
+         [](TCVHtmlDocument &doc, TCVHtmlNode *) { doc.SetHtml(QStringLiteral("<p>new</p>")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCVHtmlDocument doc;
+        doc.SetHtml(QStringLiteral("<iframe name=outer srcdoc=\"")
+                    + Escaped(QStringLiteral("<iframe name=inner srcdoc='<p>x</p>'></iframe>"))
+                    + QStringLiteral("\"></iframe>"));
+        TCVWebFrame page(TCVHtmlWindow::OfDocument(&doc));
+        TCVWebFrame *outer = page.Frames()->GetFrameByIndex(0);
+        ASSERT_NE(outer, nullptr);
+        TCVHtmlNode *outerElement = outer->Frame().FrameElement();
+        TCVWebFrameCollection *innerFrames = outer->Frames();
+        TCVWebFrame *inner = innerFrames->GetFrameByIndex(0);
+        ASSERT_NE(inner, nullptr);
+        ASSERT_EQ(inner->Name(), QStringLiteral("inner"));
+        const TCVHtmlWindow innerWindow = inner->Frame();
+        const TCVHtmlWindow outerDocumentWindow = TCVHtmlWindow::OfDocument(outer->Document());
+        TCVWebElementCollection *innerElements = inner->ElementCollections();
+        ASSERT_NE(innerElements, nullptr);
+        ASSERT_GT(innerElements->ElementCount(), 0);
+
+        c.Free(doc, outerElement);
+
+        EXPECT_TRUE(innerWindow.IsNull());
+        EXPECT_EQ(innerWindow.Name(), QString());
+        EXPECT_EQ(innerWindow.Src(), QString());
+        EXPECT_EQ(innerWindow.Document(), nullptr);
+        EXPECT_TRUE(outerDocumentWindow.IsNull());
+        EXPECT_EQ(inner->Document(), nullptr);
+        EXPECT_EQ(inner->Name(), QString());
+        EXPECT_EQ(inner->ReadyState(), Doc_Invalidate);
+        EXPECT_EQ(inner->ElementCount(), 0);
+        EXPECT_EQ(inner->ElementCollections(), nullptr);
+        EXPECT_EQ(inner->Frames(), nullptr);
+        EXPECT_EQ(innerFrames->Count(), 0);
+        EXPECT_EQ(innerFrames->FrameCollection(), nullptr);
+        EXPECT_TRUE(innerFrames->GetFrameInterfaceByIndex(0).IsNull());
+        EXPECT_EQ(innerElements->ElementCount(), 0);
+        EXPECT_EQ(innerElements->GetElementByIndex(0), nullptr);
+    }
+}
+
+TEST(HtmlFrames, AFrameDocumentMadeAgainIsReadAfresh)
+{
+    // Each new srcdoc frees the frame's document and makes another, often at
+    // the same address and with the same change counters: the kept
+    // collection must still read the new one's frames.
+    TCVHtmlDocument doc;
+    doc.SetHtml(QStringLiteral("<iframe srcdoc=\"<iframe name=first></iframe>\"></iframe>"));
+    TCVWebFrame page(TCVHtmlWindow::OfDocument(&doc));
+    TCVWebFrame *outer = page.Frames()->GetFrameByIndex(0);
+    ASSERT_NE(outer, nullptr);
+    TCVHtmlNode *outerElement = outer->Frame().FrameElement();
+    TCVWebFrameCollection *inner = outer->Frames();
+    ASSERT_EQ(inner->GetFrameByIndex(0)->Name(), QStringLiteral("first"));
+    for (const QString &name : {QStringLiteral("second"), QStringLiteral("third")}) {
+        outerElement->SetAttribute(QStringLiteral("srcdoc"), QStringLiteral("<iframe name=%1></iframe>").arg(name));
+        ASSERT_EQ(outer->Frames(), inner);
+        ASSERT_EQ(inner->Count(), 1);
+        EXPECT_EQ(inner->GetFrameByIndex(0)->Name(), name);
+    }
+}
+
 TEST(HtmlPictures, TakenFromDataAddressesAndLocalFilesOnly)
 {
     QTemporaryDir dir;
@@ -198,6 +280,52 @@ TEST(HtmlPictures, TakenFromDataAddressesAndLocalFilesOnly)
     EXPECT_EQ(GetRegCodePic(nullptr, 0), nullptr);
     TCVHtmlDocument other;
     EXPECT_EQ(GetRegCodePic(&other, input), nullptr); // an element of another document
+}
+
+TEST(HtmlPictures, RelativeFileAddressesGiveNoPictureFromTheWorkingFolder)
+{
+    // Pictures lie where each relative name would find them from the working
+    // folder; only names that say where they are give a picture.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("x")));
+    for (const QString &name : {QStringLiteral("work/a.png"), QStringLiteral("x/a.png")}) {
+        QFile out(dir.filePath(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Png(QSize(5, 2)));
+    }
+    const QString absolute = dir.filePath(QStringLiteral("work/a.png"));
+    struct TRestoreCurrent
+    {
+        QString Path = QDir::currentPath();
+        ~TRestoreCurrent() { QDir::setCurrent(Path); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("work"))));
+    const struct
+    {
+        QString Src;
+        QSize Size; // invalid: no picture
+    } cases[] = {
+        {QStringLiteral("file:a.png"), QSize()},
+        {QStringLiteral("file:./a.png"), QSize()},
+        {QStringLiteral("file:../x/a.png"), QSize()},
+        {QStringLiteral("a.png"), QSize()},
+        {QStringLiteral("../x/a.png"), QSize()},
+        {QUrl::fromLocalFile(absolute).toString(), QSize(5, 2)}, // file:///...
+        {QStringLiteral("file:") + absolute, QSize(5, 2)},
+        {QStringLiteral("file://localhost") + absolute, QSize(5, 2)},
+        {absolute, QSize(5, 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Src.toStdString());
+        TCVHtmlDocument doc;
+        TCVHtmlNode *img = doc.CreateElement(QStringLiteral("img"));
+        img->SetAttribute(QStringLiteral("src"), c.Src);
+        ASSERT_TRUE(doc.Body()->AppendChild(img));
+        const std::unique_ptr<QImage> picture = GetRegCodePic(&doc, img);
+        EXPECT_EQ(picture ? picture->size() : QSize(), c.Size);
+    }
 }
 
 TEST(HtmlPictures, TheClipboardIsLeftAlone)

@@ -7,6 +7,7 @@
 #include "CVError.h"
 #include "CVFileValidators.h"
 #include "CVFrameManagerRegistry.h"
+#include "CVImportLimits.h"
 #include "CVXmindFrameManager.h"
 #include "CorpusTestSupport.h"
 #include "ORBChildNode.h"
@@ -382,5 +383,65 @@ TEST_F(XmindImport, NewerWorkbooksAreReadFromTheirJsonContentAndABrokenOneFromTh
         ASSERT_EQ(host.SheetCount(), 1);
         EXPECT_EQ(host.Captions()[0], c.Caption);
         EXPECT_EQ(Outline(host.Sheet(0), odHint | odNotes), c.Outline);
+    }
+}
+
+TEST_F(XmindImport, AWorkbookOfTooManySheetsOpensNothingWithAClearError)
+{
+    // A sheet costs the file a few bytes and the program a sheet, a central
+    // topic and, in the editor, a view and a tab: past the bound nothing is
+    // made. Sheets of the JSON form without a root topic make none and do
+    // not count.
+    const auto xml = [](int sheets) {
+        QString all;
+        for (int i = 0; i < sheets; ++i)
+            all += QStringLiteral("<sheet><title>s%1</title><topic><title>c</title></topic></sheet>").arg(i);
+        return Workbook(all);
+    };
+    const auto json = [](int sheets, int withoutRoot) {
+        QByteArray all = "[";
+        for (int i = 0; i < withoutRoot; ++i)
+            all += "{\"title\":\"none\",\"rootTopic\":{}},";
+        for (int i = 0; i < sheets; ++i)
+            all += QStringLiteral("{\"title\":\"s%1\",\"rootTopic\":{\"title\":\"c\"}},").arg(i).toUtf8();
+        all.chop(1);
+        return all + "]";
+    };
+    const QByteArray stub = Workbook(Sheet(QStringLiteral("Warning"), QStringLiteral("<topic/>")));
+    const int bound = kCVImportMaxSheets;
+    const struct
+    {
+        const char *Name;
+        TArchiveEntries Entries;
+        int Sheets; // -1: refused
+    } cases[] = {
+        {"xml at the bound", {{QStringLiteral("content.xml"), xml(bound)}}, bound},
+        {"xml one over", {{QStringLiteral("content.xml"), xml(bound + 1)}}, -1},
+        {"xml far over", {{QStringLiteral("content.xml"), Workbook(QString(QStringLiteral("<s/>")).repeated(100000))}},
+         -1},
+        {"json at the bound, with sheets that make none",
+         {{QStringLiteral("content.xml"), stub}, {QStringLiteral("content.json"), json(bound, 5)}}, bound},
+        {"json one over", {{QStringLiteral("content.xml"), stub}, {QStringLiteral("content.json"), json(bound + 1, 0)}},
+         -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = m_dir.filePath(QStringLiteral("sheets%1.xmind").arg(++m_count));
+        ASSERT_TRUE(WriteArchive(path, c.Entries));
+        TImportHost host(new TCVXmindFrameManager);
+        if (c.Sheets >= 0) {
+            ASSERT_NO_THROW(host.Open(path));
+            ASSERT_EQ(host.SheetCount(), c.Sheets);
+            EXPECT_EQ(host.Captions().last(), QStringLiteral("s%1").arg(c.Sheets - 1));
+            EXPECT_EQ(host.Sheet(c.Sheets - 1)->Count(), 1);
+            continue;
+        }
+        try {
+            host.Open(path);
+            ADD_FAILURE() << "no error";
+        } catch (const CVError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("要导入的工作表太多（超过 1000 个），无法导入。"));
+        }
+        EXPECT_EQ(host.SheetCount(), 0);
     }
 }
