@@ -1,7 +1,7 @@
 #pragma once
-// The map editor's settings: the file "Diagram.ini" in the program folder,
-// its two pages in the host's settings dialog ("图形", "窗口" after
-// "常规"), and what the rest of the editor reads from them.
+// The editor's own settings, kept in Diagram.ini beside the program: the
+// "图形" and "窗口" pages it adds to the host's settings dialog, and the
+// accessors the rest of the editor calls instead of reaching into the pages.
 
 #include "CVGraphicStyle.h"
 

@@ -1,11 +1,10 @@
 #pragma once
-// Imports a ConceptDraw MINDMAP document (a zip archive whose
-// "CDDocument.xml" has the root element Document): one sheet per project.
-// A project's main task becomes the central topic, sized and placed as
-// stored, with the document's main-topic font; the project's flat list of
-// tasks becomes a tree of topics by their outline numbers (see
-// CVOutlineTree.h), all on the right side, each showing its outline number
-// as hint and notes. Saving writes the own format.
+// ConceptDraw MINDMAP import: a zip whose CDDocument.xml (root Document)
+// holds one or more projects, each read into a sheet of its own. The main task
+// is the central topic, at its stored size and place in the document's
+// main-topic font. The other tasks come as a flat list; their outline numbers
+// rebuild the tree (CVOutlineTree.h), all on the right side, and each topic
+// shows its number as both hint and notes. Saving writes our own format.
 
 #include "ORBFrameManager.h"
 
