@@ -168,8 +168,8 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
             throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
     };
 
-    // A window of its own, or a new sheet of the active map as the import
-    // dialog's "创建新文档" says.
+    // The dialog's "创建新文档" box decides between a new window and an
+    // extra sheet in the active map.
     bool newDoc = true;
     if (OpenType == oftFolder)
         newDoc = !FImportFolderDlg || FImportFolderDlg->IsNewDoc();

@@ -62,12 +62,12 @@ public:
     TORBClipboardNode &Clipboard() { return FClipboard; }
     // Icons of topics (filled by the icon palette); every sheet draws from it.
     TCVImageList &ilPwoer() { return FIconImages; }
-    // Counts the new maps of the run: "新文档1", "新文档2", ...
+    // Number of the last untitled map, for captions "新文档1", "新文档2", ...
     int Tag = 0;
 
     void EnabledControl(bool Value);
-    // Places btnAddNewDoc 5 px right of the last page tab; ADec: the last
-    // page belongs to a window that is about to go. The button never covers
+    // Keeps btnAddNewDoc 5 px after the last tab; ADec skips a last tab whose
+    // window is already closing. The button never covers
     // the tab row's scroll arrows: with more tabs than fit it stands in the
     // space kept free at the row's right end.
     void AdjustAddNewFileButton(bool ADec);

@@ -24,9 +24,9 @@ public:
     // The run's one instance, made on first use and owned by the application.
     static TfrmDelTip *Instance();
 
-    // The delete command's question: true when the deletion goes ahead. Asks
-    // only while NotDelTip is false and the deletion is several topics or a
-    // topic with children (askNeeded); otherwise answers true at once.
+    // True when the delete should go ahead. Shows the dialog only if the
+    // caller says the delete is big enough to ask about (askNeeded) and the
+    // user has not switched the question off.
     static bool ConfirmDelete(bool askNeeded);
 
     void SetTip();
