@@ -24,9 +24,9 @@ public:
     QString GetName() override;
     QString GetDescription() override;
     QWidget *GetConfigForm() override;
-    // Reads the three keys (missing or not a number: on) into the fields and
-    // the check boxes; the settings dialog calls it each time it opens, so
-    // the boxes never keep a cancelled change.
+    // Loads the three keys (missing or non-numeric means on) into fields and
+    // boxes. Runs each time the settings dialog opens, so a cancelled change
+    // never lingers in the boxes.
     void ReadConfig() override;
     // Check boxes into the fields, the fields into the file, then the
     // association. Throws CVError when a value cannot be stored.

@@ -33,7 +33,8 @@ TCVFont DiagramNewTopicFont(TCVFont font = TCVFont());
 
 // The side panels whose start-up visibility the window page keeps.
 enum class TDiagramPanel { Explorer, Icon, Attr, Demo };
-// Whether the panel is docked and shown at start (true without the page).
+// Whether to dock and show the panel when the editor starts (true if the
+// window page does not exist).
 bool DiagramShowPanelAtStart(TDiagramPanel panel);
 // The panel's view command toggled it: kept for the next start (written
 // when the editor exits). Nothing without the page.
