@@ -138,7 +138,7 @@ protected:
     // Draws the title from the top of rect, each of its lines on the
     // font's line box (see CV_LineBox), so that every glyph lies inside the
     // height TextExtent gives; flags: Qt::AlignLeft or Qt::AlignHCenter. A
-    // line wider than rect is cut with an ellipsis at the end.
+    // line wider than rect is elided at the right.
     void DrawTitle(QPainter *ACanvas, const QRect &rect, int flags) const;
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
-// The root topic of a tree on a sheet, drawn as a rectangle, ellipse or
-// rounded rectangle with its content centred inside. Unlike ordinary topics
+// The root topic of a tree on a sheet: its content sits centred in an
+// ellipse, rectangle or rounded rectangle. Unlike ordinary topics
 // the user can resize it from any side, and relayout only ever widens it, so
 // a width dragged out by hand is kept.
 

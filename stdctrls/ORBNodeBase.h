@@ -20,8 +20,8 @@ public:
     TORBNodeBase();
     ~TORBNodeBase() override;
 
-    // The topic's connector line and its outgoing link lines; both belong to
-    // the topic and live exactly as long as it.
+    // Made in the constructor and freed by the engine with the topic, so
+    // both exist for the topic's whole life.
     TORBNormalLine *Line() const;
     TORBNodeLinkLineList *LinkLine() const { return NodeLinkLine(); }
 

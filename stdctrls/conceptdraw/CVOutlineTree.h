@@ -1,13 +1,12 @@
 #pragma once
-// The tree that a ConceptDraw MINDMAP project's flat list of tasks makes by
-// their outline numbers (dotted paths such as 1, 1.2, 1.2.3).
+// Rebuilds the topic tree of a ConceptDraw project, which stores its tasks
+// as a flat list numbered like "1", "1.2", "1.2.3".
 //
-// The rule: the children of the central topic are the tasks whose outline
-// number has no "."; the children of a topic made from task i (number N)
-// are the tasks after i whose number's part before its last "." is N, in
-// document order, each with its own children found the same way. A task
-// therefore comes only after its parent task, and one that follows several
-// tasks of its parent's number appears under each of them.
+// Numbers without a "." hang under the central topic. Under a topic made
+// from task i numbered N come, in document order, the later tasks whose
+// number minus its last ".part" is N, and so on down. So a task never lands
+// under a parent listed after it, and a task that follows several tasks
+// with its parent's number is repeated under each of them.
 //
 // Answering "the children of task i" by searching the rest of the list
 // costs the square of the number of tasks; here the tasks are grouped by

@@ -19,7 +19,7 @@ bool ValidateFreemindFile(const QString &FileName);
 bool ValidateXmindFile(const QString &FileName);
 bool ValidateConceptMindFile(const QString &FileName);
 bool ValidateMangerMindFile(const QString &FileName);
-// A folder of that path exists (a link to a folder counts).
+// True for a directory, or a symlink that resolves to one.
 bool ValidateFolder(const QString &FileName);
 
 using TCVFileValidator = bool (*)(const QString &FileName);

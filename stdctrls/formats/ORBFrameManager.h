@@ -19,10 +19,10 @@ class TORBFrameManager;
 class TORBGraphicFrame;
 class TORBGraphicNode;
 
-// How a frame manager asks its host for a new sheet: the host adds a sheet
-// tab named SheetName, makes a sheet, registers it with the manager under
-// that name (Add) and returns it in Frame; it sets TabSet to its sheet tab
-// bar. On entry Frame is the frame the open was given.
+// Called by a reader or importer each time it needs another sheet. The
+// window adds a tab called SheetName, creates the sheet, Add()s it to the
+// manager and hands it back in Frame, with TabSet set to its tab bar. Frame
+// comes in as the frame that was passed to the open.
 using TOnInitFrame = std::function<void(TORBFrameManager *Sender, const QString &SheetName,
                                         QTabBar *&TabSet, TORBGraphicFrame *&Frame)>;
 

@@ -1,11 +1,11 @@
 #pragma once
 // FreeMind import, which also covers the .mm files of Freeplane and the
-// Chinese forks, into a single sheet "画布1". The root node becomes the central
-// topic and each node below it a topic. Per node we take the title (TEXT, or
-// a rich title flattened to plain text), the side (POSITION="left", otherwise
-// right, inherited when absent), FOLDED="true", and the note as plain text,
-// whose first kHintLength characters double as the hover hint; the central
-// topic keeps its note as well. Saving writes our own format.
+// Chinese forks, into a single sheet "画布1". The top node of the file is the
+// central topic and each node below it a topic. Per node we take the title
+// (TEXT, or a rich title flattened to plain text), the side (POSITION="left",
+// otherwise right, inherited when absent), FOLDED="true", and the note as
+// plain text whose first kHintLength characters double as the hover hint;
+// the central topic keeps its note as well. Saving writes our own format.
 //
 // Any declared encoding works (GB2312, GBK, ISO-8859-1...). An undeclared file
 // that is not UTF-8 is decoded in the single-byte code page its character

@@ -43,8 +43,7 @@ public:
     QString GetItemByIndex(int Index) const;
     // The text of the option whose name or id is Name.
     QString GetItemByName(const QString &Name) const;
-    // The option's attribute: null when the option or the attribute is
-    // missing, the integer 0 without a select box.
+    // A null QVariant for a missing option or attribute; 0 when unbound.
     QVariant GetItemAttribute(int Index, const QString &Name) const;
 
 private:
