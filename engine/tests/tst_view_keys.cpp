@@ -66,7 +66,7 @@ TEST_F(KeysTest, ArrowKeysFollowTheNavigationTable)
         {"R1", Qt::Key_Right, "R1a"}, // right side: Right to the first child
         {"L1", Qt::Key_Right, "R"},   // left side: Right to the parent
         {"L1", Qt::Key_Left, "L1a"},  // left side: Left to the first child
-        {"R2", Qt::Key_Up, "R1"},     // nearest earlier sibling on the same side
+        {"R2", Qt::Key_Up, "R1"},     // previous sibling, same side only
         {"R1", Qt::Key_Up, "R1"},     // only L1 before it, on the other side
         {"R1", Qt::Key_Down, "R2"},
         {"R2", Qt::Key_Down, "R2"},
