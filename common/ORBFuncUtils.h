@@ -1,5 +1,5 @@
 #pragma once
-// Helpers used by both the main program and the plug-ins.
+// Helpers shared by the executable and every plug-in.
 
 #include <QByteArray>
 #include <QString>

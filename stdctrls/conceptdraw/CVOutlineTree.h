@@ -8,10 +8,10 @@
 // under a parent listed after it, and a task that follows several tasks
 // with its parent's number is repeated under each of them.
 //
-// Answering "the children of task i" by searching the rest of the list
-// costs the square of the number of tasks; here the tasks are grouped by
-// their parent's number once, and the children of task i are the part of
-// its group after i, found by binary search: O(n log n) in all, same tree.
+// Scanning the rest of the list for each task's children would be quadratic.
+// Instead the tasks are bucketed once by parent number, and task i's children
+// are the tail of its bucket after i, found by binary search: O(n log n),
+// same tree.
 
 #include <QHash>
 #include <QString>
