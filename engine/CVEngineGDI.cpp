@@ -83,6 +83,53 @@ bool BezierMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, const 
         || BezierMeets(mid, p123, p23, p3, area, depth - 1);
 }
 
+// Squared distance from p to the segment from a to b.
+qreal SegmentDistance2(const QPointF &a, const QPointF &b, const QPointF &p)
+{
+    const QPointF ab = b - a;
+    const qreal len2 = QPointF::dotProduct(ab, ab);
+    qreal t = len2 > 0 ? QPointF::dotProduct(p - a, ab) / len2 : 0;
+    t = qBound<qreal>(0, t, 1);
+    const QPointF d = p - (a + ab * t);
+    return QPointF::dotProduct(d, d);
+}
+
+// The piece of the curve lies in the box of its control points and in the
+// band along its chord that holds them: pieces whose box or band stays
+// farther than distance from the point are dropped. A piece whose control
+// points lie within a quarter pixel of its chord is taken as that chord.
+bool BezierNear(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
+                const QPointF &point, qreal distance, int depth)
+{
+    const qreal l = qMin(qMin(p0.x(), p1.x()), qMin(p2.x(), p3.x()));
+    const qreal r = qMax(qMax(p0.x(), p1.x()), qMax(p2.x(), p3.x()));
+    const qreal t = qMin(qMin(p0.y(), p1.y()), qMin(p2.y(), p3.y()));
+    const qreal b = qMax(qMax(p0.y(), p1.y()), qMax(p2.y(), p3.y()));
+    if (point.x() < l - distance || point.x() > r + distance || point.y() < t - distance
+        || point.y() > b + distance)
+        return false;
+    constexpr qreal kFlat = 0.25;
+    const QPointF chord = p3 - p0;
+    const qreal length = std::sqrt(QPointF::dotProduct(chord, chord));
+    // Distances from the chord's line, signed, times the chord's length.
+    auto side = [&](const QPointF &q) {
+        return chord.x() * (q.y() - p0.y()) - chord.y() * (q.x() - p0.x());
+    };
+    const qreal d1 = side(p1), d2 = side(p2), d = side(point);
+    const qreal reach = distance * length;
+    if (d < qMin(0.0, qMin(d1, d2)) - reach || d > qMax(0.0, qMax(d1, d2)) + reach)
+        return false;
+    if (depth == 0
+        || (SegmentDistance2(p0, p3, p1) <= kFlat * kFlat
+            && SegmentDistance2(p0, p3, p2) <= kFlat * kFlat))
+        return SegmentDistance2(p0, p3, point) <= distance * distance;
+    const QPointF p01 = (p0 + p1) / 2, p12 = (p1 + p2) / 2, p23 = (p2 + p3) / 2;
+    const QPointF p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2;
+    const QPointF mid = (p012 + p123) / 2;
+    return BezierNear(p0, p01, p012, mid, point, distance, depth - 1)
+        || BezierNear(mid, p123, p23, p3, point, distance, depth - 1);
+}
+
 } // namespace
 
 QRgb GPColor(TColor color)
@@ -212,4 +259,10 @@ bool CV_BezierMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, con
                     const QRectF &area)
 {
     return BezierMeets(p0, p1, p2, p3, area, 24);
+}
+
+bool CV_BezierNear(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
+                   const QPointF &point, qreal distance)
+{
+    return BezierNear(p0, p1, p2, p3, point, distance, 24);
 }

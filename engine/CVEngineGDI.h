@@ -55,3 +55,7 @@ QRectF CV_BezierBounds(const QPointF &p0, const QPointF &p1, const QPointF &p2,
 // may meet the area while the curve itself passes far away).
 bool CV_BezierMeets(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
                     const QRectF &area);
+// Whether the cubic curve through the four points passes within distance of
+// point (a pointer over a drawn curve).
+bool CV_BezierNear(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3,
+                   const QPointF &point, qreal distance);

@@ -4,7 +4,6 @@
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBInplaceEdit.h"
-#include "ORBNodeDragForm.h"
 #include "ORBNodeDragObject.h"
 
 #include <QApplication>
@@ -105,9 +104,8 @@ TORBFrameBox::~TORBFrameBox()
 {
     // A drag or pan in progress ends with the view (the sheet may live on).
     m_pointer.Cancel();
-    // The ghost window goes with the viewport it is drawn over; the drag
-    // object must not think it is still on screen.
-    if (DragForm() && DragForm()->parentWidget() == viewport())
+    // A drag of this view ends with it, and its ghost leaves the screen.
+    if (NodeDragObject->Host == viewport())
         NodeDragObject->Hide();
     if (m_frame) {
         m_frame->RemoveListener(this);
@@ -236,9 +234,6 @@ void TORBFrameBox::scrollContentsBy(int dx, int dy)
 {
     viewport()->scroll(dx, dy);
     PlaceEditor();
-    // The ghost follows the pointer, not the sheet.
-    if (DragForm() && DragForm()->parentWidget() == viewport() && DragForm()->isVisible())
-        NodeDragObject->Move(NodeDragObject->Pointer());
 }
 
 void TORBFrameBox::resizeEvent(QResizeEvent *event)
@@ -290,7 +285,8 @@ void TORBFrameBox::paintEvent(QPaintEvent *event)
         PaintSheet(painter, region.boundingRect());
         return;
     }
-    // The ghost's old and new places, say, are painted apart.
+    // Areas far apart (a moved topic's old and new places, say) are
+    // painted apart.
     for (const QRect &r : region) {
         painter.save();
         PaintSheet(painter, r);
@@ -717,7 +713,7 @@ void TORBFrameBox::SheetDestroyed(TORBGraphicFrame *frame)
 {
     if (frame != m_frame)
         return;
-    if (DragForm() && DragForm()->parentWidget() == viewport())
+    if (NodeDragObject->Host == viewport())
         NodeDragObject->Hide();
     m_frame = nullptr;
     m_pointer.Reset();

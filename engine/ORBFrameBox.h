@@ -2,13 +2,14 @@
 // The scroll box that shows one sheet. Topics and lines are plain objects of
 // the sheet (TORBGraphicFrame); the box paints the part of the sheet that
 // meets the exposed area (lines first, then topics back to front, each
-// clipped to its bounds), finds the topic under the pointer and replays the
-// class library's mouse sequence on it (TORBSheetPointer), hands the four
-// arrow keys to the sheet's navigation (and then scrolls the current topic
-// into view), pans with the middle button as with a background drag, and hosts the
-// in-place editor, the balloon hint, the dotted drag rectangle and the drag
-// ghost. The scroll ranges are the sheet's; a sheet point is a viewport
-// point plus the scroll position.
+// clipped to its bounds), finds the topic or link line under the pointer and
+// replays the class library's mouse sequence on it (TORBSheetPointer), hands
+// the four arrow keys to the sheet's navigation (and then scrolls the current
+// topic into view), pans with the middle button as with a background drag,
+// hosts the in-place editor, the balloon hint and the dotted drag rectangle,
+// and shows the drag ghost (a window of its own) for its drags. The scroll
+// ranges are the sheet's; a sheet point is a viewport point plus the scroll
+// position.
 //
 // A document window makes one box per sheet:
 //     auto *box = new TORBFrameBox(parent);   // or a subclass

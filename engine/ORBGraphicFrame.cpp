@@ -681,6 +681,25 @@ TORBGraphicNode *TORBGraphicFrame::NodeAt(const QPoint &sheetPoint) const
     return TopNodeAt(sheetPoint, [](const TORBGraphicNode *) { return true; });
 }
 
+TORBNodeLinkLine *TORBGraphicFrame::LinkLineAt(const QPoint &sheetPoint) const
+{
+    FlushIndex();
+    // Lines are filed by the reach of their pen and arrow heads; the pointer
+    // counts a little farther out.
+    const int m = TORBNodeLinkLine::kHitMargin;
+    std::vector<TCVGraphic *> found;
+    m_lineIndex.Query(QRect(sheetPoint - QPoint(m, m), QSize(2 * m + 1, 2 * m + 1)), found);
+    TORBNodeLinkLine *best = nullptr;
+    for (TCVGraphic *g : found) {
+        if (g->Kind() != gkLinkLine || (best && g->ZOrder() < best->ZOrder()))
+            continue;
+        auto *line = static_cast<TORBNodeLinkLine *>(g);
+        if (line->HitTest(sheetPoint))
+            best = line;
+    }
+    return best;
+}
+
 template <typename Accept>
 TORBGraphicNode *TORBGraphicFrame::TopNodeAt(const QPoint &sheetPoint, Accept &&accept) const
 {

@@ -251,6 +251,10 @@ public:
     void RemoveListener(TCVSheetListener *listener);
     // The frontmost shown topic containing the sheet point.
     TORBGraphicNode *NodeAt(const QPoint &sheetPoint) const;
+    // The frontmost shown link line whose drawn curve passes through the
+    // sheet point or close beside it (see TORBNodeLinkLine::HitTest).
+    // Topics are not looked at: callers ask NodeAt first.
+    TORBNodeLinkLine *LinkLineAt(const QPoint &sheetPoint) const;
     // Shown topics meeting the area, back to front.
     QList<TORBGraphicNode *> NodesIn(const QRect &sheetRect) const;
     // Shown connector and link lines meeting the area, back to front.

@@ -1,7 +1,10 @@
 #pragma once
-// The window of the drag ghost: the image of the topic being moved, drawn
-// translucent over the sheet view it is dragged on. Mouse input passes
-// through it to the view below, and it never takes the focus.
+// The window of the drag ghost: the image of the topic being moved, in a
+// frameless top-level window of its own that stays on top, so it follows the
+// pointer over the side panels and beyond the sheet view's edge. It is
+// translucent where the window system blends windows (opaque elsewhere),
+// mouse input passes through it to whatever lies below, and it never takes
+// the focus.
 
 #include <QImage>
 #include <QWidget>
@@ -11,7 +14,7 @@ class TORBNodeDragForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit TORBNodeDragForm(QWidget *parent = nullptr);
+    TORBNodeDragForm();
 
     // Opacity of the ghost, out of 255.
     static constexpr int AlphaBlendValue = 150;

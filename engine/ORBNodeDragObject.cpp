@@ -1,6 +1,7 @@
 #include "ORBNodeDragObject.h"
 
 #include "CVGraphic.h"
+#include "CVOwnership.h"
 #include "ORBNodeDragForm.h"
 
 #include <QApplication>
@@ -11,16 +12,14 @@ namespace {
 
 QPointer<TORBNodeDragForm> g_dragForm;
 
-// The window lives on a view: it goes with that view, and so with the
-// application that owns the views, and is never destroyed after it.
-TORBNodeDragForm *EnsureDragForm(QWidget *host)
+// One window for the whole process, owned by the application like its
+// other forms.
+TORBNodeDragForm *EnsureDragForm()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !host)
-        return g_dragForm;
-    if (!g_dragForm)
-        g_dragForm = new TORBNodeDragForm(host);
-    else if (g_dragForm->parentWidget() != host)
-        g_dragForm->setParent(host);
+    if (!g_dragForm && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        g_dragForm = new TORBNodeDragForm;
+        CVOwnership::Add(g_dragForm);
+    }
     return g_dragForm;
 }
 
@@ -75,7 +74,7 @@ void TORBNodeDragObjectEx::DoShow()
 {
     if (FIsShow)
         return;
-    TORBNodeDragForm *form = EnsureDragForm(Host);
+    TORBNodeDragForm *form = EnsureDragForm();
     if (!form)
         return;
     FIsShow = true;
@@ -89,7 +88,7 @@ void TORBNodeDragObjectEx::DoShow()
     form->resize(image.size());
     form->SetImage(image);
     AdjustPosition();
-    form->raise();
+    // Mapped anew for each drag, it comes above every other window.
     form->show();
 }
 
@@ -101,10 +100,8 @@ void TORBNodeDragObjectEx::DoMove()
 
 void TORBNodeDragObjectEx::AdjustPosition()
 {
-    QWidget *host = g_dragForm ? g_dragForm->parentWidget() : nullptr;
-    if (!host)
-        return;
-    g_dragForm->move(host->mapFromGlobal(m_pointer) - StartPoint);
+    if (g_dragForm)
+        g_dragForm->move(m_pointer - StartPoint);
 }
 
 void TORBNodeDragObjectEx::DoHide()

@@ -1,8 +1,8 @@
 #pragma once
 // The drag ghost: while a topic is dragged to move it, a translucent copy of
-// its image follows the pointer, keeping the grabbed point under it. There is
-// one ghost per process, NodeDragObject; its window (DragForm) is drawn over
-// the sheet view the drag happens on.
+// its image follows the pointer over the screen, keeping the grabbed point
+// under it. There is one ghost per process, NodeDragObject, with one window
+// of its own (DragForm), placed in screen coordinates.
 
 #include <QPoint>
 #include <QPointer>
@@ -27,7 +27,7 @@ public:
     QRect SourceRect;
     // Grab point inside the topic (topic coordinates).
     QPoint StartPoint;
-    // The widget the ghost is drawn over (a sheet view's viewport).
+    // The sheet view whose drag shows the ghost: its going ends the ghost.
     QPointer<QWidget> Host;
 
     // Pointer positions are screen coordinates; without one, where the
@@ -52,7 +52,6 @@ protected:
 class TORBNodeDragObjectEx : public TORBNodeDragObject
 {
 public:
-    // Makes the ghost window when none exists and an application is running.
     TORBNodeDragObjectEx();
     // Frees the ghost window, but only while the application still exists:
     // a window is never destroyed after it.
@@ -61,8 +60,9 @@ public:
     bool IsShow() const { return FIsShow; }
 
 protected:
-    // Takes the image (only the first time in a drag), places the window
-    // at the pointer minus the grab point and shows it without activating.
+    // Makes the window when none exists yet and an application is running;
+    // takes the image (only the first time in a drag), places the window at
+    // the pointer minus the grab point and shows it without activating.
     void DoShow() override;
     void DoHide() override;
     void DoMove() override;
@@ -76,6 +76,6 @@ private:
 // The one drag object of the process, made when the engine is loaded.
 extern TORBNodeDragObject *const NodeDragObject;
 
-// The ghost window; none before the first drag of a run, and none after its
-// host view or the application is gone.
+// The ghost window; none before the first drag of a run. The application's
+// ownership list frees it when the program ends.
 TORBNodeDragForm *DragForm();

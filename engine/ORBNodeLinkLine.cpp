@@ -105,8 +105,51 @@ void TORBNodeLinkLine::SetSelection(bool value)
     m_selection = value;
     UpdateGeometry();
     Invalidate();
+}
+
+bool TORBNodeLinkLine::HitTest(const QPoint &sheetPoint) const
+{
+    if (!IsShown())
+        return false;
+    const qreal reach = DrawPenWidth() / 2.0 + kHitMargin;
+    return CV_BezierNear(Centre(m_points[0]), Centre(m_points[1]), Centre(m_points[2]),
+                         Centre(m_points[3]), Centre(sheetPoint), reach);
+}
+
+void TORBNodeLinkLine::MouseEnter()
+{
+    // Drawn at once: the marks show whether or not a move comes first.
+    SetSelection(true);
+}
+
+void TORBNodeLinkLine::MouseLeave()
+{
+    // Repainted, so that no mark stays on screen after the pointer.
+    SetSelection(false);
+}
+
+void TORBNodeLinkLine::MouseMove(TShiftState, int, int)
+{
+    SetSelection(true);
+}
+
+void TORBNodeLinkLine::Click()
+{
+    SetSelection(true);
     if (Frame())
-        Frame()->DoLinkLineChanged(this);
+        Frame()->OnFormClick();
+}
+
+void TORBNodeLinkLine::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Frame())
+        Frame()->OnFormMouseDown(Button, Shift, X, Y);
+}
+
+void TORBNodeLinkLine::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Frame())
+        Frame()->OnFormMouseUp(Button, Shift, X, Y);
 }
 
 QPoint TORBNodeLinkLine::GetPoint(int index) const
@@ -230,7 +273,7 @@ QRect TORBNodeLinkLine::ComputePaintBounds() const
     return r.toAlignedRect().adjusted(-pad, -pad, pad + 1, pad + 1);
 }
 
-void TORBNodeLinkLine::DoDraw(QPainter *ACanvas, const QPoint *)
+void TORBNodeLinkLine::DoDraw(QPainter *ACanvas, const QPoint *P)
 {
     // The points are sheet coordinates already, right for a view and for an export.
     if (!ACanvas || !IsShown())
@@ -261,7 +304,9 @@ void TORBNodeLinkLine::DoDraw(QPainter *ACanvas, const QPoint *)
         if (m_aroowsType == natRight || m_aroowsType == natBoth)
             head(p0, p1, p2, p3);
     }
-    if (m_selection) {
+    // The marks answer the pointer in a view; an image of the sheet (an
+    // export, the preview a saved map keeps) shows none.
+    if (m_selection && !P) {
         ACanvas->setBrush(Qt::NoBrush);
         ACanvas->setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         for (const QPoint &c : {m_points[1], m_points[2]})

@@ -38,10 +38,31 @@ public:
     void StoreAroowsType(TCVNodeAroowsType value) { m_aroowsType = value; }
     TCVNodeLineType LineType() const { return m_lineType; }
     void SetLineType(TCVNodeLineType value);
+    // Whether the line shows its control-point marks and guide lines. The
+    // mark is no part of the map: setting it repaints the line but is not
+    // reported as a change (the pointer sets it by passing over the line).
     bool Selection() const { return m_selection; }
     void SetSelection(bool value);
-    // Sets the mark without repaint or report (pointer hover).
+    // Sets the mark without repaint or report.
     void StoreSelection(bool value) { m_selection = value; }
+
+    // --- pointer (the sheet view finds the line under the pointer) -----------
+    // How far beside the drawn curve the pointer still counts as over the line.
+    static constexpr int kHitMargin = 3;
+    // Whether the sheet point lies on the drawn curve or within kHitMargin
+    // pixels beside its pen.
+    bool HitTest(const QPoint &sheetPoint) const;
+    // The pointer came onto the line, or went off it: the mark comes or
+    // goes, drawn at once and not reported.
+    void MouseEnter();
+    void MouseLeave();
+    // A move over the line marks it, and does nothing else (no panning).
+    void MouseMove(TShiftState Shift, int X, int Y);
+    // Marks the line, then acts as a click on the sheet background.
+    void Click();
+    // Presses and releases are the sheet background's (X, Y: sheet point).
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     int PointCount() const { return 4; }
     QPoint GetPoint(int index) const;

@@ -91,10 +91,15 @@ void TORBNodeLinkLineList::OnDelete(TORBNodeLinkLine *sender)
 
 bool TORBNodeLinkLineList::HasDestNode(const TORBGraphicNode *DestNode) const
 {
-    bool found = false;
+    return LineTo(DestNode) != nullptr;
+}
+
+TORBNodeLinkLine *TORBNodeLinkLineList::LineTo(const TORBGraphicNode *DestNode) const
+{
+    TORBNodeLinkLine *found = nullptr;
     m_items.ForEach([&](TORBNodeLinkLine *line) {
-        if (line->DestNode() == DestNode)
-            found = true;
+        if (!found && line->DestNode() == DestNode)
+            found = line;
     });
     return found;
 }

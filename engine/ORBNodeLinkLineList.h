@@ -39,6 +39,8 @@ public:
     void Delete(TORBNodeLinkLine *line);
     void OnDelete(TORBNodeLinkLine *sender);
     bool HasDestNode(const TORBGraphicNode *DestNode) const;
+    // The line of the list that ends at DestNode, if any.
+    TORBNodeLinkLine *LineTo(const TORBGraphicNode *DestNode) const;
     void Invalidate();
     // Re-anchors every line after its source or destination moved.
     void AdjustPositions();

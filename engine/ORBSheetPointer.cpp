@@ -5,6 +5,7 @@
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeDragObject.h"
+#include "ORBNodeLinkLine.h"
 
 TORBSheetPointer::TORBSheetPointer(TORBFrameBox *box) : m_box(box)
 {
@@ -45,10 +46,28 @@ TORBGraphicNode *TORBSheetPointer::HoverNode() const
     return node && node->Frame() == Frame() ? node : nullptr;
 }
 
+TORBNodeLinkLine *TORBSheetPointer::HoverLine() const
+{
+    TORBNodeLinkLine *line = m_hoverLine.Get();
+    return line && line->Frame() == Frame() ? line : nullptr;
+}
+
+TORBNodeLinkLine *TORBSheetPointer::CaptureLine() const
+{
+    TORBNodeLinkLine *line = m_capture == CaptureLinkLine ? m_captureLine.Get() : nullptr;
+    return line && line->Frame() == Frame() ? line : nullptr;
+}
+
 TORBGraphicNode *TORBSheetPointer::NodeUnder(const QPoint &sheetPoint) const
 {
     TORBGraphicFrame *frame = Frame();
     return frame ? frame->NodeAt(sheetPoint) : nullptr;
+}
+
+TORBNodeLinkLine *TORBSheetPointer::LineUnder(const QPoint &sheetPoint) const
+{
+    TORBGraphicFrame *frame = Frame();
+    return frame ? frame->LinkLineAt(sheetPoint) : nullptr;
 }
 
 bool TORBSheetPointer::InsideBackground(const QPoint &sheetPoint) const
@@ -75,29 +94,34 @@ void TORBSheetPointer::Press(TMouseButton button, TShiftState shift, const QPoin
         shift |= ssDouble;
     // A captured pointer reports every button to its holder.
     TORBGraphicNode *node = nullptr;
-    bool background = false;
+    TORBNodeLinkLine *line = nullptr;
     if (m_capture == CaptureTopic) {
         node = CaptureNode();
         if (!node)
             return;
-    } else if (m_capture == CaptureBackground) {
-        background = true;
-    } else {
+    } else if (m_capture == CaptureLinkLine) {
+        line = CaptureLine(); // gone: the background it stood for
+    } else if (m_capture == CaptureNone) {
         node = NodeUnder(sp);
-        background = !node;
+        if (!node)
+            line = LineUnder(sp);
     }
+    const TCVLinkLineRef pressedLine(line);
     const TStanding standing(m_box, frame);
     const bool captures = button == mbLeft && m_capture == CaptureNone;
     if (captures) {
         // The pointer is over what it presses (a press without a move first
         // comes from a synthetic event).
-        UpdateHover(node);
+        UpdateHover(node, line);
         if (standing.Gone())
             return;
-        m_capture = node ? CaptureTopic : CaptureBackground;
+        line = pressedLine.Get();
+        m_capture = node ? CaptureTopic : line ? CaptureLinkLine : CaptureBackground;
         m_captureNode = TCVNodeRef(node);
+        m_captureLine = TCVLinkLineRef(line);
         m_clicked = !doubleClick;
     }
+    const bool background = !node && !line;
     if (node) {
         const TCVNodeRef pressed(node);
         if (doubleClick && button == mbLeft)
@@ -106,6 +130,8 @@ void TORBSheetPointer::Press(TMouseButton button, TShiftState shift, const QPoin
             return;
         if (pressed.IsOn(frame))
             node->MouseDown(button, shift, sp.x() - node->Left(), sp.y() - node->Top());
+    } else if (line) {
+        line->MouseDown(button, shift, sp.x(), sp.y());
     } else if (background) {
         frame->OnFormMouseDown(button, shift, sp.x(), sp.y());
     }
@@ -122,6 +148,10 @@ void TORBSheetPointer::Move(TShiftState shift, const QPoint &pos, const QPoint &
         return;
     const QPoint sp = m_box->ClientToSheet(pos);
     const TStanding standing(m_box, frame);
+    // What is under the pointer, when no handler ran that could change it.
+    TORBGraphicNode *under = nullptr;
+    TORBNodeLinkLine *underLine = nullptr;
+    bool underKnown = false;
     if (m_capture == CaptureTopic) {
         if (TORBGraphicNode *node = CaptureNode()) {
             node->MouseMove(shift, sp.x() - node->Left(), sp.y() - node->Top());
@@ -132,14 +162,33 @@ void TORBSheetPointer::Move(TShiftState shift, const QPoint &pos, const QPoint &
         }
     } else if (m_capture == CaptureBackground) {
         BackgroundMove(pos);
-    } else if (TORBGraphicNode *node = NodeUnder(sp)) {
-        node->MouseMove(shift, sp.x() - node->Left(), sp.y() - node->Top());
+    } else if (m_capture == CaptureLinkLine) {
+        // No panning: the captured line hears the moves over its curve,
+        // and nothing else does.
+        TORBNodeLinkLine *line = CaptureLine();
+        if (line && line->HitTest(sp))
+            line->MouseMove(shift, sp.x(), sp.y());
+    } else if ((under = NodeUnder(sp))) {
+        under->MouseMove(shift, sp.x() - under->Left(), sp.y() - under->Top());
+    } else {
+        // A line's move only marks it: what is under the pointer stays.
+        underLine = LineUnder(sp);
+        underKnown = true;
+        if (underLine)
+            underLine->MouseMove(shift, sp.x(), sp.y());
     }
     if (standing.Gone())
         return;
-    // The topic under the pointer now (the class library looks after each
-    // message is handled).
-    UpdateHover(NodeUnder(m_box->ClientToSheet(pos)));
+    // What is under the pointer now (the class library looks after each
+    // message is handled). While a topic or the background holds the
+    // capture no line hears of it, so none is looked for; the release looks.
+    if (!underKnown) {
+        const QPoint now = m_box->ClientToSheet(pos);
+        under = NodeUnder(now);
+        const bool linesHear = m_capture == CaptureNone || m_capture == CaptureLinkLine;
+        underLine = under || !linesHear ? nullptr : LineUnder(now);
+    }
+    UpdateHover(under, underLine);
     if (standing.Gone())
         return;
     UpdateCursor();
@@ -171,20 +220,27 @@ void TORBSheetPointer::Release(TMouseButton button, TShiftState shift, const QPo
     const QPoint sp = m_box->ClientToSheet(pos);
     const TStanding standing(m_box, frame);
     TORBGraphicNode *node = nullptr;
+    TORBNodeLinkLine *line = nullptr;
     bool background = false;
     const bool clicked = button == mbLeft && m_clicked;
     if (m_capture == CaptureTopic) {
         node = CaptureNode();
+    } else if (m_capture == CaptureLinkLine) {
+        line = CaptureLine();
+        background = !line; // gone: the background it stood for
     } else if (m_capture == CaptureBackground) {
         background = true;
     } else {
         node = NodeUnder(sp);
-        background = !node;
+        if (!node)
+            line = LineUnder(sp);
+        background = !node && !line;
     }
     if (button == mbLeft) {
         // The capture ends before the handlers run, as releasing it does.
         m_capture = CaptureNone;
         m_captureNode = TCVNodeRef();
+        m_captureLine = TCVLinkLineRef();
         m_clicked = false;
     }
     if (node) {
@@ -196,6 +252,29 @@ void TORBSheetPointer::Release(TMouseButton button, TShiftState shift, const QPo
             return;
         if (released.IsOn(frame))
             node->MouseUp(button, shift, local.x(), local.y());
+    } else if (line) {
+        // Released on the line, it is clicked (and with it the background);
+        // released beside it, the background alone is.
+        const TCVLinkLineRef released(line);
+        const bool onLine = line->HitTest(sp);
+        if (clicked && (onLine || InsideBackground(sp))) {
+            frame->RequestFocus();
+            if (standing.Gone())
+                return;
+            TORBNodeLinkLine *l = released.Get();
+            if (l && onLine)
+                l->Click();
+            else
+                frame->OnFormClick();
+            if (standing.Gone())
+                return;
+        }
+        if (TORBNodeLinkLine *l = released.Get())
+            l->MouseUp(button, shift, sp.x(), sp.y());
+        if (standing.Gone())
+            return;
+        if (button == mbLeft)
+            EndPan();
     } else if (background) {
         if (clicked && InsideBackground(sp)) {
             frame->RequestFocus();
@@ -221,7 +300,9 @@ void TORBSheetPointer::Release(TMouseButton button, TShiftState shift, const QPo
     }
     if (standing.Gone())
         return;
-    UpdateHover(NodeUnder(m_box->ClientToSheet(pos)));
+    const QPoint now = m_box->ClientToSheet(pos);
+    TORBGraphicNode *under = NodeUnder(now);
+    UpdateHover(under, under ? nullptr : LineUnder(now));
     if (standing.Gone())
         return;
     UpdateCursor();
@@ -230,7 +311,7 @@ void TORBSheetPointer::Release(TMouseButton button, TShiftState shift, const QPo
 void TORBSheetPointer::Leave()
 {
     const QPointer<TORBFrameBox> view(m_box);
-    UpdateHover(nullptr);
+    UpdateHover(nullptr, nullptr);
     if (view)
         UpdateCursor();
 }
@@ -241,6 +322,7 @@ void TORBSheetPointer::Cancel()
         EndNodeDrag(node);
     m_capture = CaptureNone;
     m_captureNode = TCVNodeRef();
+    m_captureLine = TCVLinkLineRef();
     m_clicked = false;
     EndPan();
     UpdateCursor();
@@ -248,9 +330,14 @@ void TORBSheetPointer::Cancel()
 
 void TORBSheetPointer::Reset()
 {
+    // A line left marked would show its marks when its sheet is shown again.
+    if (TORBNodeLinkLine *line = m_hoverLine.Get())
+        line->StoreSelection(false);
     m_capture = CaptureNone;
     m_captureNode = TCVNodeRef();
+    m_captureLine = TCVLinkLineRef();
     m_hover = TCVNodeRef();
+    m_hoverLine = TCVLinkLineRef();
     m_clicked = false;
     m_panning = false;
     m_screenCursor = Qt::ArrowCursor;
@@ -279,22 +366,32 @@ void TORBSheetPointer::EndNodeDrag(TORBGraphicNode *node)
 
 // --- enter, leave and cursor ------------------------------------------------------------------
 
-void TORBSheetPointer::UpdateHover(TORBGraphicNode *under)
+void TORBSheetPointer::UpdateHover(TORBGraphicNode *under, TORBNodeLinkLine *underLine)
 {
     TORBGraphicNode *old = HoverNode();
-    if (old == under)
+    TORBNodeLinkLine *oldLine = HoverLine();
+    if (old == under && oldLine == underLine)
         return;
     m_hover = TCVNodeRef(under);
-    // While captured, only the captured topic hears about it.
-    TORBGraphicNode *captured = m_capture == CaptureNone ? nullptr : CaptureNode();
+    m_hoverLine = TCVLinkLineRef(underLine);
+    // While captured, only the captured topic or line hears about it.
     const bool free = m_capture == CaptureNone;
+    TORBGraphicNode *captured = free ? nullptr : CaptureNode();
+    if (oldLine && oldLine != underLine && (free || oldLine == CaptureLine()))
+        oldLine->MouseLeave(); // runs no handler
     const QPointer<TORBFrameBox> view(m_box);
-    if (old && (free || old == captured))
+    if (old && old != under && (free || old == captured))
         old->MouseLeave();
     if (!view)
         return;
-    if (under && HoverNode() == under && (free || under == captured))
+    if (under && under != old && HoverNode() == under && (free || under == captured))
         under->MouseEnter();
+    if (!view)
+        return;
+    // Read again: a topic's handler may have deleted the line.
+    if (TORBNodeLinkLine *line = HoverLine())
+        if (line != oldLine && (free || line == CaptureLine()))
+            line->MouseEnter();
 }
 
 void TORBSheetPointer::UpdateCursor(bool pressed)

@@ -15,8 +15,13 @@
 //     four-way cursor while the background is panned.
 // The sheet background takes the frame's background handlers, and panning:
 // the grabbed sheet point stays under the pointer.
+// Link lines lie behind the topics: where no topic is, the pointer over a
+// line's curve is over the line, which then takes the place of the
+// background (it is pressed, captured, entered and left like a topic), and
+// hands presses, releases and clicks on to the background's handlers.
 
 #include "CVEngineTypes.h"
+#include "CVLinkLineRef.h"
 #include "CVNodeRef.h"
 
 #include <QPoint>
@@ -25,6 +30,7 @@
 class TORBFrameBox;
 class TORBGraphicFrame;
 class TORBGraphicNode;
+class TORBNodeLinkLine;
 
 class TORBSheetPointer
 {
@@ -55,19 +61,25 @@ public:
     bool IsPanning() const { return m_panning; }
     // The topic the pointer is over, if it still exists.
     TORBGraphicNode *HoverNode() const;
+    // The link line the pointer is over (none while over a topic).
+    TORBNodeLinkLine *HoverLine() const;
+    // The link line that holds the capture, if it still exists.
+    TORBNodeLinkLine *CaptureLine() const;
     // The pointer shape shown now.
     Qt::CursorShape Cursor() const { return m_cursor; }
 
 private:
-    enum CaptureKind { CaptureNone, CaptureTopic, CaptureBackground };
+    enum CaptureKind { CaptureNone, CaptureTopic, CaptureLinkLine, CaptureBackground };
 
     TORBGraphicFrame *Frame() const;
     TORBGraphicNode *NodeUnder(const QPoint &sheetPoint) const;
+    TORBNodeLinkLine *LineUnder(const QPoint &sheetPoint) const;
     bool InsideBackground(const QPoint &sheetPoint) const;
     void BackgroundMove(const QPoint &pos);
     void EndPan();
     void EndNodeDrag(TORBGraphicNode *node);
-    void UpdateHover(TORBGraphicNode *under);
+    // Of under and underLine, at most one is set (a topic hides the lines).
+    void UpdateHover(TORBGraphicNode *under, TORBNodeLinkLine *underLine);
     // pressed: a capture has just begun; its shape is taken once.
     void UpdateCursor(bool pressed = false);
 
@@ -75,7 +87,9 @@ private:
     CaptureKind m_capture = CaptureNone;
     // Held by identity, so a deleted topic reads as none.
     TCVNodeRef m_captureNode;
+    TCVLinkLineRef m_captureLine;
     TCVNodeRef m_hover;
+    TCVLinkLineRef m_hoverLine;
     bool m_clicked = false;
     bool m_panning = false;
     Qt::CursorShape m_screenCursor = Qt::ArrowCursor;

@@ -32,9 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString name = PackageFileName(url, QStringLiteral("/nonexistent-cvupdate-fuzz/"));
     if (name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name.startsWith(QLatin1Char('.')))
         __builtin_trap();
-    // Offered only when newer: never both ways, never against itself.
+    // Never offered against itself; newer one way is older the other way.
     const QString installed = QStringLiteral("1.0.0.0");
-    if ((IsNewerVersion(edition, installed) && IsNewerVersion(installed, edition)) || IsNewerVersion(edition, edition))
+    const CVOfferedVersion offered = CompareOfferedVersion(edition, installed);
+    const CVOfferedVersion back = CompareOfferedVersion(installed, edition);
+    if (CompareOfferedVersion(edition, edition) != CVOfferedVersion::Same
+        || (offered == CVOfferedVersion::Same) != (edition == installed)
+        || (offered == CVOfferedVersion::Newer) != (back == CVOfferedVersion::Older))
         __builtin_trap();
     (void)date;
     (void)lines;

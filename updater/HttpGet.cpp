@@ -45,17 +45,22 @@ CVHttpGetResult CVHttpGet(QNetworkAccessManager &manager, const QUrl &url, const
     reply->setReadBufferSize(256 * 1024);
     QEventLoop loop;
     QString refusal;
+    CVHttpFailure refusalKind = CVHttpFailure::None;
     QUrl current = url;
     bool cancelled = false;
 
-    auto stop = [&](const QString &why) {
-        if (refusal.isEmpty())
+    auto stop = [&](CVHttpFailure kind, const QString &why) {
+        if (refusal.isEmpty()) {
             refusal = why;
+            refusalKind = kind;
+        }
         reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
         if (!redirectAllowed(options.redirects, current, target)) {
-            stop(QStringLiteral("redirect to %1 refused").arg(target.toString()));
+            result.refusedRedirect = target;
+            stop(CVHttpFailure::RedirectRefused, QStringLiteral("redirect from %1 to %2 refused")
+                                                     .arg(current.toString(), target.toString()));
             return;
         }
         current = target;
@@ -64,7 +69,7 @@ CVHttpGetResult CVHttpGet(QNetworkAccessManager &manager, const QUrl &url, const
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (options.maxBytes >= 0 && length.isValid() && length.toLongLong() > options.maxBytes)
-            stop(QStringLiteral("announced %1 bytes, more than %2").arg(length.toLongLong()).arg(options.maxBytes));
+            stop(CVHttpFailure::TooLarge, QStringLiteral("announced %1 bytes, more than %2").arg(length.toLongLong()).arg(options.maxBytes));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         // Bodies of redirects and error pages are not the resource.
@@ -76,11 +81,11 @@ CVHttpGetResult CVHttpGet(QNetworkAccessManager &manager, const QUrl &url, const
         const QByteArray piece = reply->readAll();
         result.received += piece.size();
         if (options.maxBytes >= 0 && result.received > options.maxBytes) {
-            stop(QStringLiteral("more than %1 bytes").arg(options.maxBytes));
+            stop(CVHttpFailure::TooLarge, QStringLiteral("more than %1 bytes").arg(options.maxBytes));
             return;
         }
         if (options.sink && !options.sink(piece)) {
-            stop(QStringLiteral("the received bytes could not be stored"));
+            stop(CVHttpFailure::Refused, QStringLiteral("the received bytes could not be stored"));
             return;
         }
         if (options.progress) {
@@ -92,14 +97,14 @@ CVHttpGetResult CVHttpGet(QNetworkAccessManager &manager, const QUrl &url, const
 
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] { stop(QStringLiteral("timed out")); });
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] { stop(CVHttpFailure::Timeout, QStringLiteral("timed out")); });
     if (options.timeoutMs > 0)
         deadline.start(options.timeoutMs);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, reply, [&] {
         if (options.cancel && options.cancel->load()) {
             cancelled = true;
-            stop(QStringLiteral("cancelled"));
+            stop(CVHttpFailure::Cancelled, QStringLiteral("cancelled"));
         }
     });
     if (options.cancel)
@@ -113,16 +118,39 @@ CVHttpGetResult CVHttpGet(QNetworkAccessManager &manager, const QUrl &url, const
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.cancelled = cancelled;
+    result.url = current;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!refusal.isEmpty())
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!refusal.isEmpty()) {
         result.error = refusal;
-    else if (reply->error() != QNetworkReply::NoError)
+        result.failure = refusalKind;
+    } else if (result.status >= 300 && result.status < 400) {
+        // A redirect the network layer would not follow itself (to another scheme).
+        result.refusedRedirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        result.error = QStringLiteral("redirect from %1 to %2 not followed")
+                           .arg(current.toString(), result.refusedRedirect.toString());
+        result.failure = CVHttpFailure::RedirectRefused;
+    } else if (result.status != 0 && result.status != 200) {
+        // An error status comes with a network error of its own; the status says more.
+        result.error = QStringLiteral("HTTP status %1 from %2").arg(result.status).arg(current.toString());
+        result.failure = CVHttpFailure::Status;
+    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        // The stall timeout aborts the reply with one of these.
         result.error = reply->errorString();
-    else if (result.status != 200)
-        result.error = QStringLiteral("HTTP status %1").arg(result.status);
-    else if (length.isValid() && length.toLongLong() != result.received)
-        result.error = QStringLiteral("%1 of %2 bytes received").arg(result.received).arg(length.toLongLong());
-    result.ok = result.error.isEmpty();
+        result.failure = CVHttpFailure::Timeout;
+    } else if (result.status == 200 && length.isValid() && length.toLongLong() != result.received) {
+        // Broken off in the middle of the body.
+        result.error = QStringLiteral("%1 of %2 bytes received (%3)")
+                           .arg(result.received).arg(length.toLongLong()).arg(reply->errorString());
+        result.failure = CVHttpFailure::Incomplete;
+    } else if (error != QNetworkReply::NoError) {
+        result.error = reply->errorString();
+        result.failure = CVHttpFailure::Network;
+    } else if (result.status != 200) {
+        result.error = QStringLiteral("no HTTP status from %1").arg(current.toString());
+        result.failure = CVHttpFailure::Network;
+    }
+    result.ok = result.failure == CVHttpFailure::None;
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     reply->deleteLater();
     return result;

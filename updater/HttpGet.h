@@ -32,12 +32,29 @@ struct CVHttpGetOptions
     const std::atomic_bool *cancel = nullptr; // polled; set: the transfer stops
 };
 
+// Why a transfer did not deliver the resource, so that the user is told the
+// true reason.
+enum class CVHttpFailure {
+    None,
+    RedirectRefused, // a redirect led where the rule does not allow
+    Status,          // the server answered with a status other than 200
+    TooLarge,        // more bytes than allowed
+    Incomplete,      // fewer bytes than announced
+    Timeout,         // no answer, or none within the time allowed
+    Refused,         // the sink did not take the bytes
+    Network,         // no connection, name not found, connection broken...
+    Cancelled,
+};
+
 struct CVHttpGetResult
 {
     bool ok = false;      // status 200, every announced byte received, nothing refused
     bool cancelled = false;
     int status = 0;
     qint64 received = 0;
+    CVHttpFailure failure = CVHttpFailure::None;
+    QUrl url;             // the last address asked (after the redirects allowed)
+    QUrl refusedRedirect; // the target of a refused redirect
     QString error;        // for the log
 };
 

@@ -7,8 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QPair>
+#include <QSet>
 #include <QThread>
 
+#include <cstdio>
+
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -30,14 +35,20 @@ QString canonicalProgram(const QString &program)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
-// Waits up to waitMs for the process to end by itself; ends it if it lingers.
-void killIfLingering(qint64 pid, const QString &wanted, int waitMs)
+// Waits up to waitMs for the process to end by itself; true when it did.
+bool waitForEnd(qint64 pid, const QString &wanted, int waitMs)
 {
     QElapsedTimer clock;
     clock.start();
     while (programOf(pid) == wanted && clock.elapsed() < waitMs)
         QThread::msleep(20);
-    if (programOf(pid) == wanted)
+    return programOf(pid) != wanted;
+}
+
+// For a process that agreed to close: it is ended if it lingers.
+void killIfLingering(qint64 pid, const QString &wanted, int waitMs)
+{
+    if (!waitForEnd(pid, wanted, waitMs))
         ::kill(pid_t(pid), SIGKILL);
 }
 
@@ -58,59 +69,132 @@ QList<qint64> ProcessesRunning(const QString &program)
     return found;
 }
 
-bool EndProcessesOf(const QString &program, int waitMs)
-{
-    const QString wanted = canonicalProgram(program);
-    QList<qint64> running = ProcessesRunning(program);
-    if (running.isEmpty())
-        return false;
-    for (qint64 pid : std::as_const(running))
-        ::kill(pid_t(pid), SIGTERM);
+namespace {
 
-    // A process counts as ended once its /proc entry no longer names the
-    // program (gone, a zombie without a program, or the number reused).
-    auto stillRunning = [&] {
-        QList<qint64> left;
-        for (qint64 pid : std::as_const(running))
-            if (programOf(pid) == wanted)
-                left << pid;
-        return left;
-    };
-    QElapsedTimer clock;
-    clock.start();
-    while (!(running = stillRunning()).isEmpty() && clock.elapsed() < waitMs)
-        QThread::msleep(20);
-    for (qint64 pid : std::as_const(running))
-        ::kill(pid_t(pid), SIGKILL);
-    return true;
+// The inodes of the sockets process pid holds open.
+QSet<quint64> socketInodesOf(qint64 pid)
+{
+    QSet<quint64> inodes;
+    const QByteArray folder = QStringLiteral("/proc/%1/fd/").arg(pid).toLatin1();
+    DIR *entries = ::opendir(folder.constData());
+    if (!entries)
+        return inodes;
+    while (const dirent *entry = ::readdir(entries)) {
+        char target[64];
+        const QByteArray link = folder + entry->d_name;
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target - 1);
+        if (size <= 0)
+            continue;
+        target[size] = '\0';
+        unsigned long long inode = 0;
+        if (std::sscanf(target, "socket:[%llu]", &inode) == 1)
+            inodes.insert(inode);
+    }
+    ::closedir(entries);
+    return inodes;
+}
+
+// Listening local sockets whose path ends in name, with their inodes, from
+// the kernel's table ("Num RefCount Protocol Flags Type St Inode Path").
+QList<QPair<quint64, QString>> listeningSocketsNamed(const QString &name)
+{
+    QList<QPair<quint64, QString>> found;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return found;
+    const unsigned long acceptingConnections = 0x10000; // __SO_ACCEPTCON
+    const QByteArray suffix = QLatin1Char('/').toLatin1() + QFile::encodeName(name);
+    // The table's size reads as 0: it is read to its end at once.
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        if (!line.endsWith(suffix))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 8)
+            continue;
+        bool flagsOk = false;
+        bool inodeOk = false;
+        const unsigned long flags = fields.at(3).toULong(&flagsOk, 16);
+        const quint64 inode = fields.at(6).toULongLong(&inodeOk);
+        if (!flagsOk || !inodeOk || !(flags & acceptingConnections))
+            continue;
+        // The path is what follows the seventh field (it may hold blanks).
+        int at = 0;
+        for (int field = 0; field < 7; ++field) {
+            while (at < line.size() && line.at(at) != ' ')
+                ++at;
+            while (at < line.size() && line.at(at) == ' ')
+                ++at;
+        }
+        const QString path = QFile::decodeName(line.mid(at));
+        if (path.startsWith(QLatin1Char('/')))
+            found.append({inode, path});
+    }
+    return found;
+}
+
+} // namespace
+
+QString FindCloseServer(qint64 pid)
+{
+    const QString ownName = CVCloseRequest::ServerName(pid);
+    const QString fileName = QFileInfo(ownName).fileName();
+    const QList<QPair<quint64, QString>> candidates = listeningSocketsNamed(fileName);
+    if (candidates.isEmpty())
+        return QString();
+    // Only a socket the process itself holds: a stale or foreign socket of
+    // that name must not answer for it.
+    const QSet<quint64> held = socketInodesOf(pid);
+    QString found;
+    for (const auto &candidate : candidates) {
+        if (!held.contains(candidate.first) || !QFileInfo::exists(candidate.second))
+            continue;
+        if (candidate.second == ownName)
+            return ownName;
+        found = candidate.second;
+    }
+    return found;
 }
 
 CVCloseAnswer AskToClose(const QString &serverName, int connectTimeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName);
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return CVCloseAnswer::NoAnswer;
-    socket.write(CVCloseRequest::Ask);
-    if (!socket.waitForBytesWritten(connectTimeoutMs))
-        return CVCloseAnswer::NoAnswer;
-    QByteArray answer;
-    // No time limit: the user may take a while over the questions of each changed map.
-    while (!answer.contains('\n')) {
-        if (socket.bytesAvailable() > 0) {
-            answer += socket.readAll();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(serverName);
+        if (!socket.waitForConnected(qMax<qint64>(100, connectTimeoutMs - clock.elapsed()))) {
+            if (clock.elapsed() >= connectTimeoutMs)
+                return CVCloseAnswer::NoAnswer;
+            QThread::msleep(50);
             continue;
         }
-        if (socket.state() != QLocalSocket::ConnectedState)
-            break;
-        socket.waitForReadyRead(200);
+        socket.write(CVCloseRequest::Ask);
+        if (!socket.waitForBytesWritten(connectTimeoutMs))
+            return CVCloseAnswer::NoAnswer;
+        QByteArray answer;
+        // No time limit: the user may take a while over the questions of each changed map.
+        while (!answer.contains('\n') && answer.size() < 64) {
+            if (socket.bytesAvailable() > 0) {
+                answer += socket.read(64);
+                continue;
+            }
+            if (socket.state() != QLocalSocket::ConnectedState)
+                break;
+            socket.waitForReadyRead(200);
+        }
+        answer += socket.read(64);
+        if (answer.startsWith(CVCloseRequest::Closing))
+            return CVCloseAnswer::Closing;
+        if (answer.startsWith(CVCloseRequest::Refused))
+            return CVCloseAnswer::Refused;
+        // Hung up without a word: a listener too busy to take the request
+        // drops it at once; anything else cannot be asked.
+        if (!answer.isEmpty() || clock.elapsed() >= connectTimeoutMs)
+            return CVCloseAnswer::NoAnswer;
+        QThread::msleep(50);
     }
-    answer += socket.readAll();
-    if (answer.startsWith(CVCloseRequest::Closing))
-        return CVCloseAnswer::Closing;
-    if (answer.startsWith(CVCloseRequest::Refused))
-        return CVCloseAnswer::Refused;
-    return CVCloseAnswer::NoAnswer;
 }
 
 CVEndResult CloseProcessesOf(const QString &program, int waitMs)
@@ -120,20 +204,23 @@ CVEndResult CloseProcessesOf(const QString &program, int waitMs)
     if (running.isEmpty())
         return CVEndResult::NotRunning;
     for (qint64 pid : running) {
-        switch (AskToClose(CVCloseRequest::ServerName(pid))) {
+        const QString server = FindCloseServer(pid);
+        const CVCloseAnswer answer = server.isEmpty() ? CVCloseAnswer::NoAnswer : AskToClose(server);
+        switch (answer) {
         case CVCloseAnswer::Refused:
             return CVEndResult::Refused;
-        case CVCloseAnswer::Closing: {
+        case CVCloseAnswer::Closing:
             // Its maps are saved or given up by the user: it ends by itself,
             // and is ended only if it lingers.
             killIfLingering(pid, wanted, waitMs);
             break;
-        }
         case CVCloseAnswer::NoAnswer:
-            if (programOf(pid) == wanted) {
-                qWarning("CVUpdate: process %lld does not answer the close request; it is ended", pid);
-                ::kill(pid_t(pid), SIGTERM);
-                killIfLingering(pid, wanted, waitMs);
+            // Never ended unasked: it may hold a changed map. One that was
+            // ending by itself is given a moment.
+            if (!waitForEnd(pid, wanted, 500)) {
+                qWarning("CVUpdate: %s (process %lld) cannot be asked to close%s", qPrintable(program), pid,
+                         server.isEmpty() ? " (no listener found)" : "");
+                return CVEndResult::Unreachable;
             }
             break;
         }

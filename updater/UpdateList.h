@@ -6,11 +6,12 @@
 //   <newedition>
 //     <Edition>1.2.0.0</Edition> <Date>2026-12-01</Date> <Note>...</Note>
 //     <DownURL>https://.../Corvanta-1.2.zip</DownURL>
-//     <SHA256>64 hexadecimal digits of the package</SHA256>
+//     <SHA256>64 hexadecimal digits of the package</SHA256>   (optional)
 //   </newedition>
 //
-// Older updaters look elements up by name and ignore SHA256, so one list
-// serves both.
+// SHA256 is ours: a list without it is read all the same (its package is
+// then taken only over HTTPS or from this machine). Older updaters look
+// elements up by name and ignore it, so one list serves both.
 
 #include <QByteArray>
 #include <QDomDocument>

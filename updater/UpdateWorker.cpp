@@ -9,6 +9,7 @@
 #include "VersionNumber.h"
 
 #include "CVSite.h"
+#include "ZipArchive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,8 +17,11 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include <unistd.h>
@@ -25,20 +29,84 @@
 namespace {
 
 // The reasons shown after "更新失败：". The technical detail goes to the log only.
-const char kDownloadFailed[] = "下载失败";
-const char kChecksumMissing[] = "更新列表没有提供安装包的校验值";
 const char kChecksumMismatch[] = "安装包校验失败";
 const char kUnpackFailed[] = "解压失败";
 const char kBadAddress[] = "安装包地址无效";
 const char kBadFileName[] = "安装包文件名无效";
 const char kBadList[] = "更新列表格式错误";
 const char kFolderReadOnly[] = "程序文件夹不可写";
+const char kDiskFull[] = "磁盘空间不足，请腾出空间后再试";
+const char kWriteFailed[] = "无法写入程序文件夹";
 const char kOtherUpdate[] = "另一个更新正在进行";
-const char kUnfinishedUpdate[] = "上次未完成的更新无法恢复";
+const char kUnfinishedUpdate[] = "上次的更新没有完成，也无法自动恢复。原来的文件保存在程序文件夹的 "
+                                 ".cvupdate-work 文件夹中，请不要删除它；请关闭所有 Corvanta 后重新运行更新，"
+                                 "仍不能解决时请重新安装 Corvanta";
 const char kTargetsConflict[] = "安装包中的文件与程序文件夹冲突";
 const char kSwapRolledBack[] = "替换文件失败（已恢复原文件）";
 const char kSwapIncomplete[] = "替换文件失败，原文件将在下次启动时恢复";
 const char kUnexpected[] = "程序内部错误";
+const char kUncheckedPlainHttp[] = "更新列表没有提供安装包的校验值，这样的安装包只能通过 HTTPS 下载，"
+                                   "而安装包地址使用的是不安全的 HTTP";
+const char kUntrustedList[] = "更新列表的地址不安全（不是 HTTPS），已拒绝";
+
+// Why a transfer failed, in the user's words; what names the resource
+// ("更新列表", "安装包").
+QString transferReason(const CVHttpGetResult &result, const QString &what)
+{
+    switch (result.failure) {
+    case CVHttpFailure::RedirectRefused: {
+        const QUrl &to = result.refusedRedirect;
+        const QString scheme = to.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return QStringLiteral("网站把%1转到了不支持的地址，已拒绝").arg(what);
+        return QStringLiteral("网站把%1转到了不安全的地址（%2），已拒绝").arg(what, to.scheme() + QStringLiteral("://") + to.host());
+    }
+    case CVHttpFailure::Status:
+        if (result.status == 404 || result.status == 410)
+            return QStringLiteral("网站上没有找到%1（HTTP %2）").arg(what).arg(result.status);
+        if (result.status >= 500)
+            return QStringLiteral("网站服务器出错（HTTP %1）").arg(result.status);
+        return QStringLiteral("网站拒绝了请求（HTTP %1）").arg(result.status);
+    case CVHttpFailure::TooLarge:
+        return QStringLiteral("%1过大，已拒绝").arg(what);
+    case CVHttpFailure::Incomplete:
+        return QStringLiteral("%1没有完整收到，连接中断").arg(what);
+    case CVHttpFailure::Timeout:
+        return QStringLiteral("网站长时间没有响应");
+    case CVHttpFailure::Refused:
+    case CVHttpFailure::Network:
+    case CVHttpFailure::Cancelled:
+    case CVHttpFailure::None:
+        break;
+    }
+    return QStringLiteral("无法连接到网站");
+}
+
+// Why a file could not be written, from the system's error number or the
+// system's own text of it.
+QString writeReason(int error, const QString &detail = QString())
+{
+    const auto says = [&detail](int number) {
+        return !detail.isEmpty() && detail.contains(QString::fromLocal8Bit(std::strerror(number)));
+    };
+    if (error == ENOSPC || error == EDQUOT || says(ENOSPC) || says(EDQUOT))
+        return QString::fromUtf8(kDiskFull);
+    if (error == EACCES || error == EPERM || error == EROFS || says(EACCES) || says(EPERM) || says(EROFS))
+        return QString::fromUtf8(kFolderReadOnly);
+    return QString::fromUtf8(kWriteFailed);
+}
+
+// The bytes the package's files take once unpacked (0 when it cannot be read).
+quint64 unpackedSizeOf(const QString &package)
+{
+    CVZipArchive archive(package);
+    if (!archive.open().ok())
+        return 0;
+    quint64 total = 0;
+    for (const CVZipEntry &entry : archive.entries())
+        total += entry.uncompressedSize;
+    return total;
+}
 
 } // namespace
 
@@ -49,6 +117,10 @@ mTd::mTd(const QString &appDir, const QString &currentVersion, QObject *parent)
     EndMainProgram = [this](const QString &program) {
         return CloseProcessesOf(program, Timings.endProgramWaitMs);
     };
+    StartMainProgram = [this](const QString &program) {
+        return QProcess::startDetached(program, QStringList(), m_appDir);
+    };
+    IsMainProgramRunning = [](const QString &program) { return !ProcessesRunning(program).isEmpty(); };
 }
 
 mTd::~mTd() = default;
@@ -138,6 +210,13 @@ void mTd::report(uint m, const QString &str1, const QString &str2, const QString
     emit UpdateChange(m, str1, str2, str3, str4, QString(), 0);
 }
 
+bool mTd::ask(uint m, const QString &str1)
+{
+    m_answer = false;
+    report(m, str1);
+    return m_answer && !m_cancel;
+}
+
 bool mTd::pause(int ms)
 {
     QElapsedTimer clock;
@@ -177,6 +256,11 @@ int mTd::run()
 {
     if (!pause(Timings.startDelayMs))
         return cancelled();
+    // An update cut short that the start could not repair is said first:
+    // nothing else may be said over it.
+    if (StartupRecovery == CVUpdateRecovery::Outcome::Failed
+        && QFileInfo::exists(CVUpdater::WorkDir(m_appDir)))
+        return fail(QString::fromUtf8(kUnfinishedUpdate));
     QNetworkAccessManager manager;
     m_manager = &manager;
     struct Reset { QNetworkAccessManager *&m; ~Reset() { m = nullptr; } } reset{m_manager};
@@ -186,7 +270,7 @@ int mTd::run()
     if (!CVSite::IsTrustedTransport(listUrl)) {
         qWarning("CVUpdate: the update list is fetched over HTTPS only (or plain HTTP on this machine): %s",
                  qPrintable(listUrl.toString()));
-        report(ucNetError);
+        report(ucNetError, QString::fromUtf8(kUntrustedList));
         pause(Timings.failedMs);
         return 1;
     }
@@ -202,7 +286,7 @@ int mTd::run()
         return cancelled();
     if (!fetched.ok) {
         qWarning("CVUpdate: %s: %s", qPrintable(listUrl.toString()), qPrintable(fetched.error));
-        report(ucNetError);
+        report(ucNetError, transferReason(fetched, QStringLiteral("更新列表")));
         pause(Timings.failedMs);
         return 1;
     }
@@ -212,25 +296,32 @@ int mTd::run()
         return fail(QString::fromUtf8(kBadList), list.ErrorMessage());
     const QString edition = list.Edition();
     report(ucListLoaded, edition);
-    if (edition.isEmpty() || !ParseVersionNumber(edition)) {
-        if (!edition.isEmpty())
-            qWarning("CVUpdate: the list offers \"%s\", which is no version number", qPrintable(edition));
+    if (edition.isEmpty()) {
         report(ucNoVersionInfo);
         pause(Timings.failedMs);
         return 1;
     }
-    if (!IsNewerVersion(edition, m_currentVersion)) {
-        // An equal or older version: nothing to install.
-        if (IsNewerVersion(m_currentVersion, edition))
-            report(ucOlderOffered, edition);
+    // Any other text than the installed one is offered, an older release
+    // included (the maker may step back a broken one); the user is told.
+    const CVOfferedVersion offered = CompareOfferedVersion(edition, m_currentVersion);
+    if (offered == CVOfferedVersion::Same) {
         pause(Timings.upToDateMs);
         return 0;
     }
     report(ucNewVersion, edition, list.Date(), list.Note(), list.DownURL());
+    if (offered == CVOfferedVersion::Older)
+        report(ucOlderOffered, edition);
     if (m_cancel)
         return cancelled();
     if (list.DownURL().isEmpty())
         return 0;
+    if (offered == CVOfferedVersion::Older && !ask(ucConfirmOlder, edition)) {
+        if (m_cancel)
+            return cancelled();
+        report(ucNotInstalled, QStringLiteral("您选择不安装网站提供的旧版本 %1").arg(edition));
+        pause(Timings.failedMs);
+        return 0;
+    }
     return downloadAndInstall(list);
 }
 
@@ -255,8 +346,9 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
         return false;
     }
     const QString work = CVUpdater::WorkDir(m_appDir);
+    errno = 0;
     if (!QDir().mkpath(work) || !QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        *reason = QString::fromUtf8(kFolderReadOnly);
+        *reason = writeReason(errno);
         *detail = QStringLiteral("cannot make %1").arg(work);
         return false;
     }
@@ -273,9 +365,12 @@ int mTd::downloadAndInstall(const CVUpdateList &list)
     const QString name = PackageFileName(url, m_appDir);
     if (name.isEmpty())
         return fail(QString::fromUtf8(kBadFileName), list.DownURL());
+    // A package the list vouches for by its checksum may come any way that
+    // never gets less safe; one without a checksum only over HTTPS (or from
+    // this machine), every redirect included.
     const QByteArray expected = list.Sha256();
-    if (expected.isEmpty())
-        return fail(QString::fromUtf8(kChecksumMissing));
+    if (expected.isEmpty() && !CVSite::IsTrustedTransport(url))
+        return fail(QString::fromUtf8(kUncheckedPlainHttp), url.toString());
 
     QString reason;
     QString detail;
@@ -290,32 +385,43 @@ int mTd::downloadAndInstall(const CVUpdateList &list)
     // The package keeps a name of its own in the work folder: whatever the
     // address ends in, no file of the installation is touched before the swap.
     QFile download(CVUpdater::WorkPath(m_appDir, CVUpdater::PackageFileInWork));
-    if (!download.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+    // Unbuffered: a failing write says why at once (a full disk).
+    if (!download.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
         || !download.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        return fail(QString::fromUtf8(kFolderReadOnly), download.errorString());
+        return fail(writeReason(errno, download.errorString()), download.errorString());
     CVSha256 hash;
-    bool diskFull = false;
+    int writeError = 0;
     CVHttpGetOptions options;
-    options.redirects = CVRedirectRule::NoLowering;
+    options.redirects = expected.isEmpty() ? CVRedirectRule::TrustedOnly : CVRedirectRule::NoLowering;
     options.stallTimeoutMs = Timings.packageStallMs;
     options.cancel = &m_cancel;
-    options.sink = [&download, &hash, &diskFull](const QByteArray &piece) {
+    options.sink = [&download, &hash, &writeError](const QByteArray &piece) {
         hash.addData(piece);
-        diskFull = download.write(piece) != piece.size();
-        return !diskFull;
+        errno = 0;
+        if (download.write(piece) == piece.size())
+            return true;
+        writeError = errno ? errno : EIO;
+        return false;
     };
     options.progress = [this](qint64 received, qint64 total) { emit DownProgress(total, received); };
     const CVHttpGetResult fetched = CVHttpGet(*m_manager, url, options);
     if (fetched.cancelled || m_cancel)
         return cancelled();
-    if (diskFull || !download.flush())
-        return fail(QString::fromUtf8(kFolderReadOnly), download.errorString());
-    if (!fetched.ok)
-        return fail(QString::fromUtf8(kDownloadFailed), fetched.error);
+    if (writeError)
+        return fail(writeReason(writeError, download.errorString()), download.errorString());
+    if (!fetched.ok) {
+        QString why = transferReason(fetched, QStringLiteral("安装包"));
+        if (expected.isEmpty() && fetched.failure == CVHttpFailure::RedirectRefused)
+            why += QStringLiteral("；没有校验值的安装包只能通过 HTTPS 下载");
+        return fail(QStringLiteral("下载安装包失败：") + why, fetched.error);
+    }
     download.close();
     report(ucVerifying);
-    if (hash.result().isEmpty() || hash.result() != expected)
+    if (!expected.isEmpty() && hash.result() != expected)
         return fail(QString::fromUtf8(kChecksumMismatch), QString::fromLatin1(hash.result().toHex()));
+    if (expected.isEmpty())
+        qInfo("CVUpdate: the list gives no checksum; the package came over %s only",
+              qPrintable(fetched.url.scheme()));
 
     if (!pause(Timings.beforeInstallMs))
         return cancelled();
@@ -330,11 +436,12 @@ int mTd::install(const QString &package)
         m_installation->SetStopPoint(SwapStopPoint);
     QString why;
     int lastPercent = -1;
+    // The progress counts files, the unit the progress line shows.
     const bool staged = m_installation->Stage(package, &why,
-        [this, &lastPercent](qint64 files, qint64 filesTotal, qint64 bytes, qint64 bytesTotal) {
+        [this, &lastPercent](qint64 files, qint64 filesTotal, qint64, qint64) {
             if (m_cancel)
                 return false;
-            const int percent = bytesTotal > 0 ? int(bytes * 100 / bytesTotal) : int(files * 100 / qMax<qint64>(1, filesTotal));
+            const int percent = int(files * 100 / qMax<qint64>(1, filesTotal));
             if (percent != lastPercent || files == filesTotal) {
                 lastPercent = percent;
                 report(ucUnpacking, QString::number(files), QString::number(filesTotal), QString::number(percent));
@@ -343,8 +450,14 @@ int mTd::install(const QString &package)
         });
     if (m_cancel)
         return cancelled();
-    if (!staged)
-        return fail(QString::fromUtf8(kUnpackFailed), why);
+    if (!staged) {
+        // The unpacking library does not always say why a write failed: a
+        // package larger than the free room (the staging is gone again) did
+        // not fit.
+        const bool noRoom = writeReason(0, why) == QString::fromUtf8(kDiskFull)
+                            || QStorageInfo(m_appDir).bytesAvailable() < qint64(unpackedSizeOf(package));
+        return fail(QString::fromUtf8(noRoom ? kDiskFull : kUnpackFailed), why);
+    }
     if (!m_installation->CheckTargets({}, &why))
         return fail(QString::fromUtf8(kTargetsConflict), why);
     if (!beginCommit())
@@ -352,10 +465,11 @@ int mTd::install(const QString &package)
 
     report(ucInstalling);
     const QString program = m_appDir + QLatin1String(CVUpdater::MainProgramName);
-    const CVEndResult ended = EndMainProgram ? EndMainProgram(program) : CVEndResult::NotRunning;
-    if (ended == CVEndResult::Refused) {
+    const CVEndResult ended = endMainProgram(program);
+    if (ended == CVEndResult::Refused || ended == CVEndResult::Unreachable) {
         removeTemporaryFiles();
-        report(ucNotInstalled);
+        report(ucNotInstalled, ended == CVEndResult::Refused ? QStringLiteral("您选择了不关闭 Corvanta")
+                                                             : QStringLiteral("Corvanta 仍在运行"));
         pause(Timings.failedMs);
         return 1;
     }
@@ -367,13 +481,17 @@ int mTd::install(const QString &package)
         return 1;
     }
     m_installation->RemoveWorkFolders();
-    // Started again only if this update ended it, so a refused update
-    // never starts a second main program beside the running one.
-    if (ended == CVEndResult::Ended && !QProcess::startDetached(program, QStringList(), m_appDir))
+    // Started after an installation when this update ended it or none was
+    // running; after a failure only when this update ended it (the user
+    // had it open). Never a second one beside a running one.
+    const bool start = ended == CVEndResult::Ended
+                       || (ended == CVEndResult::NotRunning && swapped == CVInstallation::SwapResult::Done);
+    if (start && !(IsMainProgramRunning && IsMainProgramRunning(program))
+        && !(StartMainProgram && StartMainProgram(program)))
         qWarning("CVUpdate: cannot start %s again", qPrintable(program));
     switch (swapped) {
     case CVInstallation::SwapResult::Done:
-        report(ucFinished);
+        report(ucFinished, CVUpdater::ReadCurrentVersion(m_appDir));
         pause(Timings.finishedMs);
         return 0;
     case CVInstallation::SwapResult::RolledBack:
@@ -384,4 +502,17 @@ int mTd::install(const QString &package)
         break;
     }
     return 1;
+}
+
+CVEndResult mTd::endMainProgram(const QString &program)
+{
+    if (!EndMainProgram)
+        return CVEndResult::NotRunning;
+    // One that cannot be asked is never ended: the user closes it and goes
+    // on, or gives the update up.
+    for (;;) {
+        const CVEndResult ended = EndMainProgram(program);
+        if (ended != CVEndResult::Unreachable || !ask(ucMustClose))
+            return ended;
+    }
 }

@@ -44,8 +44,14 @@ public:
     CVUpdateTimings Timings;
     QString ListUrl; // the site's update list unless set
     // Asks the running main program (program is its file) to close as a
-    // user would. Only a program this ended is started again afterwards.
+    // user would.
     std::function<CVEndResult(const QString &program)> EndMainProgram;
+    // Starts the main program after the installation; unset: a detached process.
+    std::function<bool(const QString &program)> StartMainProgram;
+    // Whether a main program of that file runs (no second one is started).
+    std::function<bool(const QString &program)> IsMainProgramRunning;
+    // What the repair of an update cut short did when this process started.
+    CVUpdateRecovery::Outcome StartupRecovery = CVUpdateRecovery::Outcome::NothingToDo;
     // Renames during the swap; unset: rename(2).
     CVInstallation::MoveFunction MoveFile;
     // Where a swap can be cut short (the tests' kills); unset: nowhere.
@@ -59,6 +65,9 @@ public:
     // EndQuestion (false: too late, the installation is confirmed).
     bool BeginQuestion();
     void EndQuestion();
+    // The user's answer to a report that asks (ucConfirmOlder, ucMustClose),
+    // given by the window before the report returns.
+    void SetAnswer(bool yes) { m_answer = yes; }
 
 public slots:
     // The whole run; ends with Finished.
@@ -76,6 +85,8 @@ private:
     int runGuarded();
     int downloadAndInstall(const CVUpdateList &list);
     int install(const QString &name);
+    CVEndResult endMainProgram(const QString &program);
+    bool ask(uint m, const QString &str1 = QString());
     bool prepareWorkFolder(QString *reason, QString *detail);
     int fail(const QString &reason, const QString &detail = QString());
     int cancelled();
@@ -91,6 +102,7 @@ private:
     std::unique_ptr<CVInstallation> m_installation;
     std::unique_ptr<CVUpdateWorkLock> m_workLock;
     std::atomic_bool m_cancel{false};
+    std::atomic_bool m_answer{false};
     mutable QMutex m_commitLock;
     bool m_committed = false;
     bool m_questionOpen = false;

@@ -20,11 +20,13 @@ std::optional<CVVersionNumber> ParseVersionNumber(const QString &text)
     return number;
 }
 
-bool IsNewerVersion(const QString &offered, const QString &installed)
+CVOfferedVersion CompareOfferedVersion(const QString &offered, const QString &installed)
 {
+    if (offered == installed)
+        return CVOfferedVersion::Same;
     const std::optional<CVVersionNumber> offer = ParseVersionNumber(offered);
-    if (!offer)
-        return false;
-    const CVVersionNumber current = ParseVersionNumber(installed).value_or(CVVersionNumber{0, 0, 0, 0});
-    return *offer > current;
+    const std::optional<CVVersionNumber> current = ParseVersionNumber(installed);
+    if (!offer || !current || *offer == *current)
+        return CVOfferedVersion::Other;
+    return *offer > *current ? CVOfferedVersion::Newer : CVOfferedVersion::Older;
 }

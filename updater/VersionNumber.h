@@ -11,7 +11,14 @@ using CVVersionNumber = std::array<quint32, 4>;
 
 std::optional<CVVersionNumber> ParseVersionNumber(const QString &text);
 
-// Whether offered is a later version than installed. An installed version
-// that cannot be read counts as 0.0.0.0 (any readable offer is newer); an
-// offer that cannot be read is never newer.
-bool IsNewerVersion(const QString &offered, const QString &installed);
+// How the site's version stands to the installed one. The texts decide
+// whether it is offered at all: any text other than the installed one is,
+// since the maker may step back a broken release. The numbers only say
+// whether the offer is an older release, which the user is told.
+enum class CVOfferedVersion {
+    Same,     // exactly the installed text: nothing to offer
+    Newer,    // both read as numbers, the offer is later
+    Older,    // both read as numbers, the offer is earlier
+    Other,    // offered, but not comparable ("2.0 beta", "1.0" for "1.0.0.0", no installed version)
+};
+CVOfferedVersion CompareOfferedVersion(const QString &offered, const QString &installed);

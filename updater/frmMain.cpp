@@ -38,6 +38,13 @@ const char kChecking[] = "正在检查更新，请稍候...";
 const int kBalloonMs = 3000;
 const char kClose[] = "关闭(&C)";
 
+// Balloons and tool tips break lines with LF alone: the stored LF CR would
+// show as a stray blank.
+QString screenText(QString text)
+{
+    return text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+}
+
 // Sizes in the progress line: the unit of small sizes in Chinese.
 QString progressSize(qint64 size)
 {
@@ -142,6 +149,8 @@ void TfrmMain::createControls()
     Label6 = makeLabel(this, "Label6", QStringLiteral("检查中..."), "teal");
     Label5->hide();
     Label6->hide();
+    lblOlder = makeLabel(this, "lblOlder", QString(), "#b00000");
+    lblOlder->hide();
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -177,7 +186,8 @@ void TfrmMain::createControls()
     versions->addWidget(Label4, 0, 1);
     versions->addWidget(Label5, 1, 0);
     versions->addWidget(Label6, 1, 1);
-    versions->setColumnStretch(1, 1);
+    versions->addWidget(lblOlder, 1, 2);
+    versions->setColumnStretch(2, 1);
     auto *right = new QVBoxLayout;
     right->addWidget(lblInfo);
     right->addLayout(versions);
@@ -194,7 +204,8 @@ void TfrmMain::createControls()
     outer->addLayout(buttons);
     // The window keeps the size its contents need (a fixed single border).
     outer->setSizeConstraint(QLayout::SetFixedSize);
-    lblInfo->setMinimumWidth(320);
+    lblInfo->setWordWrap(true);
+    lblInfo->setFixedWidth(380);
 }
 
 void TfrmMain::createTray()
@@ -244,9 +255,9 @@ void TfrmMain::Start()
 
 void TfrmMain::ShowBalloon(const QString &text)
 {
-    Balloons << text;
+    Balloons << screenText(text);
     if (m_trayAvailable && tryIcon->isVisible())
-        tryIcon->showMessage(QString::fromUtf8(kCaption), text, QSystemTrayIcon::Information, kBalloonMs);
+        tryIcon->showMessage(QString::fromUtf8(kCaption), Balloons.last(), QSystemTrayIcon::Information, kBalloonMs);
 }
 
 void TfrmMain::setCancelEnabled(bool enabled)
@@ -268,7 +279,10 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         ShowBalloon(QStringLiteral("正在检测更新..."));
         break;
     case ucNetError:
-        showOutcome(QStringLiteral("访问网络出错."), QStringLiteral("访问网络出错."));
+        if (str1.isEmpty())
+            showOutcome(QStringLiteral("访问网络出错."), QStringLiteral("访问网络出错."));
+        else
+            showOutcome(QStringLiteral("访问网络出错：") + str1, QStringLiteral("访问网络出错.\n") + str1);
         break;
     case ucNoVersionInfo:
         showOutcome(QStringLiteral("无法获取最新版本信息."), QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
@@ -286,21 +300,50 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         m_stage = Stage::Done;
         setCancelEnabled(false);
         PBar->setValue(100);
+        // The installed version is now the new one.
+        if (!str1.isEmpty()) {
+            m_currentVersion = str1;
+            Label4->setText(str1);
+            lblOlder->hide();
+        }
         showOutcome(QStringLiteral("恭喜，您已经成功完成更新."), QStringLiteral("更新完成."));
         break;
     case ucListLoaded:
-        Label4->setText(m_currentVersion);
-        if (ParseVersionNumber(str1) && !IsNewerVersion(str1, m_currentVersion)
-            && !IsNewerVersion(m_currentVersion, str1))
+        Label4->setText(m_currentVersion.isEmpty() ? QStringLiteral("未知") : m_currentVersion);
+        m_upToDate = !str1.isEmpty() && CompareOfferedVersion(str1, m_currentVersion) == CVOfferedVersion::Same;
+        if (m_upToDate)
             showOutcome(QStringLiteral("您的版本已经最新."), QStringLiteral("您的版本已经最新."));
         break;
     case ucOlderOffered:
-        Label6->setText(str1);
-        Label5->show();
-        Label6->show();
-        showOutcome(QStringLiteral("您的版本已经最新.\n网站提供的版本 %1 比当前版本旧，不会安装。").arg(str1),
-                    QStringLiteral("您的版本已经最新."));
+        // Offered like any other version; the user is told it is older and
+        // decides before anything is downloaded.
+        m_stage = Stage::Checking;
+        lblOlder->setText(QStringLiteral("网站提供的版本 %1 比当前版本旧").arg(str1));
+        lblOlder->show();
+        ShowBalloon(lblOlder->text());
         break;
+    case ucConfirmOlder: {
+        // The user decides, so the window comes up even where a tray is.
+        tryIconDblClick();
+        const int answer = CVPrompt::MessageBox(
+            this, QStringLiteral("网站提供的版本 %1 比当前版本 %2 旧。\n确定要安装这个旧版本吗？").arg(str1, m_currentVersion),
+            QString::fromUtf8(kBoxCaption), CVPrompt::MB_YESNO, CVPrompt::MB_ICONQUESTION);
+        m_worker->SetAnswer(answer == CVPrompt::IDYES);
+        break;
+    }
+    case ucMustClose: {
+        tryIconDblClick();
+        lblInfo->setText(QStringLiteral("Corvanta 正在运行，请先关闭 Corvanta."));
+        const int answer = CVPrompt::MessageBox(
+            this,
+            QStringLiteral("Corvanta 正在运行，但无法请求它关闭。\n"
+                           "请保存文档并关闭 Corvanta，然后点击“确定”继续更新；点击“取消”放弃本次更新。"),
+            QString::fromUtf8(kBoxCaption), CVPrompt::MB_OKCANCEL, CVPrompt::MB_ICONWARNING);
+        m_worker->SetAnswer(answer == CVPrompt::IDOK);
+        if (answer == CVPrompt::IDOK)
+            lblInfo->setText(QStringLiteral("正在等待 Corvanta 关闭..."));
+        break;
+    }
     case ucDownloadStart:
         m_stage = Stage::Downloading;
         m_packageName = str1;
@@ -319,7 +362,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         PBar->setValue(str3.toInt());
         Label2->setText(QStringLiteral("已解压 %1 / %2 个文件, 完成 %3%").arg(str1, str2, str3));
         Label2->repaint();
-        tryIcon->setToolTip(QStringLiteral("Corvanta 正在解压更新\n\r") + Label2->text());
+        tryIcon->setToolTip(QStringLiteral("Corvanta 正在解压更新\n") + Label2->text());
         break;
     case ucInstalling:
         // From here until the files are swapped (or put back) nothing may stop it.
@@ -344,9 +387,9 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
     case ucNotInstalled:
         m_stage = Stage::Done;
         setCancelEnabled(false);
-        showOutcome(QStringLiteral("更新没有安装：Corvanta 没有关闭（有文档仍需处理），程序文件没有任何改动。\n"
-                                   "请保存文档并关闭 Corvanta 后再次检查更新。"),
-                    QStringLiteral("更新没有安装：Corvanta 没有关闭."));
+        PBar->hide(); // nothing is being installed
+        showOutcome(QStringLiteral("更新没有安装：%1，程序文件没有任何改动。").arg(str1),
+                    QStringLiteral("更新没有安装：%1.").arg(str1));
         break;
     case ucFailed:
         m_stage = Stage::Done;
@@ -402,13 +445,14 @@ void TfrmMain::updateDownloadText()
     Label2->setText((speed.isEmpty() ? QString() : speed + QStringLiteral(", ")) + QStringLiteral("已下载 ") + done
                     + QStringLiteral(", 完成 ") + percent + QStringLiteral("%"));
     Label2->repaint();
-    tryIcon->setToolTip(QStringLiteral("Corvanta 正在下载更新\n\r") + (speed.isEmpty() ? QString() : speed + QStringLiteral(", "))
-                        + QStringLiteral("已下载 ") + done + QStringLiteral("\n\r完成 ") + percent + QStringLiteral("%"));
+    tryIcon->setToolTip(QStringLiteral("Corvanta 正在下载更新\n") + (speed.isEmpty() ? QString() : speed + QStringLiteral(", "))
+                        + QStringLiteral("已下载 ") + done + QStringLiteral("\n完成 ") + percent + QStringLiteral("%"));
 }
 
 void TfrmMain::showOutcome(const QString &info, const QString &balloon)
 {
     lblInfo->setText(info);
+    tryIcon->setToolTip(QString::fromUtf8(kCaption) + QLatin1Char('\n') + screenText(balloon));
     ShowBalloon(balloon);
 }
 
@@ -489,11 +533,15 @@ void TfrmMain::ThreadTerminated(int exitCode)
     m_exitCode = m_quitting ? 0 : exitCode;
     m_done = true;
     tryIcon->setIcon(QIcon(QStringLiteral(":/corvanta/corvanta-32.png")));
-    if (m_quitting || !isVisible()) {
+    // Nothing to read after a cancel, nor after "您的版本已经最新." where the
+    // tray said it (a check at each start must not leave a window behind).
+    if (m_quitting || (!isVisible() && m_upToDate)) {
         finish();
         return;
     }
-    // The outcome stays in the window until the user has read it and closes it.
+    // The outcome stays in the window, and the tray icon with it, until the
+    // user has read it and closes it.
+    show();
     setCancelEnabled(false);
     Button1->setText(QString::fromUtf8(kClose));
     Button1->setEnabled(true);

@@ -40,6 +40,7 @@ public:
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
+    QLabel *lblOlder = nullptr; // beside the offer: it is older than the installed version
     QPushButton *Button1 = nullptr;
     QWidget *Panel1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -110,6 +111,7 @@ private:
     qint64 m_speed = -1;
     bool m_trayAvailable = false;
     bool m_done = false;
+    bool m_upToDate = false;
     bool m_finished = false;
     int m_exitCode = 0;
     int m_trayFrame = 0;

@@ -3,6 +3,7 @@
 
 #include "SingleInstance.h"
 #include "UpdateRecovery.h"
+#include "UpdateWorker.h"
 #include "UpdaterConst.h"
 #include "frmMain.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char **argv)
 {
     // Before anything else: an update cut short is finished or undone, and
     // what earlier runs left behind is removed.
-    CVUpdateRecovery::RecoverOwnProgramFolder(true);
+    const CVUpdateRecovery::Outcome recovery = CVUpdateRecovery::RecoverOwnProgramFolder(true);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("CVUpdate"));
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
     }
 
     TfrmMain form(CVUpdater::AppDir(), version);
+    // A repair that failed is said before anything else.
+    form.Worker()->StartupRecovery = recovery;
     QObject::connect(&instance, &CVSingleInstance::WakeUp, &form, &TfrmMain::WMUserExists);
     QObject::connect(&form, &TfrmMain::Quit, &app, [](int exitCode) { QCoreApplication::exit(exitCode); });
     form.Start();

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -135,9 +136,55 @@ static void BM_ViewHoverMove100k(benchmark::State &state)
 }
 BENCHMARK(BM_ViewHoverMove100k)->Unit(benchmark::kMicrosecond);
 
+// A pointer move with no button along the link lines in the view: every
+// point lies on a curve (behind no topic), so each move finds the line,
+// marks it and unmarks the one before, asking for their areas' repaint.
+static void BM_ViewHoverLinkLines100k(benchmark::State &state)
+{
+    Sheet &s = SharedSheet(true);
+    QWidget *vp = s.box->viewport();
+    // Long curves cross most views far from where they pass: the view is
+    // put round a point of one of them.
+    std::vector<QPointF> samples;
+    QList<TORBNodeLinkLine *> lines;
+    for (TORBGraphicNode *n : s.nodes)
+        for (TORBNodeLinkLine *line : n->NodeLinkLine()->Items())
+            lines.append(line);
+    auto at = [](const TORBNodeLinkLine *line, qreal t) {
+        const qreal u = 1 - t;
+        return u * u * u * QPointF(line->GetPoint(0)) + 3 * u * u * t * QPointF(line->GetPoint(1))
+            + 3 * u * t * t * QPointF(line->GetPoint(2)) + t * t * t * QPointF(line->GetPoint(3));
+    };
+    QRandomGenerator rng(9);
+    const QPoint centre = at(lines.value(rng.bounded(lines.size())), 0.5).toPoint();
+    s.box->SetScrollPosition(centre - QPoint(vp->width() / 2, vp->height() / 2));
+    const QRect sheetRect(s.box->ScrollPosition(), vp->size());
+    std::vector<QPoint> points;
+    for (TCVGraphic *g : s.frame->LinesIn(sheetRect)) {
+        if (g->Kind() != gkLinkLine)
+            continue;
+        for (int k = 1; k < 65536; k += 7) {
+            const QPoint p = at(static_cast<TORBNodeLinkLine *>(g), k / 65536.0).toPoint();
+            if (sheetRect.contains(p) && !s.frame->NodeAt(p) && s.frame->LinkLineAt(p))
+                points.push_back(s.box->SheetToClient(p));
+        }
+    }
+    if (points.empty()) {
+        state.SkipWithError("no link line in view");
+        return;
+    }
+    std::shuffle(points.begin(), points.end(), rng);
+    size_t i = 0;
+    for (auto _ : state)
+        SendMove(vp, points[i++ % points.size()], Qt::NoButton);
+    state.counters["points"] = double(points.size());
+    SendMove(vp, QPoint(-1, -1), Qt::NoButton);
+}
+BENCHMARK(BM_ViewHoverLinkLines100k)->Unit(benchmark::kMicrosecond);
+
 // A pointer move while a topic is dragged: the drop-target hit test and its
-// highlight, and the ghost following the pointer; with repaint, also the
-// repaint of the areas the ghost left and entered.
+// highlight, and the ghost (a window of its own) following the pointer; with
+// repaint, also the repaint the highlight causes in the view.
 static void DragMove(benchmark::State &state, bool repaint)
 {
     Sheet &s = SharedSheet(true);

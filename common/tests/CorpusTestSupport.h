@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,26 @@
 inline QString CorpusDir()
 {
     return QDir::cleanPath(QStringLiteral(CV_CORPUS_DIR));
+}
+
+// Real maps waiting to join the corpus lie beside it, in "corpus-pending";
+// the tests of the real maps read both folders.
+inline QString PendingCorpusDir()
+{
+    return QDir::cleanPath(QStringLiteral(CV_CORPUS_DIR "/../corpus-pending"));
+}
+
+// The files of both folders in one kind's sub-folder ("freemind"), with
+// their paths, the corpus's first; each folder's by name.
+inline QStringList CorpusFiles(const QString &kind, const QStringList &patterns = {})
+{
+    QStringList files;
+    for (const QString &root : {CorpusDir(), PendingCorpusDir()}) {
+        const QDir dir(root + QLatin1Char('/') + kind);
+        for (const QString &name : dir.entryList(patterns, QDir::Files, QDir::Name))
+            files << dir.filePath(name);
+    }
+    return files;
 }
 
 inline bool HaveCorpus()

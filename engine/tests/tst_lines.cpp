@@ -216,3 +216,93 @@ TEST(LinkLine, ListDeletesReportsAndOwnsItsLines)
     a->Delete();
     EXPECT_EQ(b->InItemCount(), 0);
 }
+
+TEST(LinkLine, ThePointerFindsTheDrawnCurveNotItsBox)
+{
+    TORBGraphicFrame frame;
+    TestNode *p = AddRoot(frame, "P", 20, 150, 40, 20);
+    TestNode *s = AddKid(p, "S", 100, 100, 80, 20);
+    TestNode *d = AddKid(p, "D", 100, 200, 80, 20);
+    // (180, 110) (232, 144) (232, 176) (180, 210): its right-most point,
+    // half-way along, is (219, 160).
+    TORBNodeLinkLine *line = s->NodeLinkLine()->Add(d);
+    ASSERT_EQ(line->GetPoint(1), QPoint(232, 144));
+
+    struct Case
+    {
+        int penWidth;
+        QPoint at;
+        bool over;
+    };
+    const Case cases[] = {
+        {1, {219, 160}, true},  // on the curve
+        {1, {180, 110}, true},  // its start
+        {1, {222, 160}, true},  // three pixels beside it
+        {1, {216, 160}, true},  // three pixels inside the bend
+        {1, {224, 160}, false}, // five beside
+        {1, {200, 160}, false}, // inside the curve's box, far from it
+        {1, {232, 144}, false}, // a control point is not on the curve
+        {6, {224, 160}, true},  // a wide pen reaches farther
+        {6, {227, 160}, false},
+    };
+    for (const Case &c : cases) {
+        line->SetPenWidth(c.penWidth);
+        EXPECT_EQ(frame.LinkLineAt(c.at) == line, c.over)
+            << "pen " << c.penWidth << " at " << c.at.x() << "," << c.at.y();
+    }
+
+    // A line across the first: the one placed first lies in front.
+    TestNode *e = AddKid(p, "E", 100, 300, 80, 20);
+    TORBNodeLinkLine *cross = e->NodeLinkLine()->Add(s);
+    for (int i = 0; i < 4; ++i)
+        cross->SetPoint(i, QPoint(219, 130 + 20 * i));
+    EXPECT_EQ(frame.LinkLineAt(QPoint(219, 160)), line);
+    EXPECT_EQ(frame.LinkLineAt(QPoint(219, 135)), cross);
+
+    // A line that is not drawn is not there.
+    d->SetVisible(false);
+    EXPECT_EQ(frame.LinkLineAt(QPoint(219, 160)), cross);
+    EXPECT_EQ(frame.LinkLineAt(QPoint(180, 110)), nullptr);
+}
+
+TEST(LinkLine, ItsMarkIsRepaintedButIsNoChangeOfTheMapNorInItsImage)
+{
+    TORBGraphicFrame frame;
+    EventLog log(frame);
+    RecordingListener view;
+    frame.AddListener(&view);
+    TestNode *p = AddRoot(frame, "P", 20, 150, 40, 20);
+    TestNode *s = AddKid(p, "S", 100, 100, 80, 20);
+    TestNode *d = AddKid(p, "D", 100, 200, 80, 20);
+    TORBNodeLinkLine *line = s->NodeLinkLine()->Add(d);
+    log.Take();
+
+    // The pointer marks a line by passing over it: the map is unchanged,
+    // but the marks and their area are repainted, coming and going.
+    for (auto step : {&TORBNodeLinkLine::MouseEnter, &TORBNodeLinkLine::MouseLeave}) {
+        view.Repaints.clear();
+        (line->*step)();
+        ASSERT_FALSE(view.Repaints.isEmpty());
+        QRect repainted;
+        for (const QRect &r : view.Repaints)
+            repainted |= r;
+        EXPECT_TRUE(repainted.contains(QRect(230, 142, 5, 5))) << "the control point's square";
+    }
+    EXPECT_FALSE(line->Selection());
+    line->MouseMove(0, 219, 160);
+    EXPECT_TRUE(line->Selection());
+    EXPECT_TRUE(log.Only("link:").isEmpty());
+
+    // A view draws the marks; an image of the sheet (export, a saved map's
+    // preview) does not.
+    EXPECT_TRUE(Near(Render(frame).pixel(230, 144), qRgb(0x80, 0x80, 0x80)));
+    QImage image = WhiteImage(700, 400);
+    QPainter painter(&image);
+    QRect bounds;
+    frame.GetBitmap(painter, bounds);
+    painter.end();
+    EXPECT_TRUE(IsWhite(image, QPoint(230, 144)));
+    EXPECT_TRUE(IsWhite(image, QPoint(206, 127)));
+    EXPECT_LT(DarkestAround(image, QPoint(219, 160)), 230) << "the line itself is drawn";
+    frame.RemoveListener(&view);
+}

@@ -156,43 +156,57 @@ TEST_F(ViewTest, PaintingDrawsOnlyWhatMeetsTheExposedArea)
     EXPECT_TRUE(IsWhite(image, At(295, 165)));
 }
 
-TEST_F(ViewTest, TheDragGhostFollowsThePointerTranslucent)
+TEST_F(ViewTest, TheDragGhostIsATranslucentWindowOfItsOwnFollowingThePointer)
 {
     PointerNode *a = AddPointerRoot(*frame, "A", 100, 100, 100, 40);
     const QPoint grab = In(a, 10, 10);
     Press(grab);
     EXPECT_FALSE(DragForm() && DragForm()->isVisible()) << "the ghost waits for a move";
     QTest::mouseMove(vp(), grab + QPoint(60, 50));
-    ASSERT_NE(DragForm(), nullptr);
-    EXPECT_TRUE(DragForm()->isVisible());
-    EXPECT_EQ(DragForm()->parentWidget(), vp());
-    EXPECT_EQ(DragForm()->geometry(), QRect(grab + QPoint(50, 40), QSize(100, 40)));
-    EXPECT_TRUE(DragForm()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(DragForm()->focusPolicy(), Qt::NoFocus);
-    // Red at 150 of 255 over the white sheet.
-    const QImage shot = vp()->grab().toImage();
-    EXPECT_TRUE(Near(shot.pixel(grab + QPoint(90, 60)), qRgb(255, 105, 105), 3))
-        << QColor(shot.pixel(grab + QPoint(90, 60))).name().toStdString();
+    TORBNodeDragForm *ghost = DragForm();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(ghost->isVisible());
+    // A top-level window on the screen, placed in screen coordinates.
+    EXPECT_TRUE(ghost->isWindow());
+    EXPECT_EQ(ghost->parentWidget(), nullptr);
+    EXPECT_EQ(ghost->geometry(), QRect(vp()->mapToGlobal(grab + QPoint(50, 40)), QSize(100, 40)));
+    const Qt::WindowFlags flags = ghost->windowHandle()->flags();
+    for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
+                                Qt::WindowTransparentForInput, Qt::WindowDoesNotAcceptFocus})
+        EXPECT_TRUE(flags.testFlag(flag)) << std::hex << flag;
+    EXPECT_NEAR(ghost->windowOpacity(), 150 / 255.0, 0.002);
+    EXPECT_EQ(QGuiApplication::focusWindow(), box->windowHandle()) << "the view keeps the focus";
+
+    // Beyond the view's left edge the whole image still shows.
+    QTest::mouseMove(vp(), QPoint(-150, 70));
+    EXPECT_EQ(ghost->pos(), vp()->mapToGlobal(QPoint(-160, 60)));
+    EXPECT_FALSE(QRect(box->mapToGlobal(QPoint()), box->size()).intersects(ghost->geometry()));
+    const QImage image = ghost->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(100, 40));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(95, 35), qRgb(255, 0, 0));
+
     QTest::mouseMove(vp(), grab + QPoint(70, 80));
-    EXPECT_EQ(DragForm()->pos(), grab + QPoint(60, 70));
+    EXPECT_EQ(ghost->pos(), vp()->mapToGlobal(grab + QPoint(60, 70)));
     // A second Show in the same drag neither moves nor refreshes it.
     a->BodyColor = qRgb(0, 0, 255);
     NodeDragObject->Show(vp()->mapToGlobal(QPoint(5, 5)));
-    EXPECT_EQ(DragForm()->pos(), grab + QPoint(60, 70));
-    EXPECT_EQ(DragForm()->Image().pixel(50, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(ghost->pos(), vp()->mapToGlobal(grab + QPoint(60, 70)));
+    EXPECT_EQ(ghost->Image().pixel(50, 20), qRgb(255, 0, 0));
     Release(grab + QPoint(70, 80));
-    EXPECT_FALSE(DragForm()->isVisible());
+    EXPECT_FALSE(ghost->isVisible());
 
     // The next drag takes a fresh image.
     const QPoint again = In(a, 10, 10);
     Press(again);
     QTest::mouseMove(vp(), again + QPoint(20, 20));
-    EXPECT_EQ(DragForm()->Image().pixel(50, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(ghost->Image().pixel(50, 20), qRgb(0, 0, 255));
 
-    // A view destroyed in the middle of a drag takes its ghost window along;
-    // the next view gets a new one.
+    // A view destroyed in the middle of a drag takes the ghost off the
+    // screen; the next view's drag shows the same one window.
     box.reset();
-    EXPECT_EQ(DragForm(), nullptr);
+    EXPECT_EQ(DragForm(), ghost);
+    EXPECT_FALSE(ghost->isVisible());
     box = std::make_unique<TORBFrameBox>();
     box->resize(400, 300);
     box->SetFrame(frame.get());
@@ -201,8 +215,8 @@ TEST_F(ViewTest, TheDragGhostFollowsThePointerTranslucent)
     const QPoint third = In(a, 10, 10);
     Press(third);
     QTest::mouseMove(vp(), third + QPoint(20, 20));
-    ASSERT_NE(DragForm(), nullptr);
-    EXPECT_TRUE(DragForm()->isVisible());
+    EXPECT_EQ(DragForm(), ghost);
+    EXPECT_TRUE(ghost->isVisible());
     Release(third + QPoint(20, 20));
 }
 

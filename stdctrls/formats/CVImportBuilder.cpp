@@ -55,6 +55,15 @@ TORBGraphicNode *TCVImportBuilder::PreviousSibling(TORBGraphicNode *Parent, bool
     return nullptr;
 }
 
+int TCVImportBuilder::InLineWith(const TORBGraphicNode *Previous, const TORBGraphicNode *Node,
+                                 bool IsLeft)
+{
+    // Left of the parent, the right edges line up: a wider topic in line
+    // with its sibling's left edge would reach past the parent's edge and
+    // stand on the other side.
+    return IsLeft ? Previous->Left() + Previous->Width() - Node->Width() : Previous->Left();
+}
+
 void TCVImportBuilder::PlaceChildNode(TORBChildNode *Node, TORBGraphicNode *Parent, bool IsLeft,
                                       int Gap)
 {
@@ -62,7 +71,7 @@ void TCVImportBuilder::PlaceChildNode(TORBChildNode *Node, TORBGraphicNode *Pare
     if (TORBGraphicNode *previous = PreviousSibling(Parent, IsLeft)) {
         int top = previous->Top() + previous->Height() + Gap;
         TORBFrameManager::GetLevelMaxTop(previous, top);
-        Node->SetBounds(previous->Left(), top, Node->Width(), Node->Height());
+        Node->SetBounds(InLineWith(previous, Node, IsLeft), top, Node->Width(), Node->Height());
     } else if (IsLeft) {
         Node->SetBounds(Parent->Left() - Node->Width() - 50, Parent->Top() - 10, Node->Width(),
                         Node->Height());

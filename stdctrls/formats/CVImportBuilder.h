@@ -74,10 +74,14 @@ public:
                                        const TCVImportRules &Rules);
     // Sets the side and places the topic (its text already set): below the
     // last child of Parent on the same side (Gap below it, and below that
-    // sibling's chain of last children), in line with its left edge; the
+    // sibling's chain of last children), in line with it (InLineWith); the
     // first left-side child 10 above the parent's top and 50 left of it;
     // the first right-side child at (0, 0), which attaching places beside
     // the parent.
+    // The left edge of a topic in line with its previous sibling on its
+    // side: the same left edge on the right side, the same right edge on
+    // the left side.
+    static int InLineWith(const TORBGraphicNode *Previous, const TORBGraphicNode *Node, bool IsLeft);
     static void PlaceChildNode(TORBChildNode *Node, TORBGraphicNode *Parent, bool IsLeft, int Gap);
     // Attaches the topic with its expansion text, then applies the parent's
     // ("true" when it has none) and shows the topic when the parent is

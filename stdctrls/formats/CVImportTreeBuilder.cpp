@@ -102,7 +102,8 @@ void TCVImportTreeBuilder::Place(TORBChildNode *Node, int Parent, bool IsLeft)
             if (top < bottom)
                 top = bottom + kBelowLastChild;
         }
-        Node->SetBounds(p.Topic->Left(), top, Node->Width(), Node->Height());
+        Node->SetBounds(TCVImportBuilder::InLineWith(p.Topic, Node, IsLeft), top, Node->Width(),
+                        Node->Height());
     } else if (IsLeft) {
         TORBGraphicNode *parent = m_records[size_t(Parent)].Topic;
         Node->SetBounds(parent->Left() - Node->Width() - kSideGap, parent->Top() - kAboveParent,
@@ -140,6 +141,24 @@ void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString 
     Node->SetVisible(parent->Expanded() && parent->Visible());
 }
 
+int TCVImportTreeBuilder::BranchTop(int Index) const
+{
+    // Each topic's place is its Top plus the pending shifts of its record
+    // and its ancestors'; those above the branch's root are the same for
+    // the whole branch.
+    const TRecord &root = m_records[size_t(Index)];
+    int top = CurrentTop(Index);
+    std::vector<std::pair<int, int>> stack{{Index, top - root.Topic->Top()}};
+    while (!stack.empty()) {
+        const auto [n, offset] = stack.back();
+        stack.pop_back();
+        top = qMin(top, m_records[size_t(n)].Topic->Top() + offset);
+        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+            stack.push_back({c, offset + m_records[size_t(c)].Pending});
+    }
+    return top;
+}
+
 void TCVImportTreeBuilder::CloseUp(int Index)
 {
     TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
@@ -163,7 +182,17 @@ void TCVImportTreeBuilder::CloseUp(int Index)
         }
     }
     const int above = ownTop - rangeTop;
-    const int below = rangeBottom - (ownTop + topic->Height());
+    int below = rangeBottom - (ownTop + topic->Height());
+    // The next branch on its side follows the folded topic as it follows a
+    // topic without children, Gap below it: the placing rule leaves more
+    // room below a branch's chain of last children, and lowering the hidden
+    // branch may have taken some. The branches after it at every level move
+    // with it, keeping their places among themselves.
+    int next = m_records[size_t(Index)].NextSibling;
+    while (next >= 0 && m_records[size_t(next)].Topic->IsLeft() != topic->IsLeft())
+        next = m_records[size_t(next)].NextSibling;
+    if (next >= 0)
+        below = BranchTop(next) - (ownTop + topic->Height() + m_rules.Gap);
     if (above == 0 && below == 0)
         return;
     // At the topic's level and at each ancestor's, the branches before it
@@ -218,7 +247,7 @@ void TCVImportTreeBuilder::Separate(bool ShownOnly)
         topics[i].IsLeft = t->IsLeft();
         topics[i].Counted = !ShownOnly || t->Visible();
     }
-    ApplyShifts(TCVImportSpacing::Separate(topics, m_rules.Gap, !ShownOnly));
+    ApplyShifts(TCVImportSpacing::Separate(topics, m_rules.Gap, true));
 }
 
 void TCVImportTreeBuilder::ApplyShifts(const std::vector<int> &Shifts)
@@ -231,23 +260,39 @@ void TCVImportTreeBuilder::LowerFoldedBranches(const std::vector<int> &Folds)
 {
     std::vector<int> shifts(m_records.size(), 0);
     for (int index : Folds) {
-        // The top of the branch under the folded topic, as laid out so far.
+        // The extent of the branch under the folded topic, as laid out so far.
         const int top = CurrentTop(index);
-        int branchTop = top;
+        const int bottom = top + m_records[size_t(index)].Topic->Height();
+        int branchTop = top, branchBottom = top;
         std::vector<std::pair<int, int>> stack;
         for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
             stack.push_back({c, shifts[size_t(c)]});
         while (!stack.empty()) {
             const auto [n, offset] = stack.back();
             stack.pop_back();
-            branchTop = qMin(branchTop, CurrentTop(n) + offset);
+            const int at = CurrentTop(n) + offset;
+            branchTop = qMin(branchTop, at);
+            branchBottom = qMax(branchBottom, at + m_records[size_t(n)].Topic->Height());
             for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
                 stack.push_back({c, offset + shifts[size_t(c)]});
         }
         if (branchTop >= top)
             continue;
+        const int lowered = top - branchTop;
         for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
-            shifts[size_t(c)] += top - branchTop;
+            shifts[size_t(c)] += lowered;
+        // The branch grew downwards: what follows it on its side, at every
+        // level, comes down as far, keeping the room the placing rule left
+        // below the branch (folding it closes up the branch, not that room).
+        const int grown = qMax(bottom, branchBottom + lowered) - qMax(bottom, branchBottom);
+        if (grown <= 0)
+            continue;
+        for (int n = index; m_records[size_t(n)].Parent >= 0; n = m_records[size_t(n)].Parent) {
+            const bool side = m_records[size_t(n)].Topic->IsLeft();
+            for (int s = m_records[size_t(n)].NextSibling; s >= 0; s = m_records[size_t(s)].NextSibling)
+                if (m_records[size_t(s)].Topic->IsLeft() == side)
+                    shifts[size_t(s)] += grown;
+        }
     }
     ApplyShifts(shifts);
 }
@@ -287,6 +332,7 @@ void TCVImportTreeBuilder::Fold(int Index)
     // The room is closed up already; the loading mark keeps the engine from
     // shifting the branches around itself.
     const int tag = topic->Tag();
+    const int right = topic->Left() + topic->Width();
     topic->SetTag(-1);
     try {
         topic->SetExpanded(false);
@@ -295,7 +341,28 @@ void TCVImportTreeBuilder::Fold(int Index)
         throw;
     }
     topic->SetTag(tag);
+    // Grown by the room of its fold sign at its right edge, a left-side
+    // topic goes back by as much, and its branch with it.
+    if (topic->IsLeft())
+        m_records[size_t(Index)].Leftward = qMax(0, topic->Left() + topic->Width() - right);
     topic->DoChanged();
+}
+
+void TCVImportTreeBuilder::ApplyLeftward()
+{
+    // Records come parent first: each branch moves by its ancestors' growth
+    // and its own.
+    std::vector<int> total(m_records.size(), 0);
+    for (size_t i = 1; i < m_records.size(); ++i) {
+        TRecord &r = m_records[i];
+        total[i] = total[size_t(r.Parent)] + r.Leftward;
+        r.Leftward = 0;
+        if (total[i] == 0)
+            continue;
+        TORBGraphicNode *t = r.Topic;
+        t->SetBounds(t->Left() - total[i], t->Top(), t->Width(), t->Height());
+        t->DoChanged();
+    }
 }
 
 void TCVImportTreeBuilder::Finish()
@@ -319,6 +386,7 @@ void TCVImportTreeBuilder::Finish()
             CloseUp(index);
     for (int index : folds)
         Fold(index);
+    ApplyLeftward();
     Separate(true);
     if (!m_defer)
         return;

@@ -13,9 +13,14 @@
 // the branches apart where they overlap (CVImportSpacing.h), folds the
 // topics that arrived folded as the user would by hand (innermost first,
 // each fold closing up the same-side branches after it, at every level
-// above it, by the room its shown branch took), and sets apart once more
-// what the folds brought together. So an imported map stands where folding
-// those branches by hand puts them, with no two shown topics on each other.
+// above it, by the room its shown branch took), and stacks the shown
+// branches once more where the folds brought them into each other (a
+// branch reaching up into the one before it would have its connector lines
+// run through that branch's topics). A folded topic left of its parent
+// keeps its right edge, its branch following its left edge: grown towards
+// its parent, it would reach into the connector lines that pass it. So an
+// imported map stands where folding those branches by hand puts them, with
+// no two shown topics on each other.
 //
 // Shifting siblings with their whole subtrees at each fold is a walk of
 // most of the map per folded topic, quadratic on large maps. With
@@ -64,6 +69,10 @@ private:
         int Pending = 0;
         // The topic arrived folded: it folds at the end, once it has children.
         bool Folded = false;
+        // How far left the topic and its branch move once it is folded: a
+        // left-side topic keeps its right edge in line with its siblings'
+        // and takes the room of its fold sign on its far side.
+        int Leftward = 0;
     };
 
     // A record's top in its parent's coordinates: its Top plus its own
@@ -72,24 +81,30 @@ private:
     void Place(TORBChildNode *Node, int Parent, bool IsLeft);
     void Link(int Index);
     void Attach(TORBChildNode *Node, int Index, const QString &Expand);
-    // Closes the room the record's shown branch takes, as folding it does.
+    // Where the highest topic of the record's branch stands now.
+    int BranchTop(int Index) const;
+    // Closes the room the record's shown branch takes, as folding it does,
+    // and sets the next branch on its side Gap below it.
     void CloseUp(int Index);
     // Moves the record's branch down by Dy (up when negative).
     void ShiftBranch(int Index, int Dy);
-    // Sets branches apart: all topics, same-side branches one below the
-    // other (before folding); or the shown ones where they overlap.
+    // Sets same-side branches one below the other: of all topics (before
+    // folding), or of the shown ones (after).
     void Separate(bool ShownOnly);
     // The folded records with children, innermost first.
     std::vector<int> FoldOrder() const;
     // Moves the hidden branch of each folded topic down to start no higher
-    // than the topic (its first child would sit 10 above it). Folding a
-    // topic moves the earlier siblings at every level above it down by what
-    // its branch reaches above it; on a large map with thousands of folds
-    // that carried whole branches far down the sheet.
+    // than the topic (its first child would sit 10 above it), and what
+    // follows it on its side as far as the branch grew. Folding a topic
+    // moves the earlier siblings at every level above it down by what its
+    // branch reaches above it; on a large map with thousands of folds that
+    // carried whole branches far down the sheet.
     void LowerFoldedBranches(const std::vector<int> &Folds);
     // Moves each record's branch down by its shift (relative to its parent's).
     void ApplyShifts(const std::vector<int> &Shifts);
     void Fold(int Index);
+    // Moves each branch left by what its folded ancestors and it grew.
+    void ApplyLeftward();
 
     TORBGraphicFrame *m_frame;
     TCVImportRules m_rules;

@@ -98,8 +98,12 @@ void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *
         for (size_t i = 1; i < nodes.size(); ++i) {
             const TCVFreemindNode &record = nodes[i];
             const int parent = built[size_t(record.Parent)];
-            const bool left = record.HasPosition ? record.PositionLeft
-                                                 : builder.Topic(parent)->IsLeft();
+            // A side is a first-level branch's: below it every topic stays
+            // on its branch's side, whatever POSITION it carries (FreeMind
+            // itself reads it on the root's children only).
+            const bool left = record.HasPosition && record.Depth == 1
+                                      ? record.PositionLeft
+                                      : builder.Topic(parent)->IsLeft();
             TCVImportTopic topic;
             topic.Text = titleOf(record);
             topic.IsLeft = left;

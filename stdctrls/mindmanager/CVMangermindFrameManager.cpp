@@ -107,26 +107,30 @@ void TCVMangermindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame
                 const TElement offset = xml.Child(c, "ap:Offset");
                 const int dx = OffsetOf(xml, offset, "CX");
                 const int dy = OffsetOf(xml, offset, "CY");
-                // A stored horizontal offset is the room between the topic and
-                // its parent's facing edge: the right edge on the right, the
-                // left edge on the left (negative there). A topic without one
-                // stays on its parent's side.
-                const bool isLeft = dx < 0 || (dx == 0 && parent->IsLeft());
+                // A main topic's horizontal offset is the room between it and
+                // the central topic's facing edge: the right edge on the
+                // right, the left edge on the left (negative there). Below
+                // the main topics every topic stays on its branch's side,
+                // whatever the sign of its offset.
+                const bool isLeft = depth == 0 ? dx < 0 : parent->IsLeft();
                 node->SetIsLeft(isLeft);
-                int y;
+                int x, y;
                 if (TORBGraphicNode *previous = TCVImportBuilder::PreviousSibling(parent, isLeft)) {
                     y = CVClampImportPosition(qint64(previous->Top()) + previous->Height() + dy
                                               + kBelowGap);
                     GetLevelMaxTop(previous, y);
+                    // In line with the siblings before it: a topic nearer to
+                    // its parent than a later sibling would stand in the way
+                    // of that sibling's connector line.
+                    x = TCVImportBuilder::InLineWith(previous, node, isLeft);
                 } else {
                     // A left-side first child at top 0 is put 10 above its parent
                     // when attached.
                     y = isLeft ? 0 : parent->Top() - 10;
+                    const qint64 room = qAbs(qint64(dx)) + kSideGap;
+                    x = CVClampImportPosition(isLeft ? qint64(parent->Left()) - room - node->Width()
+                                                     : qint64(parent->Left()) + parent->Width() + room);
                 }
-                const qint64 room = qAbs(qint64(dx)) + kSideGap;
-                const int x = CVClampImportPosition(
-                        isLeft ? qint64(parent->Left()) - room - node->Width()
-                               : qint64(parent->Left()) + parent->Width() + room);
                 node->SetBounds(x, y, node->Width(), node->Height());
                 TCVImportBuilder::AttachChildNode(node, parent, QStringLiteral("true"));
             } catch (...) {

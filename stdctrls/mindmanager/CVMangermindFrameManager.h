@@ -3,7 +3,9 @@
 // element ap:Map) into one sheet: the map's central topic (ap:OneTopic/
 // ap:Topic) with the map's default label font, and every ap:Topic reached
 // through ap:SubTopics below it, with its plain text and font, placed by its
-// stored offsets: on the left side when its horizontal offset is negative.
+// stored offsets: a main topic on the left side when its horizontal offset
+// is negative, every topic below it on its branch's side; the first child
+// on a side at its horizontal offset, the later ones in line with it.
 // Floating topics are not read. Saving writes the own format.
 
 #include "ORBFrameManager.h"

@@ -1,5 +1,5 @@
-// Ending the main program: only processes of exactly that program file, SIGTERM
-// first and SIGKILL for those that ignore it.
+// The running main program: only processes of exactly that program file, and
+// never one that could not be asked to close.
 
 #include "ProgramEnder.h"
 #include "UpdateTestInstallation.h"
@@ -25,34 +25,30 @@ QString CopyStandIn(const QString &dir)
 
 } // namespace
 
-TEST(UpdaterProgramEnder, EndsOnlyTheProgramOfThatPathAndKillsWhatIgnoresSigterm)
+TEST(UpdaterProgramEnder, ProgramThatCannotBeAskedIsNeverEnded)
 {
     QTemporaryDir dir;
     const QString mine = CopyStandIn(dir.filePath(QStringLiteral("app")));
     const QString other = CopyStandIn(dir.filePath(QStringLiteral("elsewhere")));
 
-    QProcess polite, stubborn, stranger;
-    polite.start(mine, {});
-    stubborn.start(mine, {QStringLiteral("--ignore-term")});
+    // The stand-in takes no close request, like a Corvanta whose listener is gone.
+    QProcess running, stranger;
+    running.start(mine, {});
     stranger.start(other, {});
-    for (QProcess *p : {&polite, &stubborn, &stranger})
+    for (QProcess *p : {&running, &stranger})
         ASSERT_TRUE(p->waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(mine).size() == 2; }, 5000));
-    // Give the stubborn one time to install its handler.
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(mine).size() == 1; }, 5000));
+    EXPECT_EQ(FindCloseServer(running.processId()), QString());
 
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(EndProcessesOf(mine, 600));
-    EXPECT_GE(clock.elapsed(), 500); // waited for the one that ignores SIGTERM
-    EXPECT_TRUE(polite.waitForFinished(2000));
-    EXPECT_TRUE(stubborn.waitForFinished(2000));
-    EXPECT_EQ(polite.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(stubborn.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(CloseProcessesOf(mine, 600), CVEndResult::Unreachable);
+    QTest::qWait(200);
+    EXPECT_EQ(running.state(), QProcess::Running);
     EXPECT_EQ(stranger.state(), QProcess::Running);
-    EXPECT_FALSE(EndProcessesOf(mine, 600)); // nothing left to end
-    stranger.kill();
-    stranger.waitForFinished();
+    EXPECT_EQ(CloseProcessesOf(dir.filePath(QStringLiteral("none/Corvanta")), 600), CVEndResult::NotRunning);
+    for (QProcess *p : {&running, &stranger}) {
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 TEST(UpdaterProgramEnder, ProgramWhoseFileWasReplacedCountsAsThatPath)
@@ -66,7 +62,7 @@ TEST(UpdaterProgramEnder, ProgramWhoseFileWasReplacedCountsAsThatPath)
     // Replaced under the running program: its link now ends in " (deleted)".
     QFile::remove(mine);
     QFile::copy(QStringLiteral(CV_STANDIN_PROGRAM), mine);
-    EXPECT_EQ(ProcessesRunning(mine).size(), 1);
-    EXPECT_TRUE(EndProcessesOf(mine, 2000));
-    EXPECT_TRUE(running.waitForFinished(2000));
+    EXPECT_EQ(ProcessesRunning(mine), QList<qint64>({running.processId()}));
+    running.kill();
+    running.waitForFinished();
 }

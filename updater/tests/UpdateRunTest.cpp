@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QCloseEvent>
@@ -45,6 +47,9 @@ struct RunResult
     QStringList balloons;
     QStringList messages; // message boxes asked
     bool shownAtEnd = false; // the window showed the outcome
+    QString label4;          // the installed version shown at the end
+    QString olderNote;       // the note beside an older offer ("" when none)
+    QStringList started;     // the main programs started
 };
 
 // Runs the updater over installation with the list at /update.xml of server.
@@ -65,11 +70,17 @@ RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &serv
     worker.Timings = CVUpdateTimings{0, 5000, 5000, 0, 0, 0, 2000, 0};
     worker.ListUrl = server.Url(QStringLiteral("/update.xml"));
     worker.EndMainProgram = [](const QString &) { return CVEndResult::NotRunning; };
+    worker.StartMainProgram = [&result](const QString &program) {
+        result.started << program;
+        return true;
+    };
     QObject::connect(&worker, &mTd::UpdateChange, &form,
                      [&result](uint m) { result.reports << m; }, Qt::BlockingQueuedConnection);
     // The outcome stays in the window until it is closed: the user reads it and closes it.
     QObject::connect(&worker, &mTd::Finished, &form, [&form, &result] {
         result.shownAtEnd = form.isVisible();
+        result.label4 = form.Label4->text();
+        result.olderNote = form.lblOlder->isHidden() ? QString() : form.lblOlder->text();
         if (form.IsDone())
             form.Button1->click();
     }, Qt::QueuedConnection);
@@ -133,6 +144,9 @@ TEST_F(UpdateRunTest, GoodPackageReplacesAddsAndKeepsTheOldFiles)
     EXPECT_EQ(stages, QList<uint>({ucChecking, ucListLoaded, ucNewVersion, ucDownloadStart, ucVerifying, ucUnpacking,
                                    ucInstalling, ucSwapping, ucFinished}));
     EXPECT_EQ(run.info, QStringLiteral("恭喜，您已经成功完成更新."));
+    EXPECT_EQ(run.label4, QStringLiteral("2.0.0.0")); // the version now installed
+    // None was running: the new one is started.
+    EXPECT_EQ(run.started, QStringList({installation.Path(QStringLiteral("Corvanta"))}));
     EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("更新包已经下载完成。")));
     EXPECT_EQ(CVUpdater::ReadCurrentVersion(installation.AppDir()), QStringLiteral("2.0.0.0"));
 
@@ -194,7 +208,23 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
         {"hash mismatch", offer(good, QString(64, QLatin1Char('0'))), 1, Failure("安装包校验失败"), ucFailed},
         {"hash of another case is the same hash", offer(good, Sha256Hex(good).toUpper()), 0,
          QStringLiteral("恭喜，您已经成功完成更新."), ucFinished},
-        {"no hash", offer(good, QString()), 1, Failure("更新列表没有提供安装包的校验值"), ucFailed},
+        // Without a checksum only what comes over HTTPS or from this machine.
+        {"no hash, package from this machine", offer(good, QString()), 0, QStringLiteral("恭喜，您已经成功完成更新."),
+         ucFinished},
+        {"no hash, package over plain HTTP from another host",
+         list(UpdateListXml("2.0.0.0", "http://192.0.2.1/dl/Corvanta-2.0.zip", QString())), 1,
+         Failure("更新列表没有提供安装包的校验值，这样的安装包只能通过 HTTPS 下载，而安装包地址使用的是不安全的 HTTP"),
+         ucFailed},
+        {"no hash, redirected to plain HTTP on another host",
+         [&] {
+             Offer(good, QString());
+             TestRoute route;
+             route.status = 302;
+             route.location = "http://192.0.2.1/dl/Corvanta-2.0.zip";
+             server.Set(pkg, route);
+         },
+         1, Failure("下载安装包失败：网站把安装包转到了不安全的地址（http://192.0.2.1），已拒绝；没有校验值的安装包只能通过 HTTPS 下载"),
+         ucFailed},
         {"zip slip", offer(slip), 1, Failure("解压失败"), ucFailed},
         {"absolute path", offer(absolute), 1, Failure("解压失败"), ucFailed},
         {"entry in the backup folder", offer(intoBackup), 1, Failure("安装包中的文件与程序文件夹冲突"), ucFailed},
@@ -209,9 +239,11 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
              route.behaviour = TestRoute::Truncate;
              server.Set(pkg, route);
          },
-         1, Failure("下载失败"), ucFailed},
-        {"package 404", [&] { Offer(good); server.SetBody(pkg, "gone", 404); }, 1, Failure("下载失败"), ucFailed},
-        {"package 500", [&] { Offer(good); server.SetBody(pkg, "", 500); }, 1, Failure("下载失败"), ucFailed},
+         1, Failure("下载安装包失败：安装包没有完整收到，连接中断"), ucFailed},
+        {"package 404", [&] { Offer(good); server.SetBody(pkg, "gone", 404); }, 1,
+         Failure("下载安装包失败：网站上没有找到安装包（HTTP 404）"), ucFailed},
+        {"package 500", [&] { Offer(good); server.SetBody(pkg, "", 500); }, 1,
+         Failure("下载安装包失败：网站服务器出错（HTTP 500）"), ucFailed},
         {"redirect to a file: address",
          [&] {
              Offer(good);
@@ -220,24 +252,24 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
              route.location = "file:///etc/passwd";
              server.Set(pkg, route);
          },
-         1, Failure("下载失败"), ucFailed},
+         1, Failure("下载安装包失败：网站把安装包转到了不支持的地址，已拒绝"), ucFailed},
         {"package address not http", list(UpdateListXml("2.0.0.0", "file:///tmp/p.zip", Sha256Hex(good))), 1,
          Failure("安装包地址无效"), ucFailed},
         {"package address ending in /", list(UpdateListXml("2.0.0.0", server.Url("/dl/"), Sha256Hex(good))), 1,
          Failure("安装包文件名无效"), ucFailed},
         {"package named like the program", list(UpdateListXml("2.0.0.0", server.Url("/dl/Corvanta"), Sha256Hex(good))),
          1, Failure("安装包文件名无效"), ucFailed},
-        {"list 404", list("", 404), 1, QStringLiteral("访问网络出错."), ucNetError},
-        {"list 500", list("<update/>", 500), 1, QStringLiteral("访问网络出错."), ucNetError},
+        {"list 404", list("", 404), 1, QStringLiteral("访问网络出错：网站上没有找到更新列表（HTTP 404）"), ucNetError},
+        {"list 500", list("<update/>", 500), 1, QStringLiteral("访问网络出错：网站服务器出错（HTTP 500）"), ucNetError},
         {"list over 1 MiB", list(UpdateListXml("2.0.0.0", offered, Sha256Hex(good), QString(1100 * 1024, QLatin1Char('x')))),
-         1, QStringLiteral("访问网络出错."), ucNetError},
+         1, QStringLiteral("访问网络出错：更新列表过大，已拒绝"), ucNetError},
         {"stalled list",
          [&] {
              TestRoute route;
              route.behaviour = TestRoute::Stall;
              server.Set(QStringLiteral("/update.xml"), route);
          },
-         1, QStringLiteral("访问网络出错."), ucNetError, 300},
+         1, QStringLiteral("访问网络出错：网站长时间没有响应"), ucNetError, 300},
         {"not XML", list("<update><newedition>"), 1, Failure("更新列表格式错误"), ucFailed},
         {"package redirected to plain HTTP on another host",
          [&] {
@@ -247,7 +279,7 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
              route.location = "http://192.0.2.1/dl/Corvanta-2.0.zip";
              server.Set(pkg, route);
          },
-         1, Failure("下载失败"), ucFailed},
+         1, Failure("下载安装包失败：网站把安装包转到了不安全的地址（http://192.0.2.1），已拒绝"), ucFailed},
         {"package named after a file of the installation",
          [&] {
              server.SetBody(QStringLiteral("/dl/CVPlugin.ini"), good);
@@ -280,8 +312,11 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
         else // the installation's own file, never the package stored over it
             EXPECT_EQ(Snapshot(fresh.AppDir()).value(QStringLiteral("CVPlugin.ini")),
                       "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
+        // Balloons break lines with LF alone: no stray blank.
         if (c.lastReport == ucFailed)
-            EXPECT_EQ(run.balloons.last(), QStringLiteral("更新失败！\n\r") + c.info.mid(5));
+            EXPECT_EQ(run.balloons.last(), QStringLiteral("更新失败！\n") + c.info.mid(5));
+        for (const QString &balloon : run.balloons)
+            EXPECT_FALSE(balloon.contains(QLatin1Char('\r'))) << balloon.toStdString();
         if (QLatin1String(c.name) == QLatin1String("Edition equal"))
             EXPECT_EQ(server.Requests, QStringList({QStringLiteral("/update.xml")}));
         // Every outcome stays in the window (there is no tray here) until it is closed.
@@ -293,39 +328,82 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cvupdate-absolute.txt")));
 }
 
-TEST_F(UpdateRunTest, OnlyANewerVersionIsOfferedAnOlderOneIsSaid)
+TEST_F(UpdateRunTest, EveryOtherVersionTextIsOfferedAnOlderOneSaidToBeOlder)
 {
     // The installed stand-in is 1.0.0.0; the list has no package address, so
-    // an offer ends at ucNewVersion.
+    // an offer ends at ucNewVersion (or the note that it is older).
     const struct
     {
         const char *edition;
         uint last;
         int exitCode;
         const char *info;
+        const char *olderNote;
     } cases[] = {
-        {"1.0.0.1", ucNewVersion, 0, "正在检查更新，请稍候..."},
-        {"1.0.10.0", ucNewVersion, 0, "正在检查更新，请稍候..."},
-        {"2", ucNewVersion, 0, "正在检查更新，请稍候..."},
-        {"1.0.0.0", ucListLoaded, 0, "您的版本已经最新."},
-        {"1.0", ucListLoaded, 0, "您的版本已经最新."},
-        {"0.9.9.9", ucOlderOffered, 0, "您的版本已经最新.\n网站提供的版本 0.9.9.9 比当前版本旧，不会安装。"},
-        {"0.10.0.0", ucOlderOffered, 0, "您的版本已经最新.\n网站提供的版本 0.10.0.0 比当前版本旧，不会安装。"},
-        {"1.0.0.B", ucNoVersionInfo, 1, "无法获取最新版本信息."},
-        {"1.0.0.0.1", ucNoVersionInfo, 1, "无法获取最新版本信息."},
+        {"1.0.0.1", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"1.0.10.0", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"2", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"1.0.0.0", ucListLoaded, 0, "您的版本已经最新.", ""},
+        // Texts, not numbers, decide what is offered.
+        {"1.0", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"2.0 beta", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"1.0.0.B", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"1.0.0.0.1", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"0.9.9.9", ucOlderOffered, 0, "正在检查更新，请稍候...", "网站提供的版本 0.9.9.9 比当前版本旧"},
+        {"0.10.0.0", ucOlderOffered, 0, "正在检查更新，请稍候...", "网站提供的版本 0.10.0.0 比当前版本旧"},
+        {"", ucNoVersionInfo, 1, "无法获取最新版本信息.", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.edition);
         server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(QString::fromUtf8(c.edition), QString(), QString()));
-        QString label4;
-        const RunResult run = RunUpdate(installation, server, [&label4](TfrmMain &form, mTd &worker) {
-            QObject::connect(&worker, &mTd::Finished, &form, [&] { label4 = form.Label4->text(); });
-        });
+        const RunResult run = RunUpdate(installation, server);
         EXPECT_EQ(run.reports.last(), c.last);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.info, QString::fromUtf8(c.info));
-        EXPECT_EQ(label4, StandInVersion());
+        EXPECT_EQ(run.olderNote, QString::fromUtf8(c.olderNote));
+        EXPECT_EQ(run.label4, StandInVersion());
     }
+}
+
+TEST_F(UpdateRunTest, OlderReleaseIsInstalledOnlyWhenTheUserSaysSo)
+{
+    const QByteArray older = ZipBytes({{QStringLiteral("Corvanta"), StandInWithVersion("0.9.0.0"), true, 0755}});
+    for (const int answer : {CVPrompt::IDNO, CVPrompt::IDYES}) {
+        SCOPED_TRACE(answer == CVPrompt::IDYES ? "installed" : "declined");
+        UpdateTestInstallation fresh;
+        const FolderSnapshot before = Snapshot(fresh.AppDir());
+        Offer(older, QStringLiteral("right"), QStringLiteral("0.9.0.0"));
+        CVScriptedPrompt prompt;
+        prompt.messageAnswers << answer << CVPrompt::IDOK;
+        const RunResult run = RunUpdate(fresh, server, {}, 15000, &prompt);
+        EXPECT_EQ(run.messages.first(), QStringLiteral("网站提供的版本 0.9.0.0 比当前版本 1.0.0.0 旧。\n确定要安装这个旧版本吗？"));
+        EXPECT_EQ(run.exitCode, 0);
+        if (answer == CVPrompt::IDYES) {
+            EXPECT_EQ(run.reports.last(), uint(ucFinished));
+            EXPECT_EQ(run.label4, QStringLiteral("0.9.0.0"));
+            EXPECT_EQ(CVUpdater::ReadCurrentVersion(fresh.AppDir()), QStringLiteral("0.9.0.0"));
+        } else {
+            EXPECT_EQ(run.info, QStringLiteral("更新没有安装：您选择不安装网站提供的旧版本 0.9.0.0，程序文件没有任何改动。"));
+            EXPECT_EQ(run.messages.size(), 1);
+            EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        }
+    }
+}
+
+TEST_F(UpdateRunTest, UnrepairedUpdateIsSaidInsteadOfUpToDate)
+{
+    // The start found an update cut short that it could not repair; the
+    // site offers the installed version.
+    server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(StandInVersion(), QString(), QString()));
+    installation.Write(QStringLiteral(".cvupdate-work/journal"), "left by a swap cut short");
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const RunResult run = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) {
+        worker.StartupRecovery = CVUpdateRecovery::Outcome::Failed;
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新失败：上次的更新没有完成，也无法自动恢复。"))) << run.info.toStdString();
+    EXPECT_FALSE(run.balloons.contains(QStringLiteral("您的版本已经最新.")));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before); // the record and what it keeps stay
 }
 
 TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
@@ -338,6 +416,7 @@ TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
     });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.reports.last(), uint(ucNetError));
+    EXPECT_EQ(run.info, QStringLiteral("访问网络出错：更新列表的地址不安全（不是 HTTPS），已拒绝"));
 
     // Nor may a redirect lead the list away from this machine over plain HTTP.
     TestRoute away;
@@ -349,6 +428,7 @@ TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
     });
     EXPECT_EQ(redirected.exitCode, 1);
     EXPECT_EQ(redirected.reports.last(), uint(ucNetError));
+    EXPECT_EQ(redirected.info, QStringLiteral("访问网络出错：网站把更新列表转到了不安全的地址（http://192.0.2.1），已拒绝"));
     EXPECT_EQ(Snapshot(installation.AppDir()), before);
 }
 
@@ -420,33 +500,83 @@ TEST_F(UpdateRunTest, CancelIsRefusedFromTheConfirmationUntilTheSwapIsDone)
     EXPECT_EQ(CVUpdater::ReadCurrentVersion(installation.AppDir()), QStringLiteral("2.0.0.0"));
 }
 
-TEST_F(UpdateRunTest, RunningMainProgramIsEndedAndStartedAgainOnlyWhenTheUpdateGoesAhead)
+TEST_F(UpdateRunTest, CorvantaThatCannotBeAskedIsNeverEndedTheUserClosesItOrGivesUp)
 {
     const QString program = installation.Path(QStringLiteral("Corvanta"));
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+    // The stand-in takes no close request: a Corvanta whose listener is gone.
     qint64 pid = 0;
     ASSERT_TRUE(QProcess::startDetached(program, {}, installation.AppDir(), &pid));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(program).contains(pid); }, 5000));
-    auto useRealEnder = [](TfrmMain &, mTd &worker) {
+    auto realEnder = [](TfrmMain &, mTd &worker) {
         worker.Timings.endProgramWaitMs = 2000;
         worker.EndMainProgram = [&worker](const QString &p) { return CloseProcessesOf(p, worker.Timings.endProgramWaitMs); };
     };
-
-    // A refused package ends nothing and starts nothing.
-    Offer(installation.GoodPackage(), QString(64, QLatin1Char('0')));
-    EXPECT_EQ(RunUpdate(installation, server, useRealEnder).exitCode, 1);
-    EXPECT_EQ(ProcessesRunning(program), QList<qint64>({pid}));
-
+    const QString mustClose = QStringLiteral("Corvanta 正在运行，但无法请求它关闭。\n"
+                                             "请保存文档并关闭 Corvanta，然后点击“确定”继续更新；点击“取消”放弃本次更新。");
+    const FolderSnapshot before = Snapshot(installation.AppDir());
     Offer(installation.GoodPackage());
-    EXPECT_EQ(RunUpdate(installation, server, useRealEnder).exitCode, 0);
-    QList<qint64> now;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        now = ProcessesRunning(program);
-        return now.size() == 1 && now.first() != pid;
-    }, 5000));
-    for (qint64 started : now)
-        ::kill(pid_t(started), SIGKILL);
-    ::kill(pid_t(pid), SIGKILL);
+
+    // Asked twice while it still runs, then the user gives up: nothing ended, nothing replaced.
+    CVScriptedPrompt giveUp;
+    giveUp.messageAnswers << CVPrompt::IDOK << CVPrompt::IDOK << CVPrompt::IDCANCEL;
+    const RunResult kept = RunUpdate(installation, server, realEnder, 15000, &giveUp);
+    EXPECT_EQ(kept.messages.mid(1), QStringList({mustClose, mustClose}));
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_EQ(kept.info, QStringLiteral("更新没有安装：Corvanta 仍在运行，程序文件没有任何改动。"));
+    EXPECT_TRUE(kept.started.isEmpty());
+    EXPECT_EQ(ProcessesRunning(program), QList<qint64>({pid}));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+
+    // The user closes it (here: the test ends it) and goes on: installed,
+    // and the new one started since none runs.
+    class ClosesCorvanta : public CVScriptedPrompt
+    {
+    public:
+        qint64 pid = 0;
+        int MessageBox(QWidget *parent, const QString &text, const QString &caption, CVPrompt::Buttons buttons,
+                       CVPrompt::Icon icon) override
+        {
+            if (text.startsWith(QStringLiteral("Corvanta 正在运行"))) {
+                ::kill(pid_t(pid), SIGKILL);
+                QTest::qWait(200);
+            }
+            return CVScriptedPrompt::MessageBox(parent, text, caption, buttons, icon);
+        }
+    } closes;
+    closes.pid = pid;
+    closes.messageAnswers << CVPrompt::IDOK << CVPrompt::IDOK;
+    const RunResult run = RunUpdate(installation, server, realEnder, 15000, &closes);
+    EXPECT_EQ(run.messages.size(), 2);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.reports.last(), uint(ucFinished));
+    EXPECT_EQ(run.started, QStringList({program}));
+}
+
+TEST_F(UpdateRunTest, CorvantaIsStartedAfterTheUpdateOnlyWhereNoneRuns)
+{
+    const struct
+    {
+        const char *name;
+        CVEndResult ended;
+        bool stillRunning;
+        bool started;
+    } cases[] = {
+        {"none was running", CVEndResult::NotRunning, false, true},
+        {"this update ended it", CVEndResult::Ended, false, true},
+        {"one was started meanwhile", CVEndResult::NotRunning, true, false},
+        {"the user kept it open", CVEndResult::Refused, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTestInstallation fresh;
+        Offer(fresh.GoodPackage());
+        const RunResult run = RunUpdate(fresh, server, [&c](TfrmMain &, mTd &worker) {
+            worker.EndMainProgram = [&c](const QString &) { return c.ended; };
+            worker.IsMainProgramRunning = [&c](const QString &) { return c.stillRunning; };
+        });
+        EXPECT_EQ(run.started.size(), c.started ? 1 : 0);
+    }
 }
 
 namespace {
@@ -516,7 +646,7 @@ TEST_F(UpdateRunTest, CorvantaIsAskedToCloseAsAUserWouldAndAKeptMapLeavesTheFold
                 switch (AskToClose(name)) {
                 case CVCloseAnswer::Closing: return CVEndResult::Ended;
                 case CVCloseAnswer::Refused: return CVEndResult::Refused;
-                default: return CVEndResult::NotRunning;
+                default: return CVEndResult::Unreachable;
                 }
             };
         }, 15000, &prompt);
@@ -529,7 +659,7 @@ TEST_F(UpdateRunTest, CorvantaIsAskedToCloseAsAUserWouldAndAKeptMapLeavesTheFold
             EXPECT_EQ(CVUpdater::ReadCurrentVersion(fresh.AppDir()), QStringLiteral("2.0.0.0"));
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新没有安装：Corvanta 没有关闭"))) << run.info.toStdString();
+            EXPECT_EQ(run.info, QStringLiteral("更新没有安装：您选择了不关闭 Corvanta，程序文件没有任何改动。"));
             EXPECT_EQ(Snapshot(fresh.AppDir()), before);
         }
         // The program that was closed is started again (the new stand-in): end it.
@@ -620,6 +750,40 @@ TEST_F(UpdateRunTest, ReadOnlyProgramFolderIsSaidAsSuch)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.info, Failure("程序文件夹不可写"));
     EXPECT_EQ(Snapshot(dir), before);
+}
+
+TEST_F(UpdateRunTest, FullDiskIsSaidAsSuch)
+{
+    // A small file system of its own (only the superuser may make one here).
+    QTemporaryDir mountPoint;
+    const QString disk = mountPoint.path();
+    if (::geteuid() != 0
+        || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                       QStringLiteral("size=1m"), QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    QRandomGenerator random(36);
+    QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    const struct
+    {
+        const char *name;
+        QByteArray package;
+    } cases[] = {
+        {"the download does not fit", ZipBytes({{QStringLiteral("big.dat"), noise, false, 0644}})},
+        {"the unpacked files do not fit", ZipBytes({{QStringLiteral("big.dat"), QByteArray(3 * 1024 * 1024, '\0'), true, 0644}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto onDisk = std::make_unique<UpdateTestInstallation>(disk);
+        const FolderSnapshot before = Snapshot(onDisk->AppDir());
+        Offer(c.package);
+        const RunResult run = RunUpdate(*onDisk, server);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.info, Failure("磁盘空间不足，请腾出空间后再试"));
+        CVDeferredRemoval::WaitForAll();
+        EXPECT_EQ(Snapshot(onDisk->AppDir()), before);
+    }
+    QProcess::execute(QStringLiteral("umount"), {disk});
 }
 
 TEST(UpdaterWindow, SecondStartBringsTheWindowUpWithItsBalloon)

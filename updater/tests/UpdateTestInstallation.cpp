@@ -91,7 +91,9 @@ QByteArray UpdateListXml(const QString &edition, const QString &downUrl, const Q
     return xml.toUtf8();
 }
 
-UpdateTestInstallation::UpdateTestInstallation()
+UpdateTestInstallation::UpdateTestInstallation(const QString &parent)
+    : m_dir(parent.isEmpty() ? QDir::tempPath() + QStringLiteral("/cvupdate-test-XXXXXX")
+                             : parent + QStringLiteral("/cvupdate-test-XXXXXX"))
 {
     Write(QStringLiteral("Corvanta"), StandInBytes());
     QFile::setPermissions(Path(QStringLiteral("Corvanta")), QFile::permissions(QStringLiteral(CV_STANDIN_PROGRAM)));

@@ -32,7 +32,8 @@ QByteArray UpdateListXml(const QString &edition, const QString &downUrl, const Q
 class UpdateTestInstallation
 {
 public:
-    UpdateTestInstallation();
+    // A fresh folder under parent (the system's temporary folder when empty).
+    explicit UpdateTestInstallation(const QString &parent = QString());
     QString AppDir() const { return m_dir.path() + QLatin1Char('/'); }
     QString Path(const QString &relative) const { return AppDir() + relative; }
     void Write(const QString &relative, const QByteArray &bytes);

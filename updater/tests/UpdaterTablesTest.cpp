@@ -5,6 +5,7 @@
 #include "PackageName.h"
 #include "UpdateList.h"
 #include "UpdateStatus.h"
+#include "UpdateWorker.h"
 #include "frmMain.h"
 
 #include "CVScriptedPrompt.h"
@@ -15,10 +16,12 @@
 #include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -174,7 +177,48 @@ TEST(UpdaterWindow, CloseBoxHidesOnlyWithATrayHomePageEntryOpensTheSiteFailureLe
     EXPECT_TRUE(form.C1->isEnabled());
     form.DoUpdateChange(ucFailed, QStringLiteral("下载失败"), QString(), QString(), QString(), QString(), 0);
     EXPECT_EQ(form.lblInfo->text(), QStringLiteral("更新失败：下载失败"));
-    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！\n\r下载失败"));
+    EXPECT_EQ(form.Balloons.last(), QStringLiteral("更新失败！\n下载失败")); // no stray blank from LF CR
     EXPECT_FALSE(form.C1->isEnabled());
     EXPECT_FALSE(form.Button1->isEnabled());
+}
+
+TEST(UpdaterWindow, EveryOutcomeStaysInViewWithATrayUntilClosedButUpToDateLeavesNothingBehind)
+{
+    const struct
+    {
+        const char *name;
+        uint m;
+        const char *str1;
+        const char *info;
+        bool stays;
+    } cases[] = {
+        {"installed", ucFinished, "2.0.0.0", "恭喜，您已经成功完成更新.", true},
+        {"failed", ucFailed, "磁盘空间不足，请腾出空间后再试", "更新失败：磁盘空间不足，请腾出空间后再试", true},
+        {"network", ucNetError, "网站服务器出错（HTTP 500）", "访问网络出错：网站服务器出错（HTTP 500）", true},
+        {"kept open", ucNotInstalled, "您选择了不关闭 Corvanta", "更新没有安装：您选择了不关闭 Corvanta，程序文件没有任何改动。", true},
+        {"up to date", ucListLoaded, "1.0.0.0", "您的版本已经最新.", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+        QSignalSpy quit(&form, &TfrmMain::Quit);
+        form.SetTrayAvailable(true);
+        form.hide(); // the tray says how it goes
+        form.DoUpdateChange(c.m, QString::fromUtf8(c.str1), QString(), QString(), QString(), QString(), 0);
+        emit form.Worker()->Finished(0);
+        QTest::qWait(1500);
+        EXPECT_EQ(form.lblInfo->text(), QString::fromUtf8(c.info));
+        EXPECT_EQ(form.isVisible(), c.stays);
+        EXPECT_EQ(form.tryIcon->isVisible(), c.stays);
+        EXPECT_EQ(quit.count(), c.stays ? 0 : 1);
+        if (c.m == ucFinished)
+            EXPECT_EQ(form.Label4->text(), QStringLiteral("2.0.0.0")); // the version now installed
+        for (const QString &balloon : form.Balloons)
+            EXPECT_FALSE(balloon.contains(QLatin1Char('\r')));
+        if (c.stays) {
+            form.close(); // read: closing ends the updater
+            EXPECT_EQ(quit.count(), 1);
+            EXPECT_FALSE(form.tryIcon->isVisible());
+        }
+    }
 }

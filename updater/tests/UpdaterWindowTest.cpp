@@ -88,3 +88,48 @@ TEST(UpdaterWindowOnScreen, FailureWithoutATrayStaysInTheWindowInChineseUntilClo
     EXPECT_EQ(quit.count(), 1);
     EXPECT_EQ(quit.first().first().toInt(), 1);
 }
+
+TEST(UpdaterWindowOnScreen, EachOutcomeIsReadableInTheWindow)
+{
+    ASSERT_TRUE(CVUpdater::LoadQtChineseTexts());
+    const struct
+    {
+        const char *file;
+        uint m;
+        const char *str1;
+        bool offered;
+    } cases[] = {
+        {"finished", ucFinished, "2.0.0.0", true},
+        {"older_offered", ucOlderOffered, "0.9.0.0", true},
+        {"disk_full", ucFailed, "磁盘空间不足，请腾出空间后再试", true},
+        {"unfinished_update", ucFailed,
+         "上次的更新没有完成，也无法自动恢复。原来的文件保存在程序文件夹的 .cvupdate-work 文件夹中，请不要删除它；"
+         "请关闭所有 Corvanta 后重新运行更新，仍不能解决时请重新安装 Corvanta",
+         false},
+        {"network_404", ucNetError, "网站上没有找到更新列表（HTTP 404）", false},
+        {"kept_open", ucNotInstalled, "您选择了不关闭 Corvanta", true},
+        {"up_to_date", ucListLoaded, "1.0.0.0", false},
+    };
+    const QString folder = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QStringLiteral(CV_TEST_OUTPUT_DIR));
+    QDir().mkpath(folder);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+        form.SetTrayAvailable(false);
+        const QString edition = c.m == ucOlderOffered ? QString::fromUtf8(c.str1) : QStringLiteral("2.0.0.0");
+        if (c.offered)
+            form.DoUpdateChange(ucNewVersion, edition, QStringLiteral("2026-12-01"),
+                                QStringLiteral("修正了若干问题\n新增模板"),
+                                QStringLiteral("https://www.corvanta.example/dl/p.zip"), QString(), 0);
+        form.DoUpdateChange(c.m, QString::fromUtf8(c.str1), QString(), QString(), QString(), QString(), 0);
+        if (c.m != ucOlderOffered)
+            emit form.Worker()->Finished(c.m == ucFinished || c.m == ucListLoaded ? 0 : 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(300);
+        EXPECT_TRUE(form.isVisible());
+        // Nothing of the text is cut off: the status line is as tall as its wrapped text.
+        EXPECT_GE(form.lblInfo->height(), form.lblInfo->heightForWidth(form.lblInfo->width()));
+        const QImage shot = form.grab().toImage();
+        EXPECT_TRUE(shot.save(folder + QStringLiteral("/updater_outcome_%1.png").arg(QLatin1String(c.file))));
+    }
+}

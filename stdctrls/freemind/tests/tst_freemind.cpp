@@ -73,7 +73,7 @@ TEST(FreemindImport, OneSheetWithTheRootNodeAsCentralTopic)
               QStringLiteral("TCVFreemindFrameManager"));
 }
 
-TEST(FreemindImport, SidesFollowPositionOrTheParent)
+TEST(FreemindImport, SidesFollowTheFirstLevelPosition)
 {
     Imported map(Fixture("sides.mm"));
     TORBMainNode *main = map.Host.Central();
@@ -84,14 +84,13 @@ TEST(FreemindImport, SidesFollowPositionOrTheParent)
     };
     const Case cases[] = {
         {"R1", false},  {"R1a", false}, // no POSITION: the parent's side
-        {"R1b", true},  {"R1c", true},  {"L1", true},
-        {"L1a", true},                  // under a left-side topic, left too
-        // A first right-side child of a left-side topic is placed beside
-        // it, on its side, when it attaches.
-        {"L1b", true},
+        // Below the first level every topic stays on its branch's side,
+        // whatever POSITION it carries.
+        {"R1b", false}, {"R1c", false},
+        {"L1", true},   {"L1a", true},  {"L1b", true},
         {"C1", false}, // "Left" is not "left"
         {"T1", false}, // Freeplane's "top_or_left" is not "left"
-        {"L2", true},   {"N1", false},
+        {"L2 wider than L1", true},     {"N1", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(map[c.Text]->IsLeft(), c.Left) << c.Text;
@@ -100,32 +99,34 @@ TEST(FreemindImport, SidesFollowPositionOrTheParent)
     TORBGraphicNode *l1 = map["L1"];
     EXPECT_EQ(l1->Left(), main->Left() - l1->Width() - 50);
     EXPECT_EQ(l1->Top(), 1457);
-    // The first right-side child: beside the central topic, and below it,
-    // since the rule would put its left-side children on the central topic.
+    // The first right-side child: beside the central topic, 10 above its top.
     TORBGraphicNode *r1 = map["R1"];
     EXPECT_EQ(r1->Left(), main->Left() + main->Width() + 50);
-    EXPECT_EQ(r1->Top() - 10, main->Top() + main->Height() + 10);
+    EXPECT_EQ(r1->Top(), 1457);
+    // Its children stand right of it, one below the other, in line.
+    TORBGraphicNode *r1a = map["R1a"];
+    EXPECT_EQ(r1a->Left(), r1->Left() + r1->Width() + 50);
+    EXPECT_EQ(r1a->Top(), r1->Top() - 10);
+    for (const char *text : {"R1b", "R1c"}) {
+        EXPECT_EQ(map[text]->Left(), r1a->Left()) << text;
+    }
+    EXPECT_EQ(map["R1b"]->Top(), r1a->Top() + r1a->Height() + 10);
+    EXPECT_EQ(map["R1c"]->Top(), map["R1b"]->Top() + r1a->Height() + 10);
 
-    // A left-side child of a right-side topic goes left of that topic.
-    TORBGraphicNode *r1b = map["R1b"];
-    EXPECT_EQ(r1b->Left(), r1->Left() - r1b->Width() - 50);
-    EXPECT_EQ(r1b->Top(), r1->Top() - 10);
-    // The next one on the same side goes 10 below it, in line with it.
-    TORBGraphicNode *r1c = map["R1c"];
-    EXPECT_EQ(r1c->Left(), r1b->Left());
-    EXPECT_EQ(r1c->Top(), r1b->Top() + r1b->Height() + 10);
-
-    // L1b, the first right-side child of L1, is placed where L1a stands:
-    // it goes below L1a.
+    // L1's children stand left of it, one below the other.
     TORBGraphicNode *l1a = map["L1a"];
     TORBGraphicNode *l1b = map["L1b"];
+    EXPECT_EQ(l1a->Left() + l1a->Width(), l1->Left() - 50);
     EXPECT_EQ(l1a->Top(), l1->Top() - 10);
     EXPECT_EQ(l1b->Left(), l1a->Left());
     EXPECT_EQ(l1b->Top(), l1a->Top() + l1a->Height() + 10);
-    // L2 goes below L1's whole branch.
-    TORBGraphicNode *l2 = map["L2"];
-    EXPECT_EQ(l2->Top(), l1b->Top() + l1b->Height() + 10);
-    EXPECT_EQ(l2->Left() + l2->Width(), l1->Left() + l1->Width()) << "right edges in line";
+    // L2 goes 20 below the last topic of L1's branch, its right edge in
+    // line with L1's however much wider it is, so that it stays left of
+    // the central topic.
+    TORBGraphicNode *l2 = map["L2 wider than L1"];
+    EXPECT_EQ(l2->Top(), l1b->Top() + l1b->Height() + 20);
+    EXPECT_GT(l2->Width(), l1->Width());
+    EXPECT_EQ(l2->Left() + l2->Width(), l1->Left() + l1->Width());
     EXPECT_TRUE(NoShownTopicsOverlap(map.Frame));
 }
 

@@ -1,5 +1,6 @@
 // Real maps saved by FreeMind 0.9 and 1.0, a Chinese fork and Freeplane
-// 1.12, read where they lie: one topic per node of the file's tree.
+// 1.12, read where they lie (the corpus and the maps waiting to join it):
+// one topic per node of the file's tree.
 
 #include "CVError.h"
 #include "CVFreemindFrameManager.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -41,12 +43,12 @@ int NodeElements(const QString &file)
 TEST(FreemindCorpus, EveryRealMapImportsOneTopicPerNode)
 {
     CV_REQUIRE_CORPUS();
-    const QStringList files = QDir(CorpusDir() + QStringLiteral("/freemind"))
-                                      .entryList({QStringLiteral("*.mm")}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 7);
-    for (const QString &name : files) {
+    const QStringList files = CorpusFiles(QStringLiteral("freemind"), {QStringLiteral("*.mm")});
+    ASSERT_GE(files.size(), 8);
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
         ImportTestHost host(new TCVFreemindFrameManager);
-        host.Manager().FileName = CorpusFile(name);
+        host.Manager().FileName = file;
         try {
             host.Manager().Open();
         } catch (const CVError &e) {
@@ -55,7 +57,7 @@ TEST(FreemindCorpus, EveryRealMapImportsOneTopicPerNode)
         }
         ASSERT_EQ(host.Manager().Count(), 1) << name.toStdString();
         EXPECT_EQ(host.Sheet(0)->Count(), 1) << name.toStdString();
-        EXPECT_EQ(CountTopics(host.Sheet(0)), NodeElements(CorpusFile(name))) << name.toStdString();
+        EXPECT_EQ(CountTopics(host.Sheet(0)), NodeElements(file)) << name.toStdString();
     }
 }
 

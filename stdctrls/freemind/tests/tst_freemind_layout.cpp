@@ -1,23 +1,27 @@
 // Placement of imported FreeMind maps: topics folded on import stand where
 // folding those branches by hand puts them (the engine's sibling shifts are
 // settled once at the end, and every topic ends where shifting at each fold
-// puts it), and no two shown topics lie on each other, on real maps and on
-// generated ones.
+// puts it), every branch on its side, no two shown topics on each other and
+// no connector line through a topic, on real maps and on generated ones.
 
 #include "CVFreemindFrameManager.h"
 #include "CorpusTestSupport.h"
 #include "FreemindMapGenerator.h"
+#include "ImportPlacement.h"
 #include "ImportTestHost.h"
 #include "TopicOverlap.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 namespace {
@@ -87,6 +91,35 @@ std::vector<TORBGraphicNode *> PreOrder(TORBGraphicNode *root)
     return out;
 }
 
+// Every shown folded topic with a next sibling on its side: that sibling's
+// shown branch starts the placing gap (10) below the folded topic.
+::testing::AssertionResult FoldsTakeTheRoomOfTheirBox(TORBGraphicNode *central, int &checked)
+{
+    int found = 0;
+    QString examples;
+    for (TORBGraphicNode *t : PreOrder(central)) {
+        if (t->Expanded() || !t->Visible() || t->ChildCount() == 0)
+            continue;
+        TORBGraphicNode *next = t->NextSibling();
+        while (next && next->IsLeft() != t->IsLeft())
+            next = next->NextSibling();
+        if (!next)
+            continue;
+        ++checked;
+        int branchTop = next->Top();
+        for (TORBGraphicNode *n : PreOrder(next))
+            if (n->Visible())
+                branchTop = std::min(branchTop, n->Top());
+        const int gap = branchTop - (t->Top() + t->Height());
+        if (gap != 10 && ++found <= 5)
+            examples += QStringLiteral("\n  %1 below \"%2\"").arg(gap).arg(t->Text().left(30));
+    }
+    if (found == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << found << " folded topics followed at another distance than 10:"
+                                         << examples.toStdString();
+}
+
 QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
 {
     QStringList files = {QStringLiteral(CV_FREEMIND_FIXTURES "/folding.mm"),
@@ -97,10 +130,7 @@ QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
         WriteBytes(file, GenerateFreemindMap(1000, seed));
         files << file;
     }
-    const QDir corpus(CorpusDir() + QStringLiteral("/freemind"));
-    if (HaveCorpus())
-        for (const QString &name : corpus.entryList({QStringLiteral("*.mm")}, QDir::Files, QDir::Name))
-            files << corpus.filePath(name);
+    files << CorpusFiles(QStringLiteral("freemind"), {QStringLiteral("*.mm")});
     return files;
 }
 
@@ -108,8 +138,8 @@ QStringList RealAndGeneratedMaps(const QTemporaryDir &dir)
 
 TEST(FreemindLayout, FoldedTopicsKeepNoRoomForWhatTheyHide)
 {
-    // The next branch on a folded topic's side starts right below the
-    // folded topic, as after folding it by hand; the folds themselves are
+    // The next branch on a folded topic's side starts 10 below the folded
+    // topic, as below a topic without children; the folds themselves are
     // the engine's (DeferredShiftsEndWhereImmediateShiftsDo).
     QTemporaryDir dir;
     int checked = 0;
@@ -118,21 +148,7 @@ TEST(FreemindLayout, FoldedTopicsKeepNoRoomForWhatTheyHide)
         ImportTestHost host(new TCVFreemindFrameManager);
         host.Manager().FileName = file;
         host.Manager().Open();
-        for (TORBGraphicNode *t : PreOrder(host.Central())) {
-            if (t->Expanded() || !t->Visible() || t->ChildCount() == 0)
-                continue;
-            TORBGraphicNode *next = t->NextSibling();
-            while (next && next->IsLeft() != t->IsLeft())
-                next = next->NextSibling();
-            if (!next)
-                continue;
-            int branchTop = next->Top();
-            for (TORBGraphicNode *n : PreOrder(next))
-                if (n->Visible())
-                    branchTop = std::min(branchTop, n->Top());
-            EXPECT_LE(branchTop - (t->Top() + t->Height()), 20) << t->Text().toStdString();
-            ++checked;
-        }
+        EXPECT_TRUE(FoldsTakeTheRoomOfTheirBox(host.Central(), checked));
     }
     EXPECT_GT(checked, 100);
 }
@@ -223,10 +239,7 @@ TEST(FreemindLayout, DeferredShiftsEndWhereImmediateShiftsDo)
         WriteBytes(file, FoldedMap(1500, seed));
         files << file;
     }
-    const QDir corpus(CorpusDir() + QStringLiteral("/freemind"));
-    if (HaveCorpus())
-        for (const QString &name : corpus.entryList({QStringLiteral("*.mm")}, QDir::Files, QDir::Name))
-            files << corpus.filePath(name);
+    files << CorpusFiles(QStringLiteral("freemind"), {QStringLiteral("*.mm")});
 
     int pastLeftEdge = 0;
     for (const QString &file : files) {
@@ -288,5 +301,159 @@ TEST(FreemindLayout, NoShownTopicsOverlapWithTheMachinesFonts)
         host.Manager().FileName = file;
         host.Manager().Open();
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0))) << file.toStdString();
+    }
+}
+
+namespace {
+
+// What every imported map must show, with the tests' fixed text measure and
+// with the machine's fonts.
+void ExpectWellPlaced(const QString &file)
+{
+    for (const bool machineFonts : {false, true}) {
+        SCOPED_TRACE(machineFonts ? "the machine's fonts" : "the fixed text measure");
+        std::unique_ptr<TORBChildNode::TScopedTextMeasure> measure;
+        if (machineFonts)
+            measure = std::make_unique<TORBChildNode::TScopedTextMeasure>(TORBChildNode::TTextMeasure());
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        EXPECT_TRUE(EveryTopicOnItsBranchSide(host.Sheet(0)));
+        EXPECT_TRUE(SiblingsInFileOrder(host.Sheet(0)));
+        EXPECT_TRUE(NoConnectorThroughALabel(host.Sheet(0)));
+        EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
+        int folds = 0;
+        EXPECT_TRUE(FoldsTakeTheRoomOfTheirBox(host.Central(), folds));
+        // Stacked with the placing rule's larger gap (20 below a branch),
+        // first children 10 above their parents.
+        EXPECT_TRUE(HeightWithinShownRows(host.Sheet(0), 20, 10));
+    }
+}
+
+} // namespace
+
+TEST(FreemindLayout, RealMapsStandAsMade)
+{
+    CV_REQUIRE_CORPUS();
+    // First-level branches on each side, as the files give them (POSITION
+    // "left"; anything else, Freeplane's "top_or_left" included, right).
+    const QHash<QString, TBranchSides> sides = {
+            {QStringLiteral("fm090-huangdineijing-zh.mm"), {0, 3}},
+            {QStringLiteral("fm090-sed-gbk-bytes.mm"), {0, 6}},
+            {QStringLiteral("fm100-testmap-small.mm"), {0, 3}},
+            {QStringLiteral("fm101-perl-big.mm"), {0, 15}},
+            {QStringLiteral("fm101-riscv-zh.mm"), {0, 4}},
+            {QStringLiteral("fmmx-uml-training-zh.mm"), {5, 5}},
+            {QStringLiteral("fp1121-userguide.mm"), {0, 19}},
+            {QStringLiteral("fm101-freemind-doc-en.mm"), {8, 36}},
+    };
+    const QStringList files = CorpusFiles(QStringLiteral("freemind"), {QStringLiteral("*.mm")});
+    EXPECT_EQ(files.size(), sides.size());
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(sides.contains(name)) << "a real map without its sides in this table";
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        const TBranchSides found = BranchSides(host.Central());
+        EXPECT_EQ(found.Left, sides[name].Left);
+        EXPECT_EQ(found.Right, sides[name].Right);
+        ExpectWellPlaced(file);
+    }
+}
+
+TEST(FreemindLayout, SmallMapsStandAsMade)
+{
+    // Each shows a fault once seen on a real map: a folded topic with an
+    // empty title before a wider sibling on the left, which then reached
+    // past its parent's edge and was taken for a right-side topic placed
+    // below the hidden branch; a left-side topic folded by hand grows
+    // towards its parent, into the line to the topic below; POSITION on
+    // topics below the first level.
+    const QStringList files = {QStringLiteral(CV_FREEMIND_FIXTURES "/folded-blank.mm"),
+                               QStringLiteral(CV_FREEMIND_FIXTURES "/folded-left.mm"),
+                               QStringLiteral(CV_FREEMIND_FIXTURES "/sides.mm"),
+                               QStringLiteral(CV_FREEMIND_FIXTURES "/folding.mm")};
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        ExpectWellPlaced(file);
+    }
+}
+
+TEST(FreemindLayout, AFoldedTopicTakesTheRoomOfItsBoxWhateverItsTitle)
+{
+    // The same map with the folded topic's title empty or not: its next
+    // sibling follows the folded topic itself, and the tree is as tall.
+    QTemporaryDir dir;
+    int heights[2] = {0, 0};
+    for (const bool titled : {false, true}) {
+        QByteArray map;
+        {
+            QFile f(QStringLiteral(CV_FREEMIND_FIXTURES "/folded-blank.mm"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            map = f.readAll();
+        }
+        if (titled)
+            map.replace("<node FOLDED=\"true\">", "<node TEXT=\"Folded\" FOLDED=\"true\">");
+        const QString file = dir.filePath(QStringLiteral("map%1.mm").arg(titled));
+        WriteBytes(file, map);
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        TORBGraphicNode *branch = FindTopic(host.Sheet(0), QStringLiteral("Branch"));
+        ASSERT_NE(branch, nullptr);
+        TORBGraphicNode *folded = branch->FirstChild();
+        TORBGraphicNode *next = FindTopic(host.Sheet(0), QStringLiteral("Next sibling"));
+        ASSERT_NE(next, nullptr);
+        EXPECT_FALSE(folded->Expanded());
+        EXPECT_TRUE(next->IsLeft());
+        EXPECT_EQ(next->Left() + next->Width(), branch->Left() - 50);
+        EXPECT_EQ(next->Top(), folded->Top() + folded->Height() + 10);
+        int top = host.Central()->Top(), bottom = top + host.Central()->Height();
+        for (TORBGraphicNode *n : ShownTopics(host.Sheet(0))) {
+            top = std::min(top, n->Top());
+            bottom = std::max(bottom, n->Top() + n->Height());
+        }
+        heights[titled] = bottom - top;
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+}
+
+TEST(FreemindLayout, RandomMapsStandAsMade)
+{
+    // Both sides, folds in folds, empty titles, titles of several lines,
+    // POSITION at every level.
+    QTemporaryDir dir;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        QByteArray map = "<map><node TEXT=\"root\">";
+        int made = 0;
+        std::vector<int> wanted{int(rng() % 8) + 1};
+        while (!wanted.empty()) {
+            if (made < 300 && wanted.back() > 0) {
+                --wanted.back();
+                const int depth = int(wanted.size());
+                map += "<node";
+                if (rng() % 6)
+                    map += " TEXT=\"t" + QByteArray::number(made) + QByteArray(int(rng() % 30), 'x')
+                         + (rng() % 7 == 0 ? "&#xa;second line" : "") + '"';
+                ++made;
+                if (depth == 1 || rng() % 5 == 0)
+                    map += (rng() % 2) ? " POSITION=\"left\"" : " POSITION=\"right\"";
+                if (rng() % 3 == 0)
+                    map += " FOLDED=\"true\"";
+                map += '>';
+                wanted.push_back(depth < 8 ? int(rng() % 5) : 0);
+            } else {
+                map += "</node>";
+                wanted.pop_back();
+            }
+        }
+        map += "</map>";
+        const QString file = dir.filePath(QStringLiteral("random%1.mm").arg(seed));
+        WriteBytes(file, map);
+        SCOPED_TRACE(seed);
+        ExpectWellPlaced(file);
     }
 }

@@ -1,6 +1,8 @@
-// Real maps saved by several MindManager versions: every ap:Topic reached
-// through ap:SubTopics below the central topic (floating topics not
-// included), compared with a count made here over a DOM of Document.xml.
+// Real maps saved by several MindManager versions, read where they lie (the
+// corpus and the maps waiting to join it): every ap:Topic reached through
+// ap:SubTopics below the central topic (floating topics not included),
+// compared with a count made here over a DOM of Document.xml, and how they
+// stand on the sheet.
 
 #include "ArchiveTestSupport.h"
 
@@ -10,15 +12,19 @@
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBChildNode.h"
+#include "ImportPlacement.h"
 #include "TopicOverlap.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -68,11 +74,15 @@ TEST(MindManagerCorpus, EveryMapImportsWithTheTopicsItsDocumentHolds)
             {"mm-cube-zh.mmap", 123},
             {"mm20-unity-rendering-zh.mmap", 202},
             {"mm23-test-dom.mmap", 11},
+            {"mm-ziva-images.mmap", 139},
     };
+    const QStringList files = CorpusFiles(QStringLiteral("mindmanager"));
+    EXPECT_EQ(files.size(), int(std::size(cases)));
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
-        const QString path = QDir(CorpusDir() + QStringLiteral("/mindmanager")).filePath(QString::fromLatin1(c.File));
-        ASSERT_TRUE(QFileInfo::exists(path));
+        const QStringList found = files.filter(QStringLiteral("/") + QString::fromLatin1(c.File));
+        ASSERT_EQ(found.size(), 1);
+        const QString path = found.front();
         ASSERT_TRUE(ValidateMangerMindFile(path));
         QString caption;
         const QStringList expected = ExpectedTopics(ReadArchiveEntry(path, QStringLiteral("Document.xml")), caption);
@@ -116,15 +126,42 @@ TEST(MindManagerCorpus, LeftSideTopicsStandLeftOfTheirParents)
     EXPECT_EQ(left, 5);
 }
 
-TEST(MindManagerCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
+TEST(MindManagerCorpus, RealMapsStandAsMade)
 {
+    // Main topics on the side their offsets give, everything below them on
+    // their side, no connector line through a topic, no two topics on each
+    // other, no taller than the topics need; with the tests' fixed text
+    // measure and with the machine's fonts.
     CV_REQUIRE_CORPUS();
-    const TORBChildNode::TScopedTextMeasure machineFonts({});
-    const QDir dir(CorpusDir() + QStringLiteral("/mindmanager"));
-    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
-        TImportHost host(new TCVMangermindFrameManager);
-        host.Open(dir.filePath(name));
-        for (int i = 0; i < host.SheetCount(); ++i)
-            EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
+    const QHash<QString, TBranchSides> sides = {
+            {QStringLiteral("mm-cube-zh.mmap"), {0, 2}},
+            {QStringLiteral("mm20-unity-rendering-zh.mmap"), {5, 5}},
+            {QStringLiteral("mm23-test-dom.mmap"), {4, 3}},
+            {QStringLiteral("mm-ziva-images.mmap"), {1, 1}},
+    };
+    const QStringList files = CorpusFiles(QStringLiteral("mindmanager"));
+    EXPECT_EQ(files.size(), sides.size());
+    for (const bool machineFonts : {false, true}) {
+        SCOPED_TRACE(machineFonts ? "the machine's fonts" : "the fixed text measure");
+        std::unique_ptr<TORBChildNode::TScopedTextMeasure> measure;
+        if (machineFonts)
+            measure = std::make_unique<TORBChildNode::TScopedTextMeasure>(TORBChildNode::TTextMeasure());
+        for (const QString &file : files) {
+            const QString name = QFileInfo(file).fileName();
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(sides.contains(name)) << "a real map without its sides in this table";
+            TImportHost host(new TCVMangermindFrameManager);
+            host.Open(file);
+            ASSERT_EQ(host.SheetCount(), 1);
+            TORBGraphicFrame *sheet = host.Sheet(0);
+            const TBranchSides found = BranchSides(sheet->GetItem(0));
+            EXPECT_EQ(found.Left, sides[name].Left);
+            EXPECT_EQ(found.Right, sides[name].Right);
+            EXPECT_TRUE(EveryTopicOnItsBranchSide(sheet));
+            EXPECT_TRUE(SiblingsInFileOrder(sheet));
+            EXPECT_TRUE(NoConnectorThroughALabel(sheet));
+            EXPECT_TRUE(NoShownTopicsOverlap(sheet));
+            EXPECT_TRUE(HeightWithinShownRows(sheet, 20, 10));
+        }
     }
 }

@@ -2,6 +2,7 @@
 // placed by their offsets on both sides, fonts of text ranges, nesting.
 
 #include "ArchiveTestSupport.h"
+#include "ImportPlacement.h"
 #include "TopicOverlap.h"
 
 #include "CVFrameManagerRegistry.h"
@@ -103,13 +104,53 @@ TEST_F(MindManagerImport, SubtopicsArePlacedByTheirOffsets)
                       // parent's left edge; the first one goes 10 above the parent.
                       QStringLiteral("  l1 [1149,1457 21x%1] L").arg(kHeight),
                       QStringLiteral("  l2 [1149,%1 21x%2] L").arg(l2Top).arg(kHeight),
-                      // 12.9 counts as 12; no CY; below r2, the previous right-side topic.
-                      QStringLiteral("  cut [1592,%1 31x%2] R").arg(r2Top + kHeight + 3).arg(kHeight),
-                      // However long, a left-side topic stays left of its parent.
-                      QStringLiteral("  a very long left topic [1099,%1 221x%2] L")
+                      // No CY; below r2, the previous right-side topic, in
+                      // line with it whatever its own CX.
+                      QStringLiteral("  cut [1620,%1 31x%2] R").arg(r2Top + kHeight + 3).arg(kHeight),
+                      // However long, a left-side topic stays left of its
+                      // parent, its right edge in line with l2's.
+                      QStringLiteral("  a very long left topic [949,%1 221x%2] L")
                               .arg(l2Top + kHeight + 3)
                               .arg(kHeight),
               }));
+}
+
+TEST_F(MindManagerImport, FirstChildOnASideStandsAtItsOffset)
+{
+    // 12.9 counts as 12: 12 + 30 right of the central topic's right edge.
+    TImportHost &host = Import(Map(Topic(QStringLiteral("c"), QString(), QString(),
+                                         Sub(Topic(QStringLiteral("cut"), QStringLiteral("12.9"), QString())))));
+    EXPECT_EQ(host.Sheet(0)->GetItem(0)->FirstChild()->Left(), 1550 + 12 + 30);
+}
+
+TEST_F(MindManagerImport, TopicsBelowTheMainTopicsStayOnTheirBranchSide)
+{
+    // Offsets below the main topics nudge a topic; their sign does not move
+    // it to the other side of its parent. A long topic nearer to its parent
+    // than a later sibling's offset asks for would stand in the way of that
+    // sibling's connector line: siblings stand in line.
+    const QString right = Topic(
+            QStringLiteral("right"), QStringLiteral("8"), QStringLiteral("0"),
+            Sub(Topic(QStringLiteral("plain"), QString(), QString())
+                + Topic(QStringLiteral("a long topic right next to its parent"), QStringLiteral("-30."),
+                        QStringLiteral("0"),
+                        Sub(Topic(QStringLiteral("under"), QString(), QString())
+                            + Topic(QStringLiteral("under back"), QStringLiteral("-64.5"), QStringLiteral("15.5"))))
+                + Topic(QStringLiteral("another long topic close by"), QStringLiteral("5."), QStringLiteral("0"))
+                + Topic(QStringLiteral("far"), QStringLiteral("150."), QStringLiteral("12."))));
+    const QString left = Topic(QStringLiteral("left"), QStringLiteral("-8"), QStringLiteral("15.5"),
+                               Sub(Topic(QStringLiteral("l1"), QStringLiteral("40"), QString())
+                                   + Topic(QStringLiteral("l2"), QString(), QString())));
+    TImportHost &host = Import(Map(Topic(QStringLiteral("c"), QString(), QString(), Sub(right + left))));
+    TORBGraphicFrame *sheet = host.Sheet(0);
+    const TBranchSides sides = BranchSides(sheet->GetItem(0));
+    EXPECT_EQ(sides.Left, 1);
+    EXPECT_EQ(sides.Right, 1);
+    EXPECT_TRUE(EveryTopicOnItsBranchSide(sheet));
+    EXPECT_TRUE(SiblingsInFileOrder(sheet));
+    EXPECT_TRUE(NoConnectorThroughALabel(sheet));
+    EXPECT_TRUE(NoShownTopicsOverlap(sheet));
+    EXPECT_TRUE(HeightWithinShownRows(sheet, 20, 10));
 }
 
 TEST_F(MindManagerImport, NestingSubTopicGroupsAndFloatingTopics)
