@@ -11,7 +11,8 @@ using TColor = quint32;
 namespace CVColors {
 constexpr TColor SystemColorFlag = 0xFF000000u;
 
-// System colour indexes, as the class library numbers them.
+// System colour indexes as the map files number them (the low byte of a
+// colour carrying SystemColorFlag).
 enum SystemColorIndex : quint8 {
     COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_ACTIVECAPTION = 2, COLOR_INACTIVECAPTION = 3,
     COLOR_MENU = 4, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_MENUTEXT = 7,

@@ -24,7 +24,7 @@ private:
 };
 
 // An error while reading a file's values (a number or colour that does not
-// convert): it ends the read, as the class library's conversion error does.
+// convert). It ends the read at once instead of letting a guessed value in.
 class CVConvertError : public CVError
 {
 public:
