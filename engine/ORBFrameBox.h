@@ -3,9 +3,9 @@
 // are plain objects of the sheet rather than widgets, so the box does their
 // widget work: it paints the exposed part (lines first, then topics back to
 // front, each clipped to its bounds), finds the topic or link line under the
-// pointer and feeds it press, move, release and click (TORBSheetPointer), hands
-// the four arrow keys to the sheet's navigation (and then scrolls the current
-// topic into view), pans with the middle button as with a background drag,
+// pointer and feeds it press, move, release and click (TORBSheetPointer),
+// lets the sheet handle arrow-key navigation and then scrolls to the current
+// topic, pans with the middle button as with a background drag,
 // hosts the in-place editor, the balloon hint and the dotted drag rectangle,
 // and shows the drag ghost (a window of its own) for its drags. The scroll
 // ranges are the sheet's; a sheet point is a viewport point plus the scroll

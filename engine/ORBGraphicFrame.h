@@ -1,6 +1,7 @@
 #pragma once
-// One sheet's data, independent of any widget: it owns the topics and knows
-// the lines, the central topics, the current topic and the multi-selection.
+// One sheet's data, independent of any widget: it owns the topics, knows
+// the lines and central topics, and tracks which topic is current and which
+// are selected.
 // Topics and lines report changes to it through its Do... hooks, and it
 // passes them on to the map window as the On... events. Tests, importers and
 // tools use it with no view at all; a view registers as a TCVSheetListener,
