@@ -68,7 +68,8 @@ void TORBDocumentDockDrag::MoveTo(const QPoint &globalPos)
 {
     if (!m_form)
         return;
-    m_form->move(globalPos - m_hotSpot);
+    // The window follows the pointer as far as the screen's edges.
+    m_form->MoveOnScreen(globalPos - m_hotSpot, globalPos);
     TORBDocumentDockSite *site = TORBDocumentDockSite::Current();
     const QRect target = site ? site->DockRectAt(m_form, globalPos) : QRect();
     if (!m_drag)

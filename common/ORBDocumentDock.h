@@ -39,8 +39,9 @@ protected:
     void UnregisterSite();
 };
 
-// The drag of a floating document window: the window follows the pointer
-// until the left button is released; over the dock site the drag object
+// The drag of a floating document window: the window follows the pointer,
+// staying inside the screen's available area, until the left button is
+// released; over the dock site the drag object
 // shows where it would land, and a release there docks it. Escape ends the
 // drag where the window is.
 class TORBDocumentDockDrag : public QObject

@@ -223,14 +223,22 @@ public:
 };
 CV_DECLARE_IID(ICVMainFormMessageNotify, "{AEE088F1-2197-45A6-B023-66C22EA7C681}")
 
-// The exported entry and exit of every plug-in module, found by these names.
+// The exported entries of a plug-in module, found by these names:
+//   CVPluginInit      the entry, called with the host's services right after
+//                     the module is loaded;
+//   CVPluginUninit    the exit, called at the end of the run in load order;
+//   CVPluginPrepare   optional, called earlier still (below).
 extern "C" {
 typedef void (*TCVPluginInit)(ICVServices *intf);
 typedef void (*TCVPluginUninit)();
-// Optional: called once as the program starts, before the application
-// object and any window exist, with the program's arguments. A module may
-// begin work that needs neither (the editor starts reading the map named on
-// the command line while the window is built).
+// Called once as the program starts, before the application object and any
+// window exist, with the program's arguments, for the listed modules in
+// list order: the modules are loaded for it then, and their entries follow
+// later as usual. A package that cannot be loaded ends it, as it ends the
+// loading at the start: no module listed after that package runs any code.
+// A module may begin work here that needs neither application nor window
+// (the editor starts reading the map named on the command line while the
+// window is built); what it throws is dropped, and its entry still runs.
 typedef void (*TCVPluginPrepare)(int argc, char **argv);
 }
 #define CV_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))

@@ -108,13 +108,41 @@ void TORBSDIForm::Float(const QPoint &globalTopLeft)
     QWidget *focus = focusInside ? QApplication::focusWidget() : nullptr;
     setParent(nullptr, Qt::Window);
     resize(keep);
-    move(globalTopLeft);
+    MoveOnScreen(globalTopLeft, globalTopLeft);
     show();
+    // Shown, it has the window manager's frame: that stays on the screen too.
+    MoveOnScreen(pos(), globalTopLeft);
     raise();
     activateWindow();
     if (focus)
         focus->setFocus(Qt::ActiveWindowFocusReason);
     DockStateChanged();
+}
+
+QRect TORBSDIForm::FitInto(const QRect &frame, const QRect &area)
+{
+    const QSize size = frame.size().boundedTo(area.size());
+    const int x = qBound(area.left(), frame.left(), area.right() + 1 - size.width());
+    const int y = qBound(area.top(), frame.top(), area.bottom() + 1 - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+void TORBSDIForm::MoveOnScreen(const QPoint &globalTopLeft, const QPoint &screenPoint)
+{
+    QScreen *screen = QGuiApplication::screenAt(screenPoint);
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || !isWindow()) {
+        move(globalTopLeft);
+        return;
+    }
+    // The window manager's frame counts too, once the window has one.
+    const QSize frameExtra = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    const QSize outer = size() + frameExtra;
+    const QRect fitted = FitInto(QRect(globalTopLeft, outer), screen->availableGeometry());
+    if (fitted.size() != outer)
+        resize(fitted.size() - frameExtra);
+    move(fitted.topLeft());
 }
 
 bool TORBSDIForm::Dock(const QPoint &globalPos)

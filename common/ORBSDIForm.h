@@ -47,8 +47,16 @@ public:
     // A window of its own rather than a page.
     bool IsFloating() const { return isWindow(); }
     // Becomes a window of its own with its top left at globalTopLeft, keeping
-    // its size; shown and activated. The site takes the page away first.
+    // its size within three quarters of the screen, and all of it on the
+    // screen (MoveOnScreen); shown and activated. The site takes the page
+    // away first.
     void Float(const QPoint &globalTopLeft);
+    // Moves a floating window's top left to globalTopLeft as far as the
+    // available area of the screen at screenPoint lets it: the whole window,
+    // frame included, stays inside it, shrunk when it cannot fit.
+    void MoveOnScreen(const QPoint &globalTopLeft, const QPoint &screenPoint);
+    // frame moved, and shrunk where it must, into area.
+    static QRect FitInto(const QRect &frame, const QRect &area);
     // Docks into the process's dock site, placed by globalPos (a null point:
     // after the last page); false when there is no site or it refuses.
     bool Dock(const QPoint &globalPos = QPoint());

@@ -58,8 +58,7 @@ void TORBPluginManager::Load(ICVServices *intf)
         TORBPluginItem item;
         item.Name = name;
         item.Path = path;
-        // Anything but an integer 0 means a package.
-        item.IsPackaged = ini.ReadInteger(section, QStringLiteral("IsPackaged"), 1) != 0;
+        item.IsPackaged = listed.IsPackaged;
         item.Description = ini.ReadString(section, QStringLiteral("Description"));
         FList.append(item);
         TORBPluginItem &loaded = FList.last();
@@ -107,7 +106,9 @@ QList<TORBPluginManager::TListed> TORBPluginManager::ListedModules(const CVIniSn
         const QString path = folder + name;
         if (name.isEmpty() || !insideFolder(folder, path) || !QFileInfo(path).isFile())
             continue;
-        listed.append({name, path, section});
+        // Anything but an integer 0 means a package.
+        const bool packaged = ini.ReadInteger(section, QStringLiteral("IsPackaged"), 1) != 0;
+        listed.append({name, path, section, packaged});
     }
     return listed;
 }
@@ -120,8 +121,13 @@ void TORBPluginManager::Prepare(int argc, char **argv)
     for (const TListed &listed : ListedModules(ini)) {
         // The same flags as Load: its own dlopen then finds the module loaded.
         void *handle = dlopen(QFile::encodeName(listed.Path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
+        if (!handle) {
+            // Load ends at a package that fails, before the modules after it
+            // are read: none of them may run any code now either.
+            if (listed.IsPackaged)
+                return;
             continue;
+        }
         const auto prepare = reinterpret_cast<TCVPluginPrepare>(dlsym(handle, "CVPluginPrepare"));
         if (!prepare)
             continue;

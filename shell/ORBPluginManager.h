@@ -37,8 +37,9 @@ public:
     // loaded and listed.
     void Load(ICVServices *intf);
     // Before the application object exists: loads the listed modules and
-    // calls each one's CVPluginPrepare, if it has one. Says nothing of what
-    // fails; Load reports it.
+    // calls each one's CVPluginPrepare, if it has one. Stops where Load will
+    // stop, at a package that cannot be loaded: the modules after it are
+    // never loaded. Says nothing of what fails; Load reports it.
     void Prepare(int argc, char **argv);
     // Every module's exit, in load order. An exit that throws does not keep
     // the later ones from running.
@@ -54,6 +55,7 @@ private:
         QString Name;
         QString Path;
         QString Section;
+        bool IsPackaged = true;
     };
     // The modules the list names that lie in the program folder, in order.
     QList<TListed> ListedModules(const CVIniSnapshot &ini) const;

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMainWindow>
 #include <QRubberBand>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,22 +135,31 @@ TEST(DocumentDock, ADraggedWindowFollowsThePointerShowsWhereItLandsAndDocksOnRel
 {
     RecordingSite site;
     ASSERT_EQ(TORBDocumentDockSite::Current(), &site);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     PreviewedForm form;
     form.resize(200, 150);
-    form.Float(QPoint(600, 600));
+    form.Float(area.bottomRight() - QPoint(50, 50));
     EXPECT_TRUE(form.IsFloating());
     EXPECT_EQ(form.changes, 1);
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << "floated all on the screen";
+    EXPECT_EQ(form.frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_EQ(form.size(), QSize(200, 150));
 
+    // Where the window's frame lies after a move.
+    enum Place { FollowsThePointer, InTheBottomRightCorner, InTheTopLeftCorner };
     const struct
     {
         const char *step;
         QPoint pointer;
         bool preview;
+        Place place;
     } moves[] = {
-        {"off the site", {700, 700}, false},
-        {"over the site", {300, 110}, true},
-        {"off again", {300, 400}, false},
-        {"back over the site", {150, 120}, true},
+        {"off the site", {500, 300}, false, FollowsThePointer},
+        {"over the site", {300, 110}, true, FollowsThePointer},
+        {"off again", {300, 400}, false, FollowsThePointer},
+        {"near the screen's bottom right", area.bottomRight() - QPoint(10, 10), false, InTheBottomRightCorner},
+        {"past the screen's top left", area.topLeft() - QPoint(50, 40), false, InTheTopLeftCorner},
+        {"back over the site", {150, 120}, true, FollowsThePointer},
     };
     TORBDocumentDockDrag *drag = TORBDocumentDockDrag::Start(&form, QPoint(20, 10));
     ASSERT_TRUE(drag);
@@ -159,7 +170,18 @@ TEST(DocumentDock, ADraggedWindowFollowsThePointerShowsWhereItLandsAndDocksOnRel
         QMouseEvent event(QEvent::MouseMove, QPointF(form.mapFromGlobal(move.pointer)), QPointF(move.pointer),
                           Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&form, &event);
-        EXPECT_EQ(form.pos(), move.pointer - QPoint(20, 10));
+        switch (move.place) {
+        case FollowsThePointer:
+            EXPECT_EQ(form.pos(), move.pointer - QPoint(20, 10));
+            break;
+        case InTheBottomRightCorner:
+            EXPECT_EQ(form.frameGeometry().bottomRight(), area.bottomRight());
+            break;
+        case InTheTopLeftCorner:
+            EXPECT_EQ(form.frameGeometry().topLeft(), area.topLeft());
+            break;
+        }
+        EXPECT_EQ(form.size(), QSize(200, 150));
         EXPECT_EQ(PreviewShown(), move.preview);
         if (move.preview)
             EXPECT_EQ(TORBTransparentDragDockObject::PreviewForm()->geometry(), site.landing);
@@ -174,6 +196,39 @@ TEST(DocumentDock, ADraggedWindowFollowsThePointerShowsWhereItLandsAndDocksOnRel
     EXPECT_FALSE(form.IsFloating());
     EXPECT_EQ(form.changes, 2);
     form.setParent(nullptr);
+}
+
+TEST(DocumentDock, AFloatingWindowIsKeptInsideTheScreenAndShrunkWhenTooBig)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QRect belowPanel(0, 30, 1600, 970);
+    const struct
+    {
+        const char *what;
+        QRect frame;
+        QRect area;
+        QRect fitted;
+    } cases[] = {
+        {"inside stays", {100, 100, 868, 682}, screen, {100, 100, 868, 682}},
+        {"past the bottom moves up", {300, 440, 868, 682}, screen, {300, 318, 868, 682}},
+        {"past the right and the top", {1000, -20, 868, 682}, screen, {732, 0, 868, 682}},
+        {"above an area below a panel", {10, 5, 400, 300}, belowPanel, {10, 30, 400, 300}},
+        {"too tall shrinks to the area's height", {50, 200, 868, 1200}, belowPanel, {50, 30, 868, 970}},
+        {"too big shrinks to the area", {-100, -100, 2000, 1500}, screen, screen},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TORBSDIForm::FitInto(c.frame, c.area), c.fitted) << c.what;
+
+    // A window floated by a page bigger than the screen: three quarters of
+    // it, all on the screen.
+    RecordingSite site;
+    TORBSDIForm form;
+    form.resize(2000, 1500);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    form.Float(area.bottomRight() - QPoint(100, 100));
+    EXPECT_EQ(form.size(), area.size() * 3 / 4);
+    EXPECT_TRUE(area.contains(form.frameGeometry()));
+    EXPECT_EQ(form.frameGeometry().bottomRight(), area.bottomRight());
 }
 
 TEST(DocumentDock, DropsOffTheSiteEscapeAndARefusingSiteLeaveTheWindowFloating)

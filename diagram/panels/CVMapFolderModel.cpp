@@ -1,6 +1,5 @@
 #include "CVMapFolderModel.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
@@ -18,11 +17,17 @@ TCVMapFolderModel::TCVMapFolderModel(QObject *parent)
     QFileIconProvider icons;
     FFileIcon = icons.icon(QFileIconProvider::File);
     FFolderIcon = icons.icon(QFileIconProvider::Folder);
-    // Changes come in bursts (a copy of many files): read once they settle.
+    // Changes come in bursts (a copy of many files): one reading 200 ms
+    // after the first change serves the burst. Later changes do not start
+    // the wait again, or a folder written to all the time would never be
+    // read again.
     FRescan->setSingleShot(true);
     FRescan->setInterval(200);
     connect(FRescan, &QTimer::timeout, this, &TCVMapFolderModel::Rescan);
-    connect(FWatcher, &QFileSystemWatcher::directoryChanged, FRescan, qOverload<>(&QTimer::start));
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!FRescan->isActive())
+            FRescan->start();
+    });
 }
 
 TCVMapFolderModel::~TCVMapFolderModel()
@@ -33,6 +38,14 @@ TCVMapFolderModel::~TCVMapFolderModel()
 bool TCVMapFolderModel::IsMapName(const QString &name)
 {
     return name.endsWith(QLatin1String(".cv"), Qt::CaseInsensitive);
+}
+
+QCollator TCVMapFolderModel::NameOrder()
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 void TCVMapFolderModel::SetFolder(const QString &folder)
@@ -76,9 +89,7 @@ QVector<TCVMapFolderModel::Entry> TCVMapFolderModel::Scan(const QString &folder)
     for (const QFileInfo &info : infos)
         if (IsMapName(info.fileName()))
             entries.append(Entry{info.fileName(), info.isDir()});
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameOrder();
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (a.IsDir != b.IsDir)
             return a.IsDir;

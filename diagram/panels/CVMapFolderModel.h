@@ -7,6 +7,7 @@
 // Names are edited in place (a rename on disk).
 
 #include <QAbstractListModel>
+#include <QCollator>
 #include <QIcon>
 #include <QVector>
 
@@ -23,6 +24,8 @@ public:
 
     // Whether the list shows an entry of this name.
     static bool IsMapName(const QString &name);
+    // The order of names in the explorer: numbers by value, capitals alike.
+    static QCollator NameOrder();
 
     // Lists folder (read in the background; Loaded follows).
     void SetFolder(const QString &folder);

@@ -2,6 +2,7 @@
 
 #include "CVError.h"
 #include "CVIniFile.h"
+#include "CVFolderTreeModel.h"
 #include "CVMapFolderModel.h"
 #include "CVPrompt.h"
 #include "ORBDiagramUI.h"
@@ -9,11 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHeaderView>
 #include <QListView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTimer>
@@ -63,14 +61,9 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
     setObjectName(QStringLiteral("frmExplorer"));
     resize(362, 570);
 
-    FolderModel = new QFileSystemModel(this);
-    FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    // The tree would watch every folder it has read, from "/" down to the
-    // home folder, and wake the program at every change in any of them:
-    // only the folder shown is watched, by the list, and only while the
-    // panel is shown.
-    FolderModel->setOption(QFileSystemModel::DontWatchForChanges, true);
-    FolderModel->setRootPath(QStringLiteral("/"));
+    // The tree watches only the folders it shows, and only while the panel
+    // is shown (WatchShownFolders): never the folders read on the way to one.
+    FolderModel = new TCVFolderTreeModel(this);
     FileModel = new TCVMapFolderModel(this); // names are edited in place
     FileModel->SetWatching(false);
 
@@ -81,10 +74,19 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
 
     tvList = new QTreeView(Splitter1);
     tvList->setObjectName(QStringLiteral("tvList"));
+    // A folder that goes while chosen hands the choice to its parent, not
+    // to a neighbour the user never picked (before the view's own
+    // selection hears of it, hence before the model is set).
+    connect(FolderModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                for (QModelIndex at = tvList->currentIndex(); at.isValid(); at = at.parent()) {
+                    if (at.parent() == parent && at.row() >= first && at.row() <= last) {
+                        tvList->setCurrentIndex(parent);
+                        return;
+                    }
+                }
+            });
     tvList->setModel(FolderModel);
-    tvList->setRootIndex(FolderModel->index(QStringLiteral("/")));
-    for (int column = 1; column < FolderModel->columnCount(); ++column)
-        tvList->hideColumn(column);
     tvList->setHeaderHidden(true);
     tvList->setRootIsDecorated(true);
     tvList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -106,17 +108,13 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
     connect(tvList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { tvListChange(current); });
     connect(lvList, &QListView::doubleClicked, this, &TfrmExplorer::lvListDblClick);
-    // The tree is read and sorted in the background: keep the chosen folder
-    // in view as rows arrive, until the user takes over.
-    auto keepInView = [this] {
-        if (FScrollPending)
-            tvList->scrollTo(tvList->currentIndex(), QAbstractItemView::PositionAtCenter);
-    };
-    connect(FolderModel, &QFileSystemModel::directoryLoaded, this, keepInView);
-    connect(FolderModel, &QAbstractItemModel::layoutChanged, this, keepInView);
-    connect(tvList, &QTreeView::pressed, this, [this] { FScrollPending = false; });
-    connect(tvList->verticalScrollBar(), &QScrollBar::sliderPressed, this,
-            [this] { FScrollPending = false; });
+    // The folders the tree shows change as branches open and close, and as
+    // folders go.
+    connect(tvList, &QTreeView::expanded, this, &TfrmExplorer::WatchShownFolders);
+    connect(tvList, &QTreeView::collapsed, this, &TfrmExplorer::WatchShownFolders);
+    // (after the reading that removed them has ended)
+    connect(FolderModel, &QAbstractItemModel::rowsRemoved, this, &TfrmExplorer::WatchShownFolders,
+            Qt::QueuedConnection);
 
     // Until a folder is stored, the user's home folder.
     SetFolder(QDir::homePath());
@@ -149,9 +147,7 @@ bool TfrmExplorer::SetFolder(const QString &folder)
     if (!index.isValid())
         return false;
     tvList->setCurrentIndex(index);
-    tvList->scrollTo(index);
-    // The tree is read in the background: show the folder once it is there.
-    FScrollPending = true;
+    tvList->scrollTo(index, QAbstractItemView::PositionAtCenter);
     // The list follows even when the tree's current folder was this already.
     tvListChange(index);
     return true;
@@ -166,7 +162,7 @@ void TfrmExplorer::tvListChange(const QModelIndex &current)
 {
     if (!current.isValid())
         return;
-    const QString path = QDir::cleanPath(FolderModel->filePath(current));
+    const QString path = FolderModel->FilePath(current);
     FileModel->SetFolder(path);
     if (isVisible()) {
         FPath = path;
@@ -174,10 +170,35 @@ void TfrmExplorer::tvListChange(const QModelIndex &current)
     }
 }
 
+QStringList TfrmExplorer::ShownFolders() const
+{
+    // The top level, then every open branch whose parents are all open.
+    QStringList folders{FolderModel->FilePath(QModelIndex())};
+    QList<QModelIndex> open{QModelIndex()};
+    while (!open.isEmpty()) {
+        const QModelIndex parent = open.takeLast();
+        const int rows = FolderModel->rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = FolderModel->index(row, 0, parent);
+            if (!tvList->isExpanded(child))
+                continue;
+            folders << FolderModel->FilePath(child);
+            open << child;
+        }
+    }
+    return folders;
+}
+
+void TfrmExplorer::WatchShownFolders()
+{
+    FolderModel->SetWatched(isVisible() ? ShownFolders() : QStringList());
+}
+
 void TfrmExplorer::hideEvent(QHideEvent *event)
 {
     TORBSidePanel::hideEvent(event);
     FileModel->SetWatching(false);
+    FolderModel->SetWatched({});
 }
 
 void TfrmExplorer::showEvent(QShowEvent *event)
@@ -189,6 +210,9 @@ void TfrmExplorer::showEvent(QShowEvent *event)
     const QString stored = CVIniFile(SettingsFileName(), CVIniScope::UserSettings).ReadString(kSection, kKey);
     if (!SetFolder(stored) && tvList->currentIndex().isValid())
         tvListChange(tvList->currentIndex());
+    // The folders shown are read again (changes went unheard while hidden)
+    // and watched from now on.
+    WatchShownFolders();
     // A hidden tree does not scroll: show the folder once laid out.
     QTimer::singleShot(0, this, [this] {
         tvList->scrollTo(tvList->currentIndex(), QAbstractItemView::PositionAtCenter);

@@ -2,15 +2,17 @@
 // "资源管理器" side panel: a folder tree over a list of the chosen folder's
 // maps; double-click opens one. The last folder browsed is remembered as
 // ExplorerPath in Corvanta.ini, reloaded whenever the panel is shown and saved
-// at exit only if this run chose one. To keep file-system watching cheap,
-// only the listed folder is watched, and only while the panel is visible.
+// at exit only if this run chose one. Watching is limited to what is on
+// screen: while the panel is shown, the tree watches the folders it displays
+// (top level and open branches) and the list its folder; while hidden nothing
+// is watched, and everything is read again when it shows.
 
 #include "ORBSidePanel.h"
 
-class QFileSystemModel;
 class QListView;
 class QSplitter;
 class QTreeView;
+class TCVFolderTreeModel;
 class TCVMapFolderModel;
 
 class TfrmExplorer : public TORBSidePanel
@@ -31,6 +33,9 @@ public:
     bool SetFolder(const QString &folder);
     // The folder the list shows.
     QString ListFolder() const;
+    // The folders whose sub-folders the tree shows: "/" and every open
+    // branch under open branches.
+    QStringList ShownFolders() const;
     // Writes ExplorerPath when this run recorded a folder; a failure throws
     // CVError.
     void WritePath() const;
@@ -40,7 +45,7 @@ public:
     QTreeView *tvList;
     QSplitter *Splitter1;
     QListView *lvList;
-    QFileSystemModel *FolderModel;
+    TCVFolderTreeModel *FolderModel;
     TCVMapFolderModel *FileModel;
 
 protected:
@@ -50,10 +55,11 @@ protected:
 private:
     void tvListChange(const QModelIndex &current);
     void lvListDblClick(const QModelIndex &index);
+    // Watches the folders shown while the panel is, none while hidden.
+    void WatchShownFolders();
 
     QString FPath;
     bool FRecorded = false;
-    bool FScrollPending = false;
 };
 
 extern TfrmExplorer *frmExplorer;

@@ -9,6 +9,7 @@
 #include "CVOwnership.h"
 #include "CVIniFile.h"
 #include "CVIniLayers.h"
+#include "CVFolderTreeModel.h"
 #include "CVMapFolderModel.h"
 #include "CVRemarkEdit.h"
 #include "CVSampleItems.h"
@@ -742,13 +743,42 @@ quint64 InodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
+// The folders whose sub-folders the tree's rows show: the parents of its
+// rows, as a user sees them.
+QSet<quint64> ShownInTheTree(TfrmExplorer *e)
+{
+    QSet<quint64> shown{InodeOf(QStringLiteral("/"))};
+    for (QModelIndex row = e->tvList->model()->index(0, 0); row.isValid(); row = e->tvList->indexBelow(row))
+        shown.insert(InodeOf(e->FolderModel->FilePath(row.parent())));
+    return shown;
+}
+
+// The tree's row named name under parent, if it shows one.
+QModelIndex RowNamed(TfrmExplorer *e, const QModelIndex &parent, const QString &name)
+{
+    const QAbstractItemModel *m = e->tvList->model();
+    for (int r = 0; r < m->rowCount(parent); ++r)
+        if (m->index(r, 0, parent).data().toString() == name)
+            return m->index(r, 0, parent);
+    return {};
+}
+
+void WaitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 3000)
+        Spin(10);
+}
+
 } // namespace
 
-TEST_F(PanelsTest, TheExplorerWatchesOnlyTheFolderItShowsAndNothingWhileHidden)
+TEST_F(PanelsTest, TheExplorerWatchesTheFoldersItShowsAndNothingWhileHidden)
 {
     CreateMain();
-    const QString a = folder.File(QStringLiteral("tree/a"));
-    const QString b = folder.File(QStringLiteral("tree/a/b"));
+    const QString tree = folder.File(QStringLiteral("tree"));
+    const QString a = tree + QStringLiteral("/a");
+    const QString b = a + QStringLiteral("/b");
     QDir().mkpath(b);
     TfrmExplorer *e = frmExplorer;
     auto listed = [e] { return e->lvList->model()->rowCount(e->lvList->rootIndex()); };
@@ -756,25 +786,54 @@ TEST_F(PanelsTest, TheExplorerWatchesOnlyTheFolderItShowsAndNothingWhileHidden)
     e->show();
     ASSERT_TRUE(e->SetFolder(a));
     Spin(50);
-    // Shown: the folder it shows, nothing above it, nothing else.
-    EXPECT_EQ(WatchedInodes(), QSet<quint64>{InodeOf(a)});
-    ASSERT_TRUE(e->SetFolder(b));
-    Spin(50);
-    EXPECT_EQ(WatchedInodes(), QSet<quint64>{InodeOf(b)});
+    // Shown: the tree's open branches down to the folder chosen, and the
+    // folder the list shows; not its closed sub-folder, nothing the tree
+    // does not show.
+    QSet<quint64> watched = WatchedInodes();
+    EXPECT_TRUE(watched.contains(InodeOf(a)));
+    EXPECT_TRUE(watched.contains(InodeOf(tree)));
+    EXPECT_FALSE(watched.contains(InodeOf(b)));
+    EXPECT_TRUE((watched - ShownInTheTree(e) - QSet<quint64>{InodeOf(a)}).isEmpty());
+    // Closing a branch stops its watch; the list's folder stays watched.
+    const QPersistentModelIndex treeRow = e->tvList->currentIndex().parent();
+    e->tvList->collapse(treeRow);
+    EXPECT_FALSE(WatchedInodes().contains(InodeOf(tree)));
+    EXPECT_TRUE(WatchedInodes().contains(InodeOf(a)));
+    e->tvList->expand(treeRow);
+    EXPECT_TRUE(WatchedInodes().contains(InodeOf(tree)));
+
+    // A folder made in an open branch appears, and goes when removed.
+    ASSERT_TRUE(QDir().mkdir(tree + QStringLiteral("/新建文件夹")));
+    WaitUntil([&] { return RowNamed(e, treeRow, QStringLiteral("新建文件夹")).isValid(); });
+    EXPECT_TRUE(RowNamed(e, treeRow, QStringLiteral("新建文件夹")).isValid());
+    ASSERT_TRUE(QDir().rmdir(tree + QStringLiteral("/新建文件夹")));
+    WaitUntil([&] { return !RowNamed(e, treeRow, QStringLiteral("新建文件夹")).isValid(); });
+    EXPECT_FALSE(RowNamed(e, treeRow, QStringLiteral("新建文件夹")).isValid());
 
     // Hidden: nothing at all, and changes go unheard...
     e->hide();
     Spin(50);
     EXPECT_TRUE(WatchedInodes().isEmpty()) << WatchedInodes().size();
-    folder.WriteFile(QStringLiteral("tree/a/b/late.cv"), "");
+    ASSERT_TRUE(QDir().mkdir(tree + QStringLiteral("/late")));
+    folder.WriteFile(QStringLiteral("tree/a/late.cv"), "");
     Spin(400);
+    EXPECT_FALSE(RowNamed(e, treeRow, QStringLiteral("late")).isValid());
     EXPECT_EQ(listed(), 0);
-    // ...until it is shown again: the folder is read afresh and watched.
+    // ...until it is shown again: what it shows is read afresh and watched.
     e->show();
+    EXPECT_TRUE(RowNamed(e, treeRow, QStringLiteral("late")).isValid());
     WaitForRows(listed, 1);
     EXPECT_EQ(listed(), 1);
-    EXPECT_EQ(WatchedInodes(), QSet<quint64>{InodeOf(b)});
-    folder.WriteFile(QStringLiteral("tree/a/b/later.cv"), "");
+    EXPECT_TRUE(WatchedInodes().contains(InodeOf(tree)));
+    EXPECT_TRUE(WatchedInodes().contains(InodeOf(a)));
+    folder.WriteFile(QStringLiteral("tree/a/later.cv"), "");
     WaitForRows(listed, 2);
     EXPECT_EQ(listed(), 2);
+
+    // The folder chosen removed: the choice and the list go to its parent.
+    ASSERT_TRUE(QDir(a).removeRecursively());
+    WaitUntil([&] { return e->ListFolder() == QDir::cleanPath(tree); });
+    EXPECT_EQ(e->ListFolder(), QDir::cleanPath(tree));
+    EXPECT_EQ(QPersistentModelIndex(e->tvList->currentIndex()), treeRow);
+    EXPECT_FALSE(RowNamed(e, treeRow, QStringLiteral("a")).isValid());
 }

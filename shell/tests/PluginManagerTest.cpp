@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,72 @@ TEST(PluginManager, PrepareHandsTheArgumentsToEachListedModuleBeforeItsStart)
     EXPECT_EQ(folder.Log().filter(QStringLiteral("init ")), QStringList({QStringLiteral("init TestPluginC"), QStringLiteral("init TestPluginA")}));
     CVServices = nullptr;
 }
+
+namespace {
+
+struct PrepareCase
+{
+    const char *title;
+    const char *list;                   // CVPlugin.ini
+    std::vector<const char *> prepared; // the modules prepared, in order
+};
+
+void PrintTo(const PrepareCase &c, std::ostream *os) { *os << c.title; }
+
+class PluginPrepare : public ::testing::TestWithParam<PrepareCase>
+{
+};
+
+} // namespace
+
+// Preparation loads no module that the start's loading never reaches: it
+// ends at the same failing package, and the start loads nothing it did not.
+TEST_P(PluginPrepare, StopsWhereLoadingStops)
+{
+    const PrepareCase &c = GetParam();
+    TempProgramFolder folder;
+    for (char letter : {'A', 'B', 'C', 'U'})
+        folder.CopyPlugin(letter);
+    folder.WriteBrokenModule();
+    folder.WriteFile(QStringLiteral("CVPlugin.ini"), c.list);
+    QByteArray program("Corvanta");
+    char *argv[] = {program.data(), nullptr};
+
+    TORBPluginManager().Prepare(1, argv);
+    QStringList expected;
+    for (const char *name : c.prepared)
+        expected << QStringLiteral("load ") + QLatin1String(name) << QStringLiteral("prepare ") + QLatin1String(name) + QLatin1Char(' ');
+    EXPECT_EQ(folder.Log(), expected);
+
+    CVPtr<TORBServices> services(new TORBServices);
+    TORBPluginManager manager;
+    try {
+        manager.Load(services.get());
+    } catch (const CVError &) {
+    }
+    const QStringList log = folder.Log();
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^load "))).size(), int(c.prepared.size()))
+        << log.join(QLatin1Char('|')).toStdString();
+    CVServices = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PluginPrepare,
+    ::testing::Values(
+        PrepareCase{"PackageThatCannotBeLoadedEndsIt",
+                    "[1]\nName=libTestPluginA.so\n[2]\nName=libBroken.so\n[3]\nName=libTestPluginB.so\n",
+                    {"TestPluginA"}},
+        PrepareCase{"PackageWithAnUnresolvedSymbolEndsIt",
+                    "[1]\nName=libTestPluginB.so\n[2]\nName=libTestPluginU.so\nIsPackaged=yes\n"
+                    "[3]\nName=libTestPluginA.so\n",
+                    {"TestPluginB"}},
+        PrepareCase{"PlainLibraryThatCannotBeLoadedIsPassedOver",
+                    "[1]\nName=libTestPluginA.so\n[2]\nName=libTestPluginU.so\nIsPackaged=0\n"
+                    "[3]\nName=libBroken.so\nIsPackaged=0\n[4]\nName=libTestPluginC.so\n",
+                    {"TestPluginA", "TestPluginC"}},
+        PrepareCase{"FailingFirstPackagePreparesNothing",
+                    "[1]\nName=libBroken.so\n[2]\nName=libTestPluginA.so\n", {}}),
+    [](const ::testing::TestParamInfo<PrepareCase> &info) { return std::string(info.param.title); });
 
 TEST(PluginManager, UnloadCallsTheExitsInLoadOrderEvenAfterAFailingOne)
 {
