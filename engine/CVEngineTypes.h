@@ -97,10 +97,12 @@ inline TPenStyle PenStyleFromOrdinal(int ordinal)
 // Sheet coordinates and sizes are kept within this magnitude: a damaged file
 // may carry any 32-bit value, and the layout adds a few of them together.
 constexpr int kCVMaxCoordinate = 1 << 28;
-// Room a topic with children keeps at its right end for the collapsed sign
-// (drawn 15 pixels in from the bottom-right corner), so the sign never
-// covers the topic's text.
-constexpr int kCVExpandMargin = 16;
+// The collapsed sign of a topic: a square of this side in the topic's
+// bottom-right corner.
+constexpr int kCVSignSize = 20;
+// Room a topic with children keeps at its right end for the collapsed sign:
+// the whole sign and a gap that keeps it clear of the text and the markers.
+constexpr int kCVExpandMargin = kCVSignSize + 4;
 inline int CV_BoundCoordinate(int value)
 {
     return qBound(-kCVMaxCoordinate, value, kCVMaxCoordinate);

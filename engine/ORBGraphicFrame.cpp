@@ -752,7 +752,8 @@ void TORBGraphicFrame::PaintArea(QPainter &painter, const QRect &sheetRect)
     for (TORBGraphicNode *node : NodesIn(sheetRect)) {
         painter.save();
         painter.translate(node->Left(), node->Top());
-        painter.setClipRect(QRect(0, 0, node->Width(), node->Height()), Qt::IntersectClip);
+        // Its whole drawing: a collapsed topic's sign may stand out of its box.
+        painter.setClipRect(node->PaintBounds().translated(-node->Left(), -node->Top()), Qt::IntersectClip);
         node->Paint(painter);
         painter.restore();
     }
@@ -787,7 +788,7 @@ void TORBGraphicFrame::DrawStep(QPainter &painter, const TDrawStep &step)
 {
     painter.save();
     if (step.ClipToBounds)
-        painter.setClipRect(step.Graphic->BoundsRect(), Qt::IntersectClip);
+        painter.setClipRect(step.Graphic->ComputePaintBounds(), Qt::IntersectClip);
     step.Graphic->Draw(painter);
     painter.restore();
 }
@@ -796,7 +797,7 @@ QRect TORBGraphicFrame::DrawingReach(const TDrawStep &step)
 {
     TCVGraphic *g = step.Graphic;
     if (step.ClipToBounds)
-        return g->BoundsRect();
+        return g->ComputePaintBounds();
     // Drawn at its own origin moved by (Left, Top): either way, as it is
     // computed now, not as last filed.
     const QRect curve = g->ComputePaintBounds();
@@ -830,7 +831,7 @@ QRect TORBGraphicFrame::DrawingBounds() const
     };
     m_nodes.ForEach([&](TORBGraphicNode *n) {
         if (n->IsShown())
-            extend(n->BoundsRect());
+            extend(n->ComputePaintBounds());
     });
     m_lines.ForEach([&](TCVGraphic *g) {
         if (g->Kind() == gkLinkLine && g->IsShown())

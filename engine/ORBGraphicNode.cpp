@@ -21,8 +21,6 @@ constexpr int kExpandZone = 8;
 constexpr int kMinResizeWidth = 50;
 constexpr int kMinResizeHeight = 20;
 constexpr int kHandleSize = 8;
-constexpr int kSignSize = 20;
-constexpr int kSignInset = 15;
 constexpr int kChildGap = 50;
 
 // Every live topic of the process by identifier, so a topic link finds its
@@ -729,9 +727,15 @@ void TORBGraphicNode::SetExpanded(bool value)
         return;
     if (!Visible()) {
         // Inside a collapsed branch: keep the flag (a loader restores nested
-        // collapsed branches this way); no layout, no report.
-        if (m_childCount > 0)
+        // collapsed branches this way); no report. The topic takes the
+        // sign's room as a shown one does, so its sign has it when the
+        // branch above it opens.
+        if (m_childCount > 0) {
+            if (UsesExpandMargin())
+                SetWidth(m_noExWidth + kCVExpandMargin);
             m_expanded = value;
+            UpdateGeometry();
+        }
         return;
     }
     if (m_childCount == 0) {
@@ -745,6 +749,7 @@ void TORBGraphicNode::SetExpanded(bool value)
     AdjustNode(m_parent);
     DoChanged();
     m_expanded = value;
+    UpdateGeometry(); // the sign comes or goes
     std::vector<TORBGraphicNode *> stack{this};
     while (!stack.empty()) {
         TORBGraphicNode *n = stack.back();
@@ -911,7 +916,10 @@ void TORBGraphicNode::DoDragState(TShiftState Shift, int X, int Y, int Margin)
     }
     if (!interior)
         return;
-    if (!m_expanded && W - kExpandZone <= X && X <= W && H - kExpandZone <= Y && Y <= H) {
+    // The corner zone, and the whole sign with it: a press on the "+" opens the topic.
+    const bool onSign = (W - kExpandZone <= X && X <= W && H - kExpandZone <= Y && Y <= H)
+        || SignRect().contains(X, Y);
+    if (!m_expanded && onSign) {
         SetCursor(Qt::PointingHandCursor);
         m_dragMode = gdExpanded;
         if (Shift == ssLeft)
@@ -1040,6 +1048,19 @@ void TORBGraphicNode::MouseLeave()
 
 // --- drawing ---------------------------------------------------------------------------------
 
+QRect TORBGraphicNode::SignRect() const
+{
+    return QRect(Width() - kCVSignSize, Height() - kCVSignSize, kCVSignSize, kCVSignSize);
+}
+
+QRect TORBGraphicNode::ComputePaintBounds() const
+{
+    // A topic shorter than the sign lets it stand out above its top edge.
+    if (m_expanded)
+        return BoundsRect();
+    return BoundsRect().united(SignRect().translated(Left(), Top()));
+}
+
 void TORBGraphicNode::DoDraw(QPainter *ACanvas, const QPoint *P)
 {
     if (!ACanvas || !Visible())
@@ -1052,9 +1073,7 @@ void TORBGraphicNode::DoDraw(QPainter *ACanvas, const QPoint *P)
     ACanvas->save();
     ACanvas->setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (!m_expanded) {
-        const QRect sign(origin + QPoint(Width() - kSignInset, Height() - kSignInset),
-                         QSize(kSignSize, kSignSize));
-        ACanvas->drawImage(sign, res->ExpandedPoint);
+        ACanvas->drawImage(SignRect().translated(origin), res->ExpandedPoint);
     } else if (m_isFocus && !P) {
         const int W = Width(), H = Height(), S = kHandleSize, half = S / 2;
         const struct

@@ -219,8 +219,14 @@ public:
 
     // Collapsed sign, and the resize handles of the current topic on a view.
     void DoDraw(QPainter *ACanvas, const QPoint *P) override;
+    // Where the collapsed sign is drawn, topic coordinates: the whole sign
+    // in the room at the topic's right end, its bottom on the topic's
+    // bottom. A topic shorter than the sign paints beyond its top edge.
+    QRect SignRect() const;
 
 protected:
+    // Its box, and a collapsed topic's sign with it.
+    QRect ComputePaintBounds() const override;
     void BoundsChanged(const QRect &oldBounds) override;
     void VisibleChanged() override;
     void PenChanged() override;

@@ -156,6 +156,8 @@ void TORBChildNode::AdjustAll()
     SetNoExWidth(w);
     if (ChildCount() > 0)
         w += kExpandMargin;
+    if (m_keepLoadedWidth)
+        w = qMax(w, Width());
     SetHeight(h);
     if (w == Width())
         return;
@@ -171,6 +173,18 @@ void TORBChildNode::AdjustAll()
         if (ChildCount() > 0)
             ResizeChildNode(this, QPoint(Left() - dW, Top()), false, true);
     }
+}
+
+void TORBChildNode::SetLoadedText(const QString &text)
+{
+    m_keepLoadedWidth = true;
+    try {
+        SetText(text);
+    } catch (...) {
+        m_keepLoadedWidth = false;
+        throw;
+    }
+    m_keepLoadedWidth = false;
 }
 
 // --- icons -------------------------------------------------------------------------

@@ -60,6 +60,11 @@ public:
 
     // Recomputes the size and the marker places from the content.
     virtual void AdjustAll();
+    // Sets the title as a map reader does, before the topic's children are
+    // read: the layout runs, but a box that holds the content keeps its
+    // size and place (the room for the collapsed sign, a width an import
+    // gave); a box too small for its content grows.
+    void SetLoadedText(const QString &text);
 
     // Deep copy: Dest takes this topic's content, look, size and position
     // and copies of its whole subtree (each a TORBChildNode on Dest's
@@ -161,6 +166,7 @@ private:
     bool m_isDescription = false;
     bool m_isLink = false;
     bool m_layoutSuspended = false;
+    bool m_keepLoadedWidth = false;
     int m_layoutPenWidth = -1;
     // The last measured text, its font and its size.
     mutable QString m_measuredText;

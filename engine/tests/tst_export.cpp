@@ -152,3 +152,54 @@ TEST(Export, HugeSheetsGiveAClearMessageOrAScaledPreview)
     const double s = double(preview.width()) / 60200.0;
     EXPECT_EQ(preview.pixel(int((50 + 500) * s), int((50 + 500) * s)), kRed);
 }
+
+TEST(Export, ASignTallerThanItsTopicIsPaintedAndRepaintedWhole)
+{
+    TORBGraphicFrame frame;
+    RecordingListener view;
+    frame.AddListener(&view);
+    TestNode *a = AddRoot(frame, "A", 100, 100, 80, 12);
+    AddKid(a, "B", 300, 100, 80, 12);
+    const QRect sign(100 + 80 - kCVSignSize, 100 + 12 - kCVSignSize, kCVSignSize, kCVSignSize);
+    auto repainted = [&] {
+        QRegion asked;
+        for (const QRect &r : std::as_const(view.Repaints))
+            asked += r;
+        view.Repaints.clear();
+        return (QRegion(sign) - asked).isEmpty();
+    };
+    auto blueIn = [](const QImage &image, const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += IsHandle(image.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    // The rows of the sign above the topic's box.
+    const QRect above(sign.left(), sign.top(), sign.width(), 100 - sign.top());
+    view.Repaints.clear();
+
+    a->SetExpanded(false);
+    EXPECT_EQ(a->SignRect().translated(a->Left(), a->Top()), sign);
+    EXPECT_TRUE(repainted()) << "folding repaints the whole sign";
+    QImage screen = WhiteImage(400, 300);
+    {
+        QPainter painter(&screen);
+        frame.PaintArea(painter, screen.rect());
+    }
+    EXPECT_GT(blueIn(screen, above), 5) << "the view does not cut the sign at the topic's top";
+    const QRect bounds = frame.DrawingBounds();
+    EXPECT_TRUE(bounds.contains(sign));
+    const QImage picture = frame.ExportBitmap();
+    const QPoint shift(TORBGraphicFrame::kExportMargin - bounds.left(), TORBGraphicFrame::kExportMargin - bounds.top());
+    EXPECT_GT(blueIn(picture, above.translated(shift)), 5) << "nor does the picture";
+
+    a->SetExpanded(true);
+    EXPECT_TRUE(repainted()) << "opening repaints where the sign was";
+    screen = WhiteImage(400, 300);
+    {
+        QPainter painter(&screen);
+        frame.PaintArea(painter, screen.rect());
+    }
+    EXPECT_EQ(blueIn(screen, sign), 0);
+}

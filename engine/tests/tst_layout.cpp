@@ -169,6 +169,11 @@ TEST(Layout, HitZonesAndCollapsedSign)
     n->DoDragState(ssLeft, 97, 37, 5);
     EXPECT_EQ(n->DragMode(), gdRightBottom);
     EXPECT_FALSE(n->Expanded());
+    // A press anywhere on the sign, its "+" in the middle too, opens the topic.
+    EXPECT_EQ(n->SignRect(), QRect(80, 20, 20, 20));
+    n->DoDragState(ssLeft, 90, 30, 5);
+    EXPECT_EQ(n->DragMode(), gdExpanded);
+    EXPECT_TRUE(n->Expanded());
 }
 
 TEST(Layout, ExpandCollapseVisibility)
@@ -231,6 +236,16 @@ TEST(Layout, HiddenTopicKeepsItsCollapsedFlag)
     a1->SetTag(0);
     EXPECT_FALSE(a->Expanded()) << "the flag is stored on a hidden topic";
     EXPECT_EQ(a->AdjustNodeCalls, 0);
+
+    // The plain topic control also takes the sign's room then, so the sign
+    // has it once the branch above opens.
+    TestNode *b = AddKid(r, "B", 300, 400);
+    AddKid(b, "B1", 500, 400);
+    b->SetVisible(false); // as a reader leaves it inside the folded branch
+    b->ExpandMargin = true;
+    b->SetNoExWidth(50);
+    b->SetExpanded(false);
+    EXPECT_EQ(b->Width(), 50 + kCVExpandMargin);
 
     r->SetExpanded(true);
     EXPECT_TRUE(a->Visible());

@@ -112,11 +112,22 @@ void TCVImportBuilder::SetTopicDetails(TORBChildNode *Node, const TCVImportTopic
     if (!Topic.Hint.isEmpty())
         Node->SetHint(Topic.Hint);
     if (!Topic.Description.isEmpty())
-        Node->SetDescription(Topic.Description);
+        Node->SetDescription(NotesText(Topic.Description));
     if (!Topic.Link.isEmpty()) {
         Node->SetLinkType(Topic.LinkType);
         Node->SetLink(Topic.Link);
     }
+}
+
+QString TCVImportBuilder::NotesText(const QString &Notes)
+{
+    if (!Notes.contains(QLatin1Char('\n')) && !Notes.contains(QLatin1Char('\r')))
+        return Notes;
+    QString lines = Notes;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return lines;
 }
 
 TORBChildNode *TCVImportBuilder::AddChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,

@@ -93,6 +93,10 @@ public:
     // before placing, which depends on them) and its hint, notes and link.
     static void SetTopicContent(TORBChildNode *Node, const TCVImportTopic &Topic);
     static void SetTopicDetails(TORBChildNode *Node, const TCVImportTopic &Topic);
+    // Notes as the program keeps them: every line ending CR LF. A map file
+    // gives back no other line end, so a bare LF or CR taken from a foreign
+    // file would change at the first reopen.
+    static QString NotesText(const QString &Notes);
     // All of it for one topic; returns the attached topic.
     static TORBChildNode *AddChildNode(TORBGraphicFrame *Frame, TORBGraphicNode *Parent,
                                        const TCVImportTopic &Topic, const TCVImportRules &Rules);

@@ -229,11 +229,15 @@ void TCVMapBuilder::FillTopic(TORBChildNode *node, const TCVTopicRecord &r,
     node->SetTag(0);
     QString title;
     QSize extent;
+    // The layout sees none of the topic's children yet, nor the width an
+    // import or a folded branch gave the box: a stored box that holds its
+    // content keeps its size and place, so a map reads back as it was
+    // written. One too small for its title grows.
     if (m_measures && m_measures->Take(size_t(&r - rec.Topics().data()), node->Font(), title, extent)) {
         node->SeedTextExtent(title, extent);
-        node->SetText(title);
+        node->SetLoadedText(title);
     } else {
-        node->SetText(text(tfText));
+        node->SetLoadedText(text(tfText));
     }
 }
 

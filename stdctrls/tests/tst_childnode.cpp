@@ -46,16 +46,17 @@ TEST(ChildNode, LayoutOfTextIconsAndMarkers)
     EXPECT_EQ(n->LinkIcon().Rect().bottomRight(), QPoint(114, 16));
     EXPECT_EQ(n->NotesIcon().Rect().topLeft(), QPoint(114, 0));
 
-    // With a child the topic keeps 16 pixels for the collapsed sign.
+    // With a child the topic keeps 24 pixels for the collapsed sign: the
+    // sign's 20 and a gap of 4.
     AddTopic(n, "kid", 500, 100);
     n->AdjustAll();
     EXPECT_EQ(n->NoExWidth(), 130);
-    EXPECT_EQ(n->Width(), 146);
+    EXPECT_EQ(n->Width(), 154);
 
     // While a map loads nothing is laid out.
     n->SetTag(-1);
     n->SetText(QStringLiteral("much longer text"));
-    EXPECT_EQ(n->Width(), 146);
+    EXPECT_EQ(n->Width(), 154);
 }
 
 TEST(ChildNode, GrowingTopicKeepsItsInnerEdgeAndPushesItsSubtree)

@@ -56,11 +56,11 @@ TEST(MainNode, GrowthMovesRightChildrenByTheGrowthOnly)
     TORBChildNode *left = AddTopic(m, "left", 800, 500);
     ASSERT_EQ(m->Width(), 80);
 
-    m->SetText(QStringLiteral("abcdefghijkl")); // 120 + 44 + 1, + 16 for the children
-    EXPECT_EQ(m->Width(), 181);
+    m->SetText(QStringLiteral("abcdefghijkl")); // 120 + 44 + 1, + 24 for the children
+    EXPECT_EQ(m->Width(), 189);
     EXPECT_EQ(m->Left(), 1000);
-    EXPECT_EQ(right->Left(), 1200 + 101);
-    EXPECT_EQ(rightKid->Left(), 1400 + 101);
+    EXPECT_EQ(right->Left(), 1200 + 109);
+    EXPECT_EQ(rightKid->Left(), 1400 + 109);
     EXPECT_EQ(left->Left(), 800);
     EXPECT_EQ(m->NodeInfo().First_W, 80);
 }

@@ -285,3 +285,62 @@ TEST_F(TopicText, AThickOutlineOrUnderlineLeavesTheTextClear)
     EXPECT_LT(ink.bottom(), underline.top());
     EXPECT_LE(underline.bottom(), topic->Top() + topic->Height() - 1) << "inside the topic";
 }
+
+TEST_F(TopicText, TheCollapsedSignIsDrawnWholeAndClearOfTheNotesMarker)
+{
+    struct Case
+    {
+        const char16_t *font;
+        int size;
+        bool italic;
+    };
+    // Topics lower than the sign, about as high, and higher.
+    const Case cases[] = {{u"宋体", 8, false}, {u"宋体", 12, false}, {u"Tahoma", 12, false}, {u"微软雅黑", 16, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.font).toStdString() + " " + std::to_string(c.size));
+        TORBFrameEx frame;
+        TORBMainNode *central = AddMain(frame, "Ro", 20, 200);
+        TORBChildNode *topic = AddTopic(central, "x", 200, 60);
+        AddTopic(topic, "kid", 500, 60);
+        TCVFont font = FontOf(QString::fromUtf16(c.font), c.size);
+        font.Italic = c.italic;
+        topic->SetFont(font);
+        topic->SetText(QStringLiteral("测试 Test"));
+        topic->SetDescription(QStringLiteral("notes"));
+        topic->SetExpanded(false);
+        const QRect sign = topic->SignRect().translated(topic->Left(), topic->Top());
+        const int markerEnd = topic->Left() + topic->NotesIcon().Rect().left() + TORBChildNode::kIconSize;
+
+        // On a view (each topic clipped to what it paints) and in a picture
+        // of the sheet (its own bounds and margin).
+        QImage view = WhiteImage(800, 400);
+        {
+            QPainter painter(&view);
+            frame.PaintArea(painter, view.rect());
+        }
+        const QRect bounds = frame.DrawingBounds();
+        EXPECT_TRUE(bounds.contains(sign)) << "the picture holds the whole sign";
+        const QImage picture = frame.ExportBitmap();
+        const QPoint shift(TORBGraphicFrame::kExportMargin - bounds.left(),
+                           TORBGraphicFrame::kExportMargin - bounds.top());
+        for (const auto &[name, image, at] : {std::tuple{"view", view, QPoint()}, std::tuple{"picture", picture, shift}}) {
+            SCOPED_TRACE(name);
+            const QRect where = sign.translated(at);
+            const QRect ink = Where(image, IsBlue);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_TRUE(where.contains(ink)) << "nothing but the sign is blue";
+            EXPECT_GE(ink.width(), kCVSignSize - 2) << "the circle is not cut at the right";
+            EXPECT_GE(ink.height(), kCVSignSize - 2) << "nor at the bottom or top";
+            EXPECT_LE(qAbs(ink.center().x() - where.center().x()), 1);
+            EXPECT_LE(qAbs(ink.center().y() - where.center().y()), 1);
+            // The "+": its middle and the ends of its four arms, and the
+            // white disc between the arms.
+            const QPoint mid = where.topLeft() + QPoint(kCVSignSize / 2, kCVSignSize / 2);
+            for (const QPoint d : {QPoint(0, 0), QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
+                EXPECT_TRUE(IsBlue(image.pixel(mid + d))) << d.x() << "," << d.y();
+            for (const QPoint d : {QPoint(-4, -4), QPoint(4, -4), QPoint(-4, 4), QPoint(4, 4)})
+                EXPECT_GT(qGray(image.pixel(mid + d)), 245) << d.x() << "," << d.y();
+            EXPECT_GE(ink.left() - (markerEnd + at.x()), 3) << "a gap between the notes marker and the sign";
+        }
+    }
+}

@@ -187,7 +187,7 @@ void TCVXmindFrameManager::BuildSheet(TORBGraphicFrame *Frame, const TCVImportTo
     // The size is 100 x 65 whatever the hint and notes; the layout only
     // widens it for a text that needs more.
     main->SetHint(Central.Hint);
-    main->SetDescription(Central.Description);
+    main->SetDescription(TCVImportBuilder::NotesText(Central.Description));
 
     TCVImportRules rules;
     rules.Gap = 10;
