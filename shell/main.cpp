@@ -4,6 +4,7 @@
 
 #include "CVApplication.h"
 #include "CVOwnership.h"
+#include "CVPrompt.h"
 #include "ORBPluginManager.h"
 #include "ShellCloseRequests.h"
 #include "ShellDisplay.h"
@@ -13,12 +14,16 @@
 
 #include "UpdateRecovery.h"
 
+#include <QTimer>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    // Before anything else: an update cut short is finished or undone.
-    CVUpdateRecovery::RecoverOwnProgramFolder();
+    // Before anything else: an update cut short is finished or undone. One
+    // that cannot be is said once the window is up.
+    QString unfinishedUpdate;
+    CVUpdateRecovery::RecoverOwnProgramFolder(false, &unfinishedUpdate);
 
     QByteArray why;
     if (!ShellDisplay::Available(argc, argv, &why)) {
@@ -39,6 +44,11 @@ int main(int argc, char *argv[])
 
     auto *mainWindow = new TfrmMain;
     mainWindow->show();
+    if (!unfinishedUpdate.isEmpty())
+        QTimer::singleShot(0, mainWindow, [mainWindow, unfinishedUpdate] {
+            CVPrompt::MessageBox(mainWindow, unfinishedUpdate, QStringLiteral("自动更新"), CVPrompt::MB_OK,
+                                 CVPrompt::MB_ICONWARNING);
+        });
     ShellCloseRequests closeRequests(mainWindow);
     const QString reportFile = qEnvironmentVariable("CORVANTA_WINDOW_REPORT");
     if (!reportFile.isEmpty())

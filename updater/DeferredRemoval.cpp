@@ -108,7 +108,7 @@ void removeInBackground(std::vector<std::string> paths)
 
 } // namespace
 
-bool MoveAsideAndRemove(const QString &appDir, const QString &folder)
+bool MoveAside(const QString &appDir, const QString &folder)
 {
     // A new empty folder reserves a unique name; rename(2) puts the folder
     // in its place in one step.
@@ -119,7 +119,6 @@ bool MoveAsideAndRemove(const QString &appDir, const QString &folder)
         ::rmdir(trash.constData());
         return false;
     }
-    removeInBackground({trash.toStdString()});
     return true;
 }
 

@@ -10,12 +10,12 @@
 namespace CVDeferredRemoval {
 
 // Renames folder (anything in the program folder appDir, which ends in "/")
-// to a new trash name and starts removing it. False when it could not be
-// moved: it is then left as it was.
-bool MoveAsideAndRemove(const QString &appDir, const QString &folder);
+// to a new trash name in one step; RemoveLeftTrash removes it later. False
+// when it could not be moved: it is then left as it was.
+bool MoveAside(const QString &appDir, const QString &folder);
 
-// Starts removing the trash folders an earlier process left in appDir.
-// Returns whether there were any.
+// Starts removing the trash folders in appDir (moved aside by this process or
+// left by an earlier one). Returns whether there were any.
 bool RemoveLeftTrash(const QString &appDir);
 
 // Waits until every removal this process started has ended (tests and

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString parentOf(const QString &relative)
@@ -72,9 +75,8 @@ bool CVInstallation::Stage(const QString &package, QString *reason, const Unpack
         QDir(StagingDir()).removeRecursively();
         return false;
     };
-    // The files are flushed to disk with the swap, once for all of them: a
-    // file lost to a power cut before then fails its hash and the swap is
-    // undone at the next start.
+    // The files are flushed to disk once for all of them, after the
+    // unpacking (not one by one, which takes many times as long).
     CVZipLimits limits;
     limits.syncEachFile = false;
     if (progress)
@@ -111,6 +113,14 @@ bool CVInstallation::Stage(const QString &package, QString *reason, const Unpack
             hash.addData(staged.read(1024 * 1024));
         m_hashes << hash.result();
     }
+    // While the program still runs: the swap flushes again before it puts a
+    // new file in place, and finds little left to write.
+    const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!flushed)
+        return failed(QStringLiteral("cannot flush %1 to disk").arg(root));
     return true;
 }
 
@@ -140,8 +150,7 @@ bool CVInstallation::CheckTargets(const QStringList &reservedNames, QString *rea
     };
     auto checkPath = [&](const QString &relative, bool isFolder) {
         const QString top = relative.section(QLatin1Char('/'), 0, 0);
-        if (top.compare(QLatin1String(CVUpdater::BackupFolderName), Qt::CaseInsensitive) == 0
-            || top.startsWith(QLatin1String(CVUpdater::WorkPrefix), Qt::CaseInsensitive))
+        if (CVUpdater::IsUpdaterName(top))
             return refuse(relative, "reserved for the updater");
         for (const QString &name : reservedNames)
             if (top.compare(name, Qt::CaseInsensitive) == 0)
@@ -181,6 +190,12 @@ CVSwapPlan CVInstallation::Plan() const
         const QFileInfo target(m_appDir + m_files.at(i));
         plan.files.append({m_files.at(i), m_hashes.value(i), existsOrIsLink(target)});
     }
+    // The main program goes in last (and comes back first when undone): a
+    // swap cut short leaves the old program over a mix of libraries, which
+    // starts far more surely than a new program over old ones.
+    std::stable_partition(plan.files.begin(), plan.files.end(), [](const CVSwapPlan::File &file) {
+        return file.path != QLatin1String(CVUpdater::MainProgramName);
+    });
     return plan;
 }
 
@@ -195,8 +210,10 @@ CVInstallation::SwapResult CVInstallation::Swap(QString *reason)
 void CVInstallation::RemoveWorkFolders()
 {
     const QString work = WorkDir();
+    QString why;
     if (QFileInfo::exists(work + QLatin1String(CVUpdater::JournalInWork))
-        || QFileInfo::exists(work + QLatin1String(CVUpdater::CommittedInWork))) {
+        || QFileInfo::exists(work + QLatin1String(CVUpdater::CommittedInWork))
+        || !CVSwapTransaction(m_appDir).BackupHoldsOnlyInstalledFiles(&why)) {
         // An unfinished swap: the staging and backup folders are all the
         // next start has to finish or undo it with.
         return;

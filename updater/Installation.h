@@ -1,10 +1,11 @@
 #pragma once
 // Installing a verified package over the program folder in three steps that
 // can each be refused without harm: unpack into the work folder's staging
-// folder, check that every staged path fits the installation, then swap the
-// files in as a transaction (see CVSwapTransaction): each replaced file kept
-// in a backup, every move undone if one of them fails, and a swap cut short
-// finished or undone at the next start.
+// folder (flushed to disk), check that every staged path fits the
+// installation, then swap the files in as a transaction (see
+// CVSwapTransaction): each replaced file kept in a backup, every step undone
+// if one of them fails, and a swap cut short finished or undone at the next
+// start.
 
 #include "SwapTransaction.h"
 
@@ -40,10 +41,11 @@ public:
     bool CheckTargets(const QStringList &reservedNames, QString *reason) const;
 
     using SwapResult = CVSwapTransaction::Result;
-    // Moves each replaced file into the backup and each staged file into
-    // place. On success the backup becomes "Old_Update/" (the previous one
-    // deleted only then); on a failing move every move so far is undone in
-    // reverse, and *reason says which one failed.
+    // Keeps each replaced file in the backup and renames each staged file
+    // over its path. On success the backup becomes "Old_Update/" (the
+    // previous one moved aside only then, for removal after the update); on
+    // a failing step every step so far is undone in reverse, and *reason
+    // says which one failed.
     SwapResult Swap(QString *reason);
 
     // Removes the work folder (at any point) unless it holds the record of

@@ -5,12 +5,17 @@
 #include "WorkFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,17 +26,46 @@ QString parentOf(const QString &relative)
     return slash < 0 ? QString() : relative.left(slash);
 }
 
+QByteArray nameOf(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool statOf(const QString &path, struct stat *status)
+{
+    return ::lstat(nameOf(path).constData(), status) == 0;
+}
+
 bool existsOrIsLink(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat status {};
+    return statOf(path, &status);
+}
+
+bool isRealFolder(const QString &path)
+{
+    struct stat status {};
+    return statOf(path, &status) && S_ISDIR(status.st_mode);
+}
+
+// Two names of one file: a kept original not yet replaced.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return statOf(a, &first) && statOf(b, &second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 QByteArray hashOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(nameOf(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     CVSha256 hash;
     while (!file.atEnd()) {
         const QByteArray piece = file.read(1024 * 1024);
@@ -42,15 +76,63 @@ QByteArray hashOfFile(const QString &path)
     return hash.result();
 }
 
-// Flushes the whole file system the folder is on: the new files' data and
-// every rename, at once rather than one file at a time.
+bool isOurNewFile(const QString &path, const QByteArray &sha256)
+{
+    struct stat status {};
+    return statOf(path, &status) && S_ISREG(status.st_mode) && hashOfFile(path) == sha256;
+}
+
+// Flushes the whole file system the folder is on: file data and every name
+// change, at once rather than one file at a time.
 bool syncFileSystemOf(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(nameOf(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::syncfs(fd) == 0;
     ::close(fd);
+    return ok;
+}
+
+// A second copy of an installed file where the file system cannot link:
+// same bytes, same mode, a link copied as a link.
+bool copyFile(const QString &from, const QString &to)
+{
+    struct stat status {};
+    if (!statOf(from, &status))
+        return false;
+    if (S_ISLNK(status.st_mode)) {
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(nameOf(from).constData(), target.data(), size_t(target.size()));
+        return n > 0 && n < target.size() && ::symlink(target.left(n).constData(), nameOf(to).constData()) == 0;
+    }
+    const int in = ::open(nameOf(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(nameOf(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           status.st_mode & 07777);
+    bool ok = out >= 0;
+    char buffer[64 * 1024];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t written = 0; ok && written < n;) {
+            const ssize_t w = ::write(out, buffer + written, size_t(n - written));
+            ok = w > 0 || (w < 0 && errno == EINTR);
+            written += qMax<ssize_t>(w, 0);
+        }
+    }
+    ok = ok && ::fchmod(out, status.st_mode & 07777) == 0;
+    ::close(in);
+    if (out >= 0)
+        ::close(out);
+    if (!ok)
+        ::unlink(nameOf(to).constData());
     return ok;
 }
 
@@ -67,8 +149,9 @@ CVSwapTransaction::CVSwapTransaction(const QString &appDir)
 
 bool CVSwapTransaction::RenamePath(const QString &from, const QString &to)
 {
-    // rename(2) itself: atomic, and never a copy that could half succeed.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    // rename(2) itself: atomic, replaces an existing name in one step, and
+    // never a copy that could half succeed.
+    return std::rename(nameOf(from).constData(), nameOf(to).constData()) == 0;
 }
 
 bool CVSwapTransaction::move(const QString &from, const QString &to)
@@ -76,9 +159,12 @@ bool CVSwapTransaction::move(const QString &from, const QString &to)
     return m_move(from, to);
 }
 
-bool CVSwapTransaction::stop(Step step, int done, int planned) const
+bool CVSwapTransaction::stop(Step step, const QString &path) const
 {
-    return m_stop && !m_stop(step, done, planned);
+    if (m_stopped)
+        return true;
+    m_stopped = m_stop && !m_stop(step, path);
+    return m_stopped;
 }
 
 bool CVSwapTransaction::removeRecord(const char *name)
@@ -89,119 +175,249 @@ bool CVSwapTransaction::removeRecord(const char *name)
     return QFile::remove(path) && SyncFolder(m_work);
 }
 
+bool CVSwapTransaction::keep(const QString &relative, QString *why)
+{
+    const QString installed = m_appDir + relative;
+    const QString kept = m_backup + relative;
+    const QString folder = parentOf(relative);
+    if (!folder.isEmpty() && !m_keptFolders.contains(folder)) {
+        if (!QDir().mkpath(m_backup + folder)) {
+            *why = QStringLiteral("cannot make a backup folder for %1").arg(relative);
+            return false;
+        }
+        m_keptFolders.insert(folder);
+    }
+    // The link shares the installed file's data and mode: nothing is copied
+    // and nothing installed changes. Never through a link: a link is kept as one.
+    if (::linkat(AT_FDCWD, nameOf(installed).constData(), AT_FDCWD, nameOf(kept).constData(), 0) == 0)
+        return true;
+    const int error = errno;
+    if ((error == EPERM || error == EMLINK || error == EXDEV || error == EOPNOTSUPP) && copyFile(installed, kept))
+        return true;
+    *why = QStringLiteral("cannot keep %1 in the backup: %2").arg(relative, QString::fromLocal8Bit(std::strerror(error)));
+    return false;
+}
+
 CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString *reason)
 {
+    m_stopped = false;
+    m_keptFolders.clear();
     const QString journal = m_work + QLatin1String(CVUpdater::JournalInWork);
     const QString committed = m_work + QLatin1String(CVUpdater::CommittedInWork);
+    if (plan.files.isEmpty()) {
+        *reason = QStringLiteral("the package holds no file");
+        return Result::RolledBack;
+    }
     if (existsOrIsLink(journal) || existsOrIsLink(committed)) {
         *reason = QStringLiteral("an unfinished swap is recorded in %1").arg(m_work);
         return Result::RollbackIncomplete;
     }
-    QDir(m_backup).removeRecursively();
+    // A backup left without a record: given up only if it holds no original.
+    if (existsOrIsLink(m_backup.chopped(1))) {
+        if (!isRealFolder(m_backup.chopped(1)) || !BackupHoldsOnlyInstalledFiles(reason)) {
+            *reason = QStringLiteral("a backup without a record is in %1").arg(m_work);
+            return Result::RollbackIncomplete;
+        }
+        QDir(m_backup).removeRecursively();
+    }
     if (!QDir().mkpath(m_backup)) {
         *reason = QStringLiteral("cannot make %1").arg(m_backup);
         return Result::RolledBack;
     }
+    // The folder must still be as the plan found it: nothing is recorded otherwise.
+    for (const CVSwapPlan::File &file : plan.files) {
+        if (existsOrIsLink(m_appDir + file.path) != file.replaces) {
+            *reason = QStringLiteral("%1 changed while the update was prepared").arg(file.path);
+            return Result::RolledBack;
+        }
+    }
     if (!WriteSwapJournal(journal, plan, reason))
         return Result::RolledBack;
-    const int planned = plan.MoveCount();
-    if (stop(Step::AfterIntent, 0, planned))
+    if (stop(Step::Recorded))
         return Result::Stopped;
 
     auto fail = [&](const QString &why) {
         *reason = why;
         QString rollbackProblem;
-        if (!rollBack(plan, &rollbackProblem)) {
+        if (!rollBack(plan, &rollbackProblem) || !removeRecord(CVUpdater::JournalInWork)) {
+            if (m_stopped)
+                return Result::Stopped;
             // The record and the backup stay for the next start to finish the rollback.
             *reason += QStringLiteral("; rollback incomplete: ") + rollbackProblem;
             return Result::RollbackIncomplete;
         }
-        removeRecord(CVUpdater::JournalInWork);
         return Result::RolledBack;
     };
 
+    for (const CVSwapPlan::File &file : plan.files) {
+        if (!file.replaces)
+            continue;
+        QString why;
+        if (!keep(file.path, &why))
+            return fail(why);
+        if (stop(Step::Kept, file.path))
+            return Result::Stopped;
+    }
+    // The new files' data on disk before any of them takes an installed
+    // name, and every original kept before one is replaced.
+    if (!syncFileSystemOf(m_appDir))
+        return fail(QStringLiteral("cannot flush %1 to disk").arg(m_appDir));
+    if (stop(Step::Flushed))
+        return Result::Stopped;
+
     for (const QString &folder : plan.createdFolders) {
-        const QFileInfo info(m_appDir + folder);
-        if (info.isDir() && !info.isSymLink())
+        if (isRealFolder(m_appDir + folder))
             continue;
         if (!QDir().mkdir(m_appDir + folder))
             return fail(QStringLiteral("cannot make %1").arg(m_appDir + folder));
+        if (stop(Step::FolderMade, folder))
+            return Result::Stopped;
     }
-    int done = 0;
     for (const CVSwapPlan::File &file : plan.files) {
         const QString target = m_appDir + file.path;
-        if (existsOrIsLink(target) != file.replaces)
-            return fail(QStringLiteral("%1 changed while the update was prepared").arg(file.path));
-        if (file.replaces) {
-            if (!QDir().mkpath(m_backup + parentOf(file.path)))
-                return fail(QStringLiteral("cannot make a backup folder for %1").arg(file.path));
-            if (!move(target, m_backup + file.path))
-                return fail(QStringLiteral("cannot move %1 into the backup").arg(file.path));
-            if (stop(Step::AfterMove, ++done, planned))
-                return Result::Stopped;
-        }
+        if (!file.replaces && existsOrIsLink(target))
+            return fail(QStringLiteral("%1 appeared while the update was at work").arg(file.path));
         if (!move(m_staging + file.path, target))
             return fail(QStringLiteral("cannot move %1 into place").arg(file.path));
-        if (stop(Step::AfterMove, ++done, planned))
+        if (stop(Step::Placed, file.path))
             return Result::Stopped;
     }
 
     if (!syncFileSystemOf(m_appDir))
         return fail(QStringLiteral("cannot flush %1 to disk").arg(m_appDir));
-    if (stop(Step::BeforeCommit, done, planned))
-        return Result::Stopped;
     if (!RenamePath(journal, committed) || !SyncFolder(m_work))
         return fail(QStringLiteral("cannot mark the swap committed in %1").arg(m_work));
-    if (stop(Step::BeforeRelease, done, planned))
+    if (stop(Step::Committed))
         return Result::Stopped;
     QString why;
-    if (!release(&why))
+    if (!release(&why)) {
         qWarning("CVUpdate: %s; the next start finishes it", qPrintable(why));
+        return Result::Done;
+    }
+    if (stop(Step::Released))
+        return Result::Stopped;
     return Result::Done;
 }
 
 bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
 {
     bool complete = true;
+    bool changed = false;
     for (auto it = plan.files.crbegin(); it != plan.files.crend(); ++it) {
         const QString target = m_appDir + it->path;
         const QString staged = m_staging + it->path;
-        const QString backedUp = m_backup + it->path;
+        const QString kept = m_backup + it->path;
         if (it->replaces) {
-            // The original, wherever the new file stands (rename replaces it).
-            // Tried at once: a file never moved into the backup is no error.
-            if (!move(backedUp, target) && existsOrIsLink(backedUp)) {
+            // Not kept yet, kept but never replaced, or already back: nothing to do.
+            if (!existsOrIsLink(kept) || sameFile(kept, target))
+                continue;
+            // The original goes back over the new file in one step.
+            if (!move(kept, target)) {
                 *why = QStringLiteral("cannot move %1 back from the backup").arg(it->path);
                 complete = false;
+                continue;
             }
-        } else if (!existsOrIsLink(staged) && existsOrIsLink(target)) {
-            // A new file already in place goes back where it came from.
+        } else {
+            // Only the very file this swap put there is taken out again.
+            if (existsOrIsLink(staged) || !isOurNewFile(target, it->sha256))
+                continue;
             if (!QDir().mkpath(m_staging + parentOf(it->path)) || !move(target, staged)) {
                 *why = QStringLiteral("cannot take %1 out again").arg(it->path);
                 complete = false;
+                continue;
             }
         }
+        changed = true;
+        if (stop(Step::Restored, it->path))
+            return false;
     }
     for (auto it = plan.createdFolders.crbegin(); it != plan.createdFolders.crend(); ++it) {
-        const QFileInfo folder(m_appDir + *it);
-        // Only while empty: rmdir never takes anything else with it.
-        if (folder.isDir() && !folder.isSymLink() && !QDir().rmdir(folder.filePath())) {
+        if (!isRealFolder(m_appDir + *it))
+            continue;
+        // Only while empty: rmdir never takes anything else with it, and a
+        // folder that holds files the swap did not put there stays.
+        if (::rmdir(nameOf(m_appDir + *it).constData()) == 0) {
+            changed = true;
+        } else if (errno != ENOTEMPTY && errno != EEXIST) {
             *why = QStringLiteral("cannot remove %1").arg(*it);
             complete = false;
         }
     }
-    // No flush of its own: removing the record is flushed next, and the file
-    // system's journal keeps every rename before it.
+    // What was undone is on disk before the record goes.
+    if (complete && changed && !syncFileSystemOf(m_appDir)) {
+        *why = QStringLiteral("cannot flush %1 to disk").arg(m_appDir);
+        return false;
+    }
     return complete;
+}
+
+bool CVSwapTransaction::fitsFolder(const CVSwapPlan &plan, QString *why) const
+{
+    // No step may go through a link: a record that names a path through one
+    // could move files outside the program folder.
+    QSet<QString> checked;
+    auto throughLink = [&](const QString &relative) {
+        for (QString parent = parentOf(relative); !parent.isEmpty(); parent = parentOf(parent)) {
+            if (checked.contains(parent))
+                return false;
+            for (const QString &root : {m_appDir, m_staging, m_backup}) {
+                struct stat status {};
+                if (statOf(root + parent, &status) && !S_ISDIR(status.st_mode))
+                    return true;
+            }
+            checked.insert(parent);
+        }
+        return false;
+    };
+    for (const QString &folder : plan.createdFolders) {
+        struct stat status {};
+        if (throughLink(folder) || (statOf(m_appDir + folder, &status) && !S_ISDIR(status.st_mode))) {
+            *why = QStringLiteral("the record names %1, which runs through a link or a file").arg(folder);
+            return false;
+        }
+    }
+    for (const CVSwapPlan::File &file : plan.files) {
+        if (throughLink(file.path) || isRealFolder(m_appDir + file.path)) {
+            *why = QStringLiteral("the record names %1, which runs through a link or is a folder").arg(file.path);
+            return false;
+        }
+        // A file the record calls new has no original: one in the backup
+        // shows the record misdescribes its swap.
+        if (!file.replaces && existsOrIsLink(m_backup + file.path)) {
+            *why = QStringLiteral("the record calls %1 new, but the backup holds its original").arg(file.path);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CVSwapTransaction::BackupHoldsOnlyInstalledFiles(QString *why) const
+{
+    if (!isRealFolder(m_backup.chopped(1)))
+        return true;
+    QDirIterator it(m_backup, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (isRealFolder(path))
+            continue;
+        const QString relative = path.mid(m_backup.size());
+        if (!sameFile(path, m_appDir + relative)) {
+            *why = QStringLiteral("the backup holds the original of %1").arg(relative);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CVSwapTransaction::release(QString *why)
 {
     const QString kept = m_appDir + QLatin1String(CVUpdater::BackupFolderName);
-    if (QFileInfo(m_backup).isDir()) {
-        // Only now is the previous backup given up for this one.
-        if (existsOrIsLink(kept) && !QDir(kept).removeRecursively()) {
-            *why = QStringLiteral("cannot remove %1").arg(kept);
+    if (isRealFolder(m_backup.chopped(1))) {
+        // The previous backup gives way in one rename; its files are removed
+        // once the program runs again (see CVDeferredRemoval).
+        if (existsOrIsLink(kept) && !CVDeferredRemoval::MoveAside(m_appDir, kept)) {
+            *why = QStringLiteral("cannot move %1 aside").arg(kept);
             return false;
         }
         if (!RenamePath(m_backup.chopped(1), kept) || !SyncFolder(m_appDir)) {
@@ -219,46 +435,72 @@ bool CVSwapTransaction::release(QString *why)
 bool CVSwapTransaction::IsComplete(const CVSwapPlan &plan) const
 {
     for (const QString &folder : plan.createdFolders)
-        if (!QFileInfo(m_appDir + folder).isDir())
+        if (!isRealFolder(m_appDir + folder))
             return false;
     // The cheap look first: a file still staged means the moves were not all
     // done. The moves go in the plan's order, so a swap cut short still has
     // its last files staged: looked at from the end, that shows at once.
     for (auto it = plan.files.crbegin(); it != plan.files.crend(); ++it) {
-        const CVSwapPlan::File &file = *it;
-        if (existsOrIsLink(m_staging + file.path))
+        if (existsOrIsLink(m_staging + it->path))
             return false;
-        if (file.replaces && !existsOrIsLink(m_backup + file.path))
-            return false;
-    }
-    for (const CVSwapPlan::File &file : plan.files) {
-        const QFileInfo target(m_appDir + file.path);
-        if (!target.isFile() || target.isSymLink() || hashOfFile(target.filePath()) != file.sha256)
+        if (it->replaces && !existsOrIsLink(m_backup + it->path))
             return false;
     }
+    // Nothing staged that the plan leaves out: a plan naming only part of
+    // the package is not a finished swap.
+    QDirIterator staged(m_staging, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+    while (staged.hasNext())
+        if (!isRealFolder(staged.next()))
+            return false;
+    for (const CVSwapPlan::File &file : plan.files)
+        if (!isOurNewFile(m_appDir + file.path, file.sha256))
+            return false;
     return true;
 }
 
 CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
 {
-    QString why;
-    if (!QFileInfo::exists(m_work) && !QFileInfo(m_work.chopped(1)).isSymLink())
+    m_stopped = false;
+    const QString work = m_work.chopped(1);
+    struct stat status {};
+    if (!statOf(work, &status))
         return Recovery::NothingToDo;
+    if (!S_ISDIR(status.st_mode)) {
+        // Not a folder of ours (a link or a file under its name): its name goes, nothing it points to.
+        if (::unlink(nameOf(work).constData()) != 0) {
+            *detail = QStringLiteral("cannot remove %1").arg(work);
+            return Recovery::Failed;
+        }
+        return Recovery::Cleaned;
+    }
     const QString journal = m_work + QLatin1String(CVUpdater::JournalInWork);
     const QString committed = m_work + QLatin1String(CVUpdater::CommittedInWork);
+    const bool hasRecord = existsOrIsLink(journal) || existsOrIsLink(committed);
+    auto untrusted = [&](const QString &why) {
+        *detail = why;
+        return Recovery::Untrusted;
+    };
+    if (hasRecord) {
+        for (const QString &folder : {m_staging, m_backup})
+            if (existsOrIsLink(folder.chopped(1)) && !isRealFolder(folder.chopped(1)))
+                return untrusted(QStringLiteral("%1 is not a folder").arg(folder));
+    }
+
     Recovery outcome = Recovery::Cleaned;
+    QString why;
+    CVSwapPlan plan;
     if (existsOrIsLink(committed)) {
+        if (!ReadSwapJournal(committed, &plan, &why))
+            return untrusted(why);
         if (!release(&why)) {
             *detail = why;
             return Recovery::Failed;
         }
         outcome = Recovery::Finished;
     } else if (existsOrIsLink(journal)) {
-        CVSwapPlan plan;
-        if (!ReadSwapJournal(journal, &plan, &why)) {
-            *detail = why;
-            return Recovery::Failed;
-        }
+        if (!ReadSwapJournal(journal, &plan, &why) || !fitsFolder(plan, &why))
+            return untrusted(why);
         if (IsComplete(plan)) {
             if (!RenamePath(journal, committed) || !SyncFolder(m_work) || !release(&why)) {
                 *detail = why.isEmpty() ? QStringLiteral("cannot mark the swap committed in %1").arg(m_work) : why;
@@ -266,23 +508,29 @@ CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
             }
             outcome = Recovery::Finished;
         } else {
-            if (!rollBack(plan, &why) || !removeRecord(CVUpdater::JournalInWork)) {
-                *detail = why.isEmpty() ? QStringLiteral("cannot remove %1").arg(journal) : why;
+            if (!rollBack(plan, &why)) {
+                *detail = why;
+                return m_stopped ? Recovery::Stopped : Recovery::Failed;
+            }
+            // Every original must be back before the record goes.
+            if (!BackupHoldsOnlyInstalledFiles(&why)) {
+                *detail = why;
+                return Recovery::Failed;
+            }
+            if (!removeRecord(CVUpdater::JournalInWork)) {
+                *detail = QStringLiteral("cannot remove %1").arg(journal);
                 return Recovery::Failed;
             }
             outcome = Recovery::RolledBack;
         }
+    } else if (!BackupHoldsOnlyInstalledFiles(&why)) {
+        // No record says what the backup's originals are for.
+        return untrusted(QStringLiteral("there is no swap record, and %1").arg(why));
     }
-    // No record: nothing in the work folder is needed any more. It is moved
-    // out of the way in one rename; its thousands of files are removed after
-    // the start has gone on.
-    const QString work = m_work.chopped(1);
-    if (QFileInfo(work).isSymLink()) {
-        if (!QFile::remove(work)) {
-            *detail = QStringLiteral("cannot remove %1").arg(work);
-            return Recovery::Failed;
-        }
-    } else if (!CVDeferredRemoval::MoveAsideAndRemove(m_appDir, work) && !QDir(m_work).removeRecursively()) {
+    // No record now, and no original in the backup: nothing in the work
+    // folder is needed any more. It is moved out of the way in one rename;
+    // its thousands of files are removed after the start has gone on.
+    if (!CVDeferredRemoval::MoveAside(m_appDir, work) && !QDir(m_work).removeRecursively()) {
         *detail = QStringLiteral("cannot remove %1").arg(m_work);
         return Recovery::Failed;
     }

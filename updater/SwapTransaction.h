@@ -1,14 +1,24 @@
 #pragma once
-// The swap of staged files into the program folder as a transaction: the
-// intent record first, then the moves (each replaced file into the backup,
-// each new file into place), a flush to disk, the record marked committed,
-// and only then the backup released. A swap that fails undoes its moves; one
-// cut short (killed, power lost) is finished or undone by Recover() at the
-// next start: finished only when every new file is in place and verified,
-// undone otherwise. The backup is never deleted while a record needs it.
+// The swap of staged files into the program folder as a transaction, in an
+// order that leaves every installed path holding a whole file at every moment:
+//
+//  1. the intent record (see SwapJournal.h);
+//  2. each installed file the swap replaces is kept in the backup by a hard
+//     link (a copy where the file system has none); nothing installed changes;
+//  3. one flush of the file system: the staged files' data and the backup;
+//  4. the new folders, then each staged file renamed over its path (rename
+//     replaces in one step: the path never disappears);
+//  5. a flush, the record marked committed, the backup released.
+//
+// A swap that fails undoes its steps; one cut short (killed, power lost) is
+// finished or undone by Recover() at the next start: finished only when every
+// new file is in place and verified, undone otherwise. A backup that holds an
+// original not back in place is never deleted: without a record that can be
+// trusted the repair stops and keeps everything for the user.
 
 #include "SwapJournal.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,15 +28,27 @@ class CVSwapTransaction
 public:
     explicit CVSwapTransaction(const QString &appDir);
 
-    // Renames a file; the tests put a failing one in its place.
+    // Renames a staged file into place or an original back; the tests put a
+    // failing one in its place.
     using MoveFunction = std::function<bool(const QString &from, const QString &to)>;
     void SetMoveFunction(MoveFunction move) { m_move = std::move(move); }
     static bool RenamePath(const QString &from, const QString &to);
 
-    // The points a swap can be cut short at. A stop point answering false
-    // ends the swap right there, leaving everything as a killed process would.
-    enum class Step { AfterIntent, AfterMove, BeforeCommit, BeforeRelease };
-    using StopPoint = std::function<bool(Step step, int movesDone, int movesPlanned)>;
+    // The steps a swap (or its undoing) is made of. The stop point is asked
+    // after each; answering false ends the swap right there, leaving
+    // everything as a killed process would. path is the file or folder the
+    // step was about (empty for the steps about the whole swap).
+    enum class Step {
+        Recorded,   // the intent record is on disk
+        Kept,       // an installed file is kept in the backup
+        Flushed,    // the staged files and the backup are on disk
+        FolderMade, // a new folder of the installation is made
+        Placed,     // a new file is in place
+        Committed,  // every new file is on disk and the record says so
+        Released,   // the backup has become the kept backup of the last update
+        Restored,   // undoing: an original is back, or a new file taken out again
+    };
+    using StopPoint = std::function<bool(Step step, const QString &path)>;
     void SetStopPoint(StopPoint stop) { m_stop = std::move(stop); }
 
     enum class Result { Done, RolledBack, RollbackIncomplete, Stopped };
@@ -39,7 +61,10 @@ public:
         Cleaned,     // a work folder without a swap in it was removed
         RolledBack,  // an unfinished swap was undone
         Finished,    // a swap whose files were all in place was completed
-        Failed,      // an unfinished swap could not be repaired; everything is kept
+        Stopped,     // the stop point ended the repair (tests)
+        Failed,      // could not be repaired now (a step failed); everything is kept
+        Untrusted,   // the record is damaged, missing or does not fit the
+                     // folder while the backup holds originals; everything is kept
     };
     // Repairs what a swap cut short left behind. The caller holds the work
     // lock (see CVUpdateRecovery).
@@ -49,10 +74,16 @@ public:
     // left in staging and each replaced file is in the backup.
     bool IsComplete(const CVSwapPlan &plan) const;
 
+    // Every file in the backup is still installed under its own path (the
+    // same file, by a link): the backup may go without losing an original.
+    bool BackupHoldsOnlyInstalledFiles(QString *why) const;
+
 private:
     bool move(const QString &from, const QString &to);
-    bool stop(Step step, int done, int planned) const;
+    bool stop(Step step, const QString &path = QString()) const;
+    bool keep(const QString &relative, QString *why);
     bool rollBack(const CVSwapPlan &plan, QString *why);
+    bool fitsFolder(const CVSwapPlan &plan, QString *why) const;
     bool release(QString *why);
     bool removeRecord(const char *name);
 
@@ -62,4 +93,6 @@ private:
     QString m_backup;
     MoveFunction m_move;
     StopPoint m_stop;
+    mutable bool m_stopped = false;
+    QSet<QString> m_keptFolders; // backup folders made so far
 };

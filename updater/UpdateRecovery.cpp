@@ -3,9 +3,26 @@
 #include "DeferredRemoval.h"
 #include "WorkFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A lock file that holds no owner at all was cut short while it was made
+// (a power loss right after its creation); one this old is nobody's.
+constexpr qint64 kUnreadableLockAgeMs = 10 * 1000;
+
+bool existsOrIsLink(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+} // namespace
 
 CVUpdateWorkLock::CVUpdateWorkLock(const QString &appDir)
     : m_lock(std::make_unique<QLockFile>(appDir + QLatin1String(CVUpdater::WorkLockName)))
@@ -16,7 +33,22 @@ CVUpdateWorkLock::CVUpdateWorkLock(const QString &appDir)
 
 bool CVUpdateWorkLock::TryLock()
 {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (m_lock->isLocked() || m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return false;
+    // QLockFile takes over a lock whose owner is gone, but never one that
+    // names no owner: such a lock would keep every later update out for good.
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (m_lock->getLockInfo(&pid, &host, &application))
+        return false;
+    const QFileInfo file(m_lock->fileName());
+    const QDateTime changed = file.lastModified();
+    if (!changed.isValid() || qAbs(changed.msecsTo(QDateTime::currentDateTime())) < kUnreadableLockAgeMs)
+        return false;
+    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
 }
 
 bool CVUpdateWorkLock::IsLocked() const
@@ -36,13 +68,18 @@ namespace {
 // Older updaters downloaded beside the program files and unpacked into a
 // staging folder of their own; neither holds an original file. (Their pending
 // backup folder may, and stays.)
-bool hasLeftOvers(const QString &appDir, QStringList *found)
+QStringList leftOversIn(const QString &appDir)
 {
-    const QStringList names = QDir(appDir).entryList({QStringLiteral(".cvupdate-download-*"),
-                                                      QStringLiteral(".cvupdate-staging")},
-                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
-    *found = names;
-    return !names.isEmpty();
+    return QDir(appDir).entryList({QStringLiteral(".cvupdate-download-*"), QStringLiteral(".cvupdate-staging")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+bool hasTrash(const QString &appDir)
+{
+    return !QDir(appDir)
+                .entryList({QLatin1String(CVUpdater::TrashPrefix) + QLatin1Char('*')},
+                           QDir::AllEntries | QDir::Hidden | QDir::System)
+                .isEmpty();
 }
 
 } // namespace
@@ -51,54 +88,76 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
 {
     QString ignored;
     QString &why = detail ? *detail : ignored;
-    const QString work = CVUpdater::WorkDir(appDir).chopped(1);
-    QStringList leftOvers;
-    const bool hasWork = QFileInfo::exists(work) || QFileInfo(work).isSymLink();
-    const bool hasTrash = !QDir(appDir)
-                               .entryList({QLatin1String(CVUpdater::TrashPrefix) + QLatin1Char('*')},
-                                          QDir::AllEntries | QDir::Hidden | QDir::System)
-                               .isEmpty();
-    if (!hasWork && !hasTrash && !(removeLeftOvers && hasLeftOvers(appDir, &leftOvers)))
+    const bool hasWork = existsOrIsLink(CVUpdater::WorkDir(appDir).chopped(1));
+    // A lock left by a process killed after its swap: taken over and let go
+    // of below, which removes it.
+    const bool hasLock = existsOrIsLink(appDir + QLatin1String(CVUpdater::WorkLockName));
+    const bool trash = hasTrash(appDir);
+    if (!hasWork && !hasLock && !trash && !(removeLeftOvers && !leftOversIn(appDir).isEmpty()))
         return Outcome::NothingToDo;
 
     CVUpdateWorkLock lock(appDir);
     if (!lock.TryLock()) {
         why = QStringLiteral("the work folder of %1 is in use or cannot be locked").arg(appDir);
+        if (!hasWork)
+            return QFileInfo(appDir).isWritable() ? Outcome::Busy : Outcome::NothingToDo;
         // A lock that could not even be made (no write access) is no update at work.
         return QFileInfo(appDir).isWritable() ? Outcome::Busy : Outcome::Failed;
     }
-    Outcome outcome = Outcome::NothingToDo;
-    // What an earlier process had no time to remove: first, before this
-    // repair moves anything aside itself.
-    if (hasTrash && CVDeferredRemoval::RemoveLeftTrash(appDir))
-        outcome = Outcome::Cleaned;
+    Outcome outcome = hasLock ? Outcome::Cleaned : Outcome::NothingToDo;
     if (hasWork) {
         switch (CVSwapTransaction(appDir).Recover(&why)) {
         case CVSwapTransaction::Recovery::NothingToDo: break;
         case CVSwapTransaction::Recovery::Cleaned: outcome = Outcome::Cleaned; break;
         case CVSwapTransaction::Recovery::RolledBack: outcome = Outcome::RolledBack; break;
         case CVSwapTransaction::Recovery::Finished: outcome = Outcome::Finished; break;
-        case CVSwapTransaction::Recovery::Failed: return Outcome::Failed;
+        case CVSwapTransaction::Recovery::Stopped:
+        case CVSwapTransaction::Recovery::Failed: outcome = Outcome::Failed; break;
+        case CVSwapTransaction::Recovery::Untrusted: outcome = Outcome::Unrepairable; break;
         }
     }
-    if (removeLeftOvers && hasLeftOvers(appDir, &leftOvers)) {
-        for (const QString &name : std::as_const(leftOvers)) {
+    if (removeLeftOvers) {
+        const QStringList leftOvers = leftOversIn(appDir);
+        for (const QString &name : leftOvers) {
             const QString path = appDir + name;
             const QFileInfo info(path);
             if (info.isDir() && !info.isSymLink()) {
-                if (!CVDeferredRemoval::MoveAsideAndRemove(appDir, path))
+                if (!CVDeferredRemoval::MoveAside(appDir, path))
                     QDir(path).removeRecursively();
-            }
-            else
+            } else {
                 QFile::remove(path);
+            }
         }
-        if (outcome == Outcome::NothingToDo)
+        if (!leftOvers.isEmpty() && outcome == Outcome::NothingToDo)
             outcome = Outcome::Cleaned;
     }
+    // Whatever was moved aside, by this repair or an earlier process, goes on
+    // a thread of its own: the start does not wait for thousands of files.
+    if (CVDeferredRemoval::RemoveLeftTrash(appDir) && outcome == Outcome::NothingToDo)
+        outcome = Outcome::Cleaned;
     return outcome;
 }
 
-Outcome RecoverOwnProgramFolder(bool removeLeftOvers)
+QString UserMessage(Outcome outcome, const QString &appDir)
+{
+    const QString backup = QDir::toNativeSeparators(CVUpdater::WorkDir(appDir) + QLatin1String(CVUpdater::BackupFolderInWork));
+    switch (outcome) {
+    case Outcome::Unrepairable:
+        return QStringLiteral("上次的自动更新没有完成，而且它的更新记录已损坏或丢失，无法自动恢复。\n"
+                              "程序文件夹中现在可能新旧文件混杂；被替换的原文件都保存在“%1”中，没有删除。\n"
+                              "请从 Corvanta 网站重新下载并安装 Corvanta；也可以把该文件夹中的文件复制回程序文件夹。")
+            .arg(backup);
+    case Outcome::Failed:
+        return QStringLiteral("上次的自动更新没有完成，现在无法恢复（程序文件夹“%1”不可写或磁盘出错）。\n"
+                              "程序文件夹中现在可能新旧文件混杂，所有文件都已保留。\n"
+                              "请确认您对该文件夹有写权限、磁盘有剩余空间，然后重新启动 Corvanta，它会再次尝试恢复。")
+            .arg(QDir::toNativeSeparators(appDir));
+    default:
+        return QString();
+    }
+}
+
+Outcome RecoverOwnProgramFolder(bool removeLeftOvers, QString *message)
 {
     QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     const QLatin1String deleted(" (deleted)");
@@ -122,9 +181,15 @@ Outcome RecoverOwnProgramFolder(bool removeLeftOvers)
     case Outcome::Failed:
         qWarning("An unfinished update of %s could not be repaired now: %s", qPrintable(appDir), qPrintable(detail));
         break;
+    case Outcome::Unrepairable:
+        qWarning("An unfinished update of %s cannot be repaired, everything is kept: %s", qPrintable(appDir),
+                 qPrintable(detail));
+        break;
     default:
         break;
     }
+    if (message)
+        *message = UserMessage(outcome, appDir);
     return outcome;
 }
 

@@ -2,7 +2,7 @@
 // What both Corvanta and the updater do first at every start: repair an update
 // that was cut short in the program folder (see CVSwapTransaction) and remove
 // what an earlier run left behind. Costs one look at the folder when there is
-// nothing to do.
+// nothing to do; whatever is removed is removed on a thread of its own.
 
 #include "SwapTransaction.h"
 
@@ -12,8 +12,9 @@
 #include <memory>
 
 // The lock an update holds on its program folder's work folder while it
-// works: a start that finds it held leaves the folder alone. A lock whose
-// process is gone (killed) is taken over.
+// works: a start that finds it held leaves the folder alone. A lock no live
+// process holds (its owner killed, or the lock file cut short by a power
+// loss) is taken over.
 class CVUpdateWorkLock
 {
 public:
@@ -30,18 +31,24 @@ namespace CVUpdateRecovery {
 
 enum class Outcome {
     NothingToDo,
-    Cleaned,    // left-overs of an earlier run removed
-    RolledBack, // an unfinished swap was undone: the old installation is back
-    Finished,   // an unfinished swap was completed: the new installation stands
-    Busy,       // an update is at work in the folder now
-    Failed,     // could not be repaired now; everything is kept for the next start
+    Cleaned,      // left-overs of an earlier run removed
+    RolledBack,   // an unfinished swap was undone: the old installation is back
+    Finished,     // an unfinished swap was completed: the new installation stands
+    Busy,         // an update is at work in the folder now
+    Failed,       // could not be repaired now; everything is kept for the next start
+    Unrepairable, // its record is damaged or missing: everything is kept, the user must act
 };
 
 // Repairs the installation in appDir (ending in "/"). With removeLeftOvers the
 // downloads and staging folders of older updaters are removed too.
 Outcome Recover(const QString &appDir, bool removeLeftOvers = false, QString *detail = nullptr);
 
-// The same for the folder of the running program's own file; logs what it did.
-Outcome RecoverOwnProgramFolder(bool removeLeftOvers = false);
+// What the user is told after an outcome that leaves an update unfinished
+// (what happened and what to do, in Chinese); empty after any other.
+QString UserMessage(Outcome outcome, const QString &appDir);
+
+// The same for the folder of the running program's own file; logs what it
+// did and sets *message to what the user must be told (empty: nothing).
+Outcome RecoverOwnProgramFolder(bool removeLeftOvers = false, QString *message = nullptr);
 
 } // namespace CVUpdateRecovery

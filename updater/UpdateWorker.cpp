@@ -1,5 +1,6 @@
 #include "UpdateWorker.h"
 
+#include "DeferredRemoval.h"
 #include "HttpGet.h"
 #include "PackageName.h"
 #include "Sha256.h"
@@ -38,9 +39,6 @@ const char kFolderReadOnly[] = "程序文件夹不可写";
 const char kDiskFull[] = "磁盘空间不足，请腾出空间后再试";
 const char kWriteFailed[] = "无法写入程序文件夹";
 const char kOtherUpdate[] = "另一个更新正在进行";
-const char kUnfinishedUpdate[] = "上次的更新没有完成，也无法自动恢复。原来的文件保存在程序文件夹的 "
-                                 ".cvupdate-work 文件夹中，请不要删除它；请关闭所有 Corvanta 后重新运行更新，"
-                                 "仍不能解决时请重新安装 Corvanta";
 const char kTargetsConflict[] = "安装包中的文件与程序文件夹冲突";
 const char kSwapRolledBack[] = "替换文件失败（已恢复原文件）";
 const char kSwapIncomplete[] = "替换文件失败，原文件将在下次启动时恢复";
@@ -177,6 +175,9 @@ void mTd::Execute()
     const int exitCode = runGuarded();
     removeTemporaryFiles();
     m_workLock.reset();
+    // The backup the update gave up, moved aside during the swap, is removed
+    // only now that Corvanta runs again.
+    CVDeferredRemoval::RemoveLeftTrash(m_appDir);
     emit Finished(exitCode);
 }
 
@@ -256,14 +257,17 @@ int mTd::run()
 {
     if (!pause(Timings.startDelayMs))
         return cancelled();
-    // An update cut short that the start could not repair is said first:
-    // nothing else may be said over it.
-    if (StartupRecovery == CVUpdateRecovery::Outcome::Failed
-        && QFileInfo::exists(CVUpdater::WorkDir(m_appDir)))
-        return fail(QString::fromUtf8(kUnfinishedUpdate));
     QNetworkAccessManager manager;
     m_manager = &manager;
     struct Reset { QNetworkAccessManager *&m; ~Reset() { m = nullptr; } } reset{m_manager};
+
+    // An update cut short that could not be repaired is said before anything
+    // else, never "您的版本已经最新." over a half-updated folder.
+    QString unrepaired;
+    const QString repairMessage =
+        CVUpdateRecovery::UserMessage(CVUpdateRecovery::Recover(m_appDir, false, &unrepaired), m_appDir);
+    if (!repairMessage.isEmpty())
+        return fail(repairMessage, unrepaired);
 
     report(ucChecking);
     const QUrl listUrl(ListUrl, QUrl::TolerantMode);
@@ -341,7 +345,8 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
         return false;
     }
     // An earlier update cut short is repaired before anything else is written.
-    if (CVSwapTransaction(m_appDir).Recover(detail) == CVSwapTransaction::Recovery::Failed) {
+    const CVSwapTransaction::Recovery recovered = CVSwapTransaction(m_appDir).Recover(detail);
+    if (recovered == CVSwapTransaction::Recovery::Failed || recovered == CVSwapTransaction::Recovery::Untrusted) {
         *reason = QString::fromUtf8(kUnfinishedUpdate);
         return false;
     }

@@ -50,8 +50,6 @@ public:
     std::function<bool(const QString &program)> StartMainProgram;
     // Whether a main program of that file runs (no second one is started).
     std::function<bool(const QString &program)> IsMainProgramRunning;
-    // What the repair of an update cut short did when this process started.
-    CVUpdateRecovery::Outcome StartupRecovery = CVUpdateRecovery::Outcome::NothingToDo;
     // Renames during the swap; unset: rename(2).
     CVInstallation::MoveFunction MoveFile;
     // Where a swap can be cut short (the tests' kills); unset: nowhere.

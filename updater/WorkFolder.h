@@ -5,9 +5,10 @@
 //
 //   .cvupdate-work/package.zip   the downloaded package
 //   .cvupdate-work/staging/      the unpacked package
-//   .cvupdate-work/backup/       the files the swap replaced
-//   .cvupdate-work/journal       the swap's intent record, written before its first move
-//   .cvupdate-work/committed     the intent record once every move is done
+//   .cvupdate-work/backup/       the installed files the swap replaces, kept by a
+//                                hard link (or a copy) before the new one goes over
+//   .cvupdate-work/journal       the swap's intent record, written before its first step
+//   .cvupdate-work/committed     the intent record once every new file is in place
 //
 // What is no longer needed is renamed to .cvupdate-trash-XXXXXX and removed
 // after the start has gone on (see CVDeferredRemoval).
@@ -32,6 +33,15 @@ inline constexpr char CommittedInWork[] = "committed";
 inline constexpr char TrashPrefix[] = ".cvupdate-trash-";
 // Where the files an update replaced are kept until the next update succeeds.
 inline constexpr char BackupFolderName[] = "Old_Update";
+
+// Whether a top-level name of the program folder belongs to the updater
+// (its backup or one of its working names): no package entry and no swap
+// record may name a path under it.
+inline bool IsUpdaterName(const QString &topName)
+{
+    return topName.compare(QLatin1String(BackupFolderName), Qt::CaseInsensitive) == 0
+           || topName.startsWith(QLatin1String(WorkPrefix), Qt::CaseInsensitive);
+}
 
 // appDir ends in "/"; the answers end in "/" for folders.
 inline QString WorkDir(const QString &appDir) { return appDir + QLatin1String(WorkFolderName) + QLatin1Char('/'); }

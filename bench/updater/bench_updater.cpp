@@ -1,9 +1,9 @@
 // The updater's heavy steps: a 200 MB package streamed from a server on
 // 127.0.0.1 into a file while its SHA-256 is computed (memory must stay flat),
 // a package of 5,000 files / 100 MB staged and swapped over an installation
-// holding the same files, the same with 20,000 files, and the repair at the
-// next start of a 20,000-file swap cut short half-way (undone) or after its
-// last move (finished: every new file verified).
+// holding the same files, the same with 20,000 files, the time Corvanta is
+// down during the second update of 20,000 files, and the repair at the next
+// start of that update cut short at each kind of step.
 
 #include "DeferredRemoval.h"
 #include "HttpGet.h"
@@ -214,23 +214,103 @@ void BM_StageAndSwapFiles(benchmark::State &state)
 }
 BENCHMARK(BM_StageAndSwapFiles)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A 20,000-file swap cut short after stopMove of its 40,000 moves (-1: after
-// the last one), then the repair a start of Corvanta runs.
-void BM_RecoverInterruptedSwap20000Files(benchmark::State &state)
+// The second update of an installation of files files: it holds the previous
+// update's backup (Old_Update, as many files), which the swap moves aside.
+std::unique_ptr<QTemporaryDir> updatedInstallation(int files)
+{
+    auto app = oldInstallation(files);
+    const QString appDir = app->path() + QLatin1Char('/');
+    for (int i = 0; i < files; ++i) {
+        const QString path = appDir + QStringLiteral("Old_Update/") + fileName(i);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("an earlier original");
+    }
+    ::sync();
+    return app;
+}
+
+// What an update leaves to be removed, removed (the updater does that once
+// Corvanta runs again): not part of what is measured.
+double removeLeftTrash(const QString &appDir)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CVDeferredRemoval::RemoveLeftTrash(appDir);
+    CVDeferredRemoval::WaitForAll();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The time Corvanta is down during the second update of 20,000 files: from
+// its end to its start again, that is the swap and the removal of the work
+// folder (the package is unpacked and flushed before Corvanta is asked to close).
+void BM_SecondUpdateDownTime20000Files(benchmark::State &state)
 {
     constexpr int files = 20000;
     const QString package = bigPackage(files);
-    const int stopAt = int(state.range(0));
     double deferredMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto app = oldInstallation(files);
+        auto app = updatedInstallation(files);
         const QString appDir = app->path() + QLatin1Char('/');
         CVInstallation installation(appDir);
         QDir().mkpath(CVUpdater::WorkDir(appDir));
         QString why;
-        installation.SetStopPoint([stopAt](CVSwapTransaction::Step step, int done, int planned) {
-            return !(step == CVSwapTransaction::Step::AfterMove && done == (stopAt < 0 ? planned : stopAt));
+        const bool staged = installation.Stage(package, &why) && installation.CheckTargets({}, &why);
+        state.ResumeTiming();
+
+        const bool ok = staged && installation.Swap(&why) == CVInstallation::SwapResult::Done;
+        installation.RemoveWorkFolders();
+
+        state.PauseTiming();
+        if (!ok) {
+            state.SkipWithError(qPrintable(why));
+            break;
+        }
+        deferredMs += removeLeftTrash(appDir);
+        app.reset();
+        state.ResumeTiming();
+    }
+    state.counters["old_backup_removal_ms"] = benchmark::Counter(deferredMs / double(std::max<int64_t>(1, state.iterations())));
+}
+BENCHMARK(BM_SecondUpdateDownTime20000Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Where the second update of 20,000 files is cut short: half of the
+// originals kept, after the flush, half of the new files in place, after the
+// last one, after the commit, after the release (the work folder and the
+// lock left, the previous backup moved aside).
+enum class Cut { HalfKept, Flushed, HalfPlaced, AllPlaced, Committed, Released };
+
+// Corvanta's start after a second update of 20,000 files cut short at
+// state.range(0) (a Cut): the repair it runs before anything else.
+void BM_StartAfterInterruptedUpdate20000Files(benchmark::State &state)
+{
+    constexpr int files = 20000;
+    const QString package = bigPackage(files);
+    const Cut cut = Cut(state.range(0));
+    const char *names[] = {"half kept", "flushed", "half placed", "all placed", "committed", "released"};
+    state.SetLabel(names[state.range(0)]);
+    double deferredMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = updatedInstallation(files);
+        const QString appDir = app->path() + QLatin1Char('/');
+        CVInstallation installation(appDir);
+        QDir().mkpath(CVUpdater::WorkDir(appDir));
+        QString why;
+        int kept = 0;
+        int placed = 0;
+        installation.SetStopPoint([&](CVSwapTransaction::Step step, const QString &) {
+            using Step = CVSwapTransaction::Step;
+            switch (cut) {
+            case Cut::HalfKept: return !(step == Step::Kept && ++kept == files / 2);
+            case Cut::Flushed: return step != Step::Flushed;
+            case Cut::HalfPlaced: return !(step == Step::Placed && ++placed == files / 2);
+            case Cut::AllPlaced: return !(step == Step::Placed && ++placed == files);
+            case Cut::Committed: return step != Step::Committed;
+            case Cut::Released: return step != Step::Released;
+            }
+            return true;
         });
         const bool stopped = installation.Stage(package, &why) && installation.CheckTargets({}, &why)
                              && installation.Swap(&why) == CVInstallation::SwapResult::Stopped;
@@ -239,14 +319,17 @@ void BM_RecoverInterruptedSwap20000Files(benchmark::State &state)
 
         const CVUpdateRecovery::Outcome outcome = CVUpdateRecovery::Recover(appDir);
 
-        const auto expected = stopAt < 0 ? CVUpdateRecovery::Outcome::Finished : CVUpdateRecovery::Outcome::RolledBack;
+        state.PauseTiming();
+        using Outcome = CVUpdateRecovery::Outcome;
+        const Outcome expected = cut <= Cut::HalfPlaced ? Outcome::RolledBack
+                                 : cut == Cut::Released ? Outcome::Cleaned
+                                                        : Outcome::Finished;
         if (!stopped || outcome != expected) {
             state.SkipWithError(stopped ? "the repair did not end as expected" : qPrintable(why));
             break;
         }
-        state.PauseTiming();
-        // The left-overs are removed after the start has gone on: not part of
-        // the repair, but waited for so that the next round starts on a quiet disk.
+        // The left-overs go on a thread of their own, after the start has
+        // gone on; waited for so that the next round starts on a quiet disk.
         const auto removing = std::chrono::steady_clock::now();
         CVDeferredRemoval::WaitForAll();
         deferredMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - removing).count();
@@ -255,6 +338,6 @@ void BM_RecoverInterruptedSwap20000Files(benchmark::State &state)
     }
     state.counters["deferred_removal_ms"] = benchmark::Counter(deferredMs / double(std::max<int64_t>(1, state.iterations())));
 }
-BENCHMARK(BM_RecoverInterruptedSwap20000Files)->Arg(20000)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StartAfterInterruptedUpdate20000Files)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace

@@ -1,23 +1,28 @@
-// A swap killed at every kind of point, then Corvanta's or the updater's next
-// start: the program folder is exactly the old or exactly the new
-// installation, byte for byte with permissions, and nothing else is left.
+// A swap killed at every kind of step, then Corvanta's or the updater's next
+// start: at the kill every installed path holds a whole file (old or new) and
+// the program runs; after the start the folder is exactly the old or exactly
+// the new installation, byte for byte with permissions, nothing else is left,
+// and a later update goes through. Records that are damaged, missing or
+// misdescribe their swap are never acted on, and the originals stay.
 
 #include "UpdateTestInstallation.h"
 #include "ZipFixture.h"
 
+#include "DeferredRemoval.h"
 #include "Installation.h"
 #include "SwapJournal.h"
-#include "DeferredRemoval.h"
 #include "UpdateRecovery.h"
 #include "WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <functional>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,8 +30,11 @@
 
 namespace {
 
-// Replaces four files (one of them the program), adds seven, some in new
-// nested folders.
+using Step = CVSwapTransaction::Step;
+using CVUpdateRecovery::Outcome;
+
+// Replaces the program, a library and two data files; adds seven files, some
+// in new nested folders.
 QByteArray BigPackage()
 {
     QVector<RawZipEntry> entries;
@@ -42,17 +50,18 @@ QByteArray BigPackage()
     return BuildZip(entries);
 }
 
-struct Prepared
-{
-    std::unique_ptr<UpdateTestInstallation> installation;
-    QString package;
-};
-
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
 }
 
 // An installation that already went through one update (its Old_Update must
@@ -68,10 +77,31 @@ std::unique_ptr<UpdateTestInstallation> Installed()
     return installation;
 }
 
-// Stages package (in the work folder, as the updater does) and swaps it, with
-// stop as the point where the swapping process is killed (SIGKILL, in a child).
+// Runs body in a child process holding the work lock, as the updater or a
+// start holds it, and kills the child (SIGKILL) the moment stop answers true.
 // Answers true when the child died of the kill.
-bool SwapKilledAt(const QString &appDir, const QString &package, const CVSwapTransaction::StopPoint &stop)
+bool KilledInChild(const QString &appDir, const std::function<bool(Step, const QString &)> &stop,
+                   const std::function<void(const CVSwapTransaction::StopPoint &)> &body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CVUpdateWorkLock lock(appDir);
+        lock.TryLock();
+        body([&stop](Step step, const QString &path) {
+            if (stop(step, path))
+                ::kill(::getpid(), SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Stages package in the work folder, as the updater does, and swaps it in a
+// child killed at stop.
+bool SwapKilledAt(const QString &appDir, const QString &package, const std::function<bool(Step, const QString &)> &stop)
 {
     CVInstallation installation(appDir);
     QString why;
@@ -80,144 +110,259 @@ bool SwapKilledAt(const QString &appDir, const QString &package, const CVSwapTra
         ADD_FAILURE() << why.toStdString();
         return false;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        CVUpdateWorkLock lock(appDir); // held when it dies, as the updater holds it
-        lock.TryLock();
-        installation.SetStopPoint([&stop](CVSwapTransaction::Step step, int done, int planned) {
-            if (!stop(step, done, planned))
-                ::kill(::getpid(), SIGKILL);
-            return true;
-        });
+    return KilledInChild(appDir, stop, [&](const CVSwapTransaction::StopPoint &point) {
+        installation.SetStopPoint(point);
         installation.Swap(&why);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    });
 }
 
-FolderSnapshot UninterruptedResult(const QString &package, int *moves)
+// A whole update, as the updater runs it, with what it gave up removed.
+bool UpdateWith(const QString &appDir, const QString &package, QString *why)
 {
-    auto installation = Installed();
-    CVInstallation swap(installation->AppDir());
-    swap.SetStopPoint([moves](CVSwapTransaction::Step, int, int planned) {
-        *moves = planned;
-        return true;
-    });
-    QString why;
-    EXPECT_TRUE(swap.Stage(package, &why) && swap.CheckTargets({}, &why)
-                && swap.Swap(&why) == CVInstallation::SwapResult::Done)
-        << why.toStdString();
-    swap.RemoveWorkFolders();
-    return Snapshot(installation->AppDir());
+    CVInstallation installation(appDir);
+    const bool done = QDir().mkpath(CVUpdater::WorkDir(appDir)) && installation.Stage(package, why)
+                      && installation.CheckTargets({}, why) && installation.Swap(why) == CVInstallation::SwapResult::Done;
+    installation.RemoveWorkFolders();
+    CVDeferredRemoval::RemoveLeftTrash(appDir);
+    CVDeferredRemoval::WaitForAll();
+    return done;
 }
+
+// Every path of the old installation holds the whole old or the whole new file
+// with its mode, and the program can be started.
+void ExpectEveryPathWholeAndProgramRuns(const QString &appDir, const FolderSnapshot &before, const FolderSnapshot &after)
+{
+    const FolderSnapshot now = Snapshot(appDir);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (CVUpdater::IsUpdaterName(it.key().section(QLatin1Char('/'), 0, 0)))
+            continue;
+        EXPECT_TRUE(now.value(it.key()) == it.value() || now.value(it.key()) == after.value(it.key()))
+            << it.key().toStdString() << " is neither the old nor the new file";
+    }
+    QProcess program;
+    program.start(appDir + QStringLiteral("Corvanta"), {});
+    EXPECT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
+    program.kill();
+    program.waitForFinished(5000);
+}
+
+struct Fixture
+{
+    QTemporaryFile packageFile;
+    QString package;
+    FolderSnapshot oldInstallation;
+    FolderSnapshot newInstallation;
+
+    Fixture()
+    {
+        packageFile.open();
+        packageFile.write(BigPackage());
+        packageFile.close();
+        package = packageFile.fileName();
+        oldInstallation = Snapshot(Installed()->AppDir());
+        auto installation = Installed();
+        QString why;
+        EXPECT_TRUE(UpdateWith(installation->AppDir(), package, &why)) << why.toStdString();
+        newInstallation = Snapshot(installation->AppDir());
+    }
+};
 
 } // namespace
 
 TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStartOfEitherProgram)
 {
-    QTemporaryFile packageFile;
-    ASSERT_TRUE(packageFile.open());
-    packageFile.write(BigPackage());
-    packageFile.close();
-    const QString package = packageFile.fileName();
+    const Fixture fixture;
+    ASSERT_NE(fixture.oldInstallation, fixture.newInstallation);
+    // The first update's backup has given way to this one's.
+    EXPECT_EQ(fixture.newInstallation.value(QStringLiteral("Old_Update/Corvanta")), "755:" + StandInBytes());
+    EXPECT_FALSE(fixture.newInstallation.contains(QStringLiteral("Old_Update/templates/deep/")));
 
-    const FolderSnapshot oldInstallation = Snapshot(Installed()->AppDir());
-    int moves = 0;
-    const FolderSnapshot newInstallation = UninterruptedResult(package, &moves);
-    ASSERT_NE(oldInstallation, newInstallation);
-    ASSERT_EQ(moves, 15); // four files into the backup, eleven into place
-
-    using Step = CVSwapTransaction::Step;
     struct KillPoint
     {
-        QString name;
+        const char *name;
         Step step;
-        int movesDone;
+        const char *path; // nullptr: the first step of that kind
+        Outcome outcome;
         bool endsNew;
     };
-    QList<KillPoint> points{{QStringLiteral("after the intent record"), Step::AfterIntent, 0, false}};
-    std::set<int> tenths;
-    for (int tenth = 1; tenth <= 10; ++tenth)
-        tenths.insert((moves * tenth + 9) / 10);
-    for (int done : tenths)
-        // Every new file in place and verified: finished; otherwise undone.
-        points.append({QStringLiteral("after move %1 of %2").arg(done).arg(moves), Step::AfterMove, done, done == moves});
-    points.append({QStringLiteral("before the record is committed"), Step::BeforeCommit, moves, true});
-    points.append({QStringLiteral("before the backup is released"), Step::BeforeRelease, moves, true});
-
+    const KillPoint points[] = {
+        {"after the intent record", Step::Recorded, nullptr, Outcome::RolledBack, false},
+        {"after keeping the program", Step::Kept, "Corvanta", Outcome::RolledBack, false},
+        {"after keeping a library", Step::Kept, "libCVEngine.so", Outcome::RolledBack, false},
+        {"after keeping a data file", Step::Kept, "templates/default.cvt", Outcome::RolledBack, false},
+        {"after the flush", Step::Flushed, nullptr, Outcome::RolledBack, false},
+        {"after making a folder", Step::FolderMade, "docs/more", Outcome::RolledBack, false},
+        {"after placing a data file", Step::Placed, "CVPlugin.ini", Outcome::RolledBack, false},
+        {"after placing a library", Step::Placed, "libCVEngine.so", Outcome::RolledBack, false},
+        {"after placing every file but the program", Step::Placed, "zz-new.bin", Outcome::RolledBack, false},
+        // The program goes in last.
+        {"after placing the program", Step::Placed, "Corvanta", Outcome::Finished, true},
+        {"after the commit", Step::Committed, nullptr, Outcome::Finished, true},
+        // The updater is killed still holding its lock, its work folder not yet removed.
+        {"after the release", Step::Released, nullptr, Outcome::Cleaned, true},
+    };
     for (const KillPoint &point : points) {
         for (const bool corvantaFirst : {true, false}) {
-            SCOPED_TRACE((point.name + (corvantaFirst ? QStringLiteral(", Corvanta starts first")
-                                                      : QStringLiteral(", the updater starts first")))
-                             .toStdString());
+            SCOPED_TRACE(std::string(point.name) + (corvantaFirst ? ", Corvanta starts first" : ", the updater starts first"));
             auto installation = Installed();
             const QString appDir = installation->AppDir();
-            int planned = -1;
-            const bool killed = SwapKilledAt(appDir, package, [&](Step step, int done, int total) {
-                planned = total;
-                return !(step == point.step && done == point.movesDone);
-            });
-            ASSERT_TRUE(killed);
-            // The kill left a half-made update behind.
-            EXPECT_TRUE(QFileInfo::exists(CVUpdater::WorkDir(appDir)));
+            ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [&](Step step, const QString &path) {
+                return step == point.step && (!point.path || path == QLatin1String(point.path));
+            }));
+            ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
+            // Until the update is complete the old program runs, never the new
+            // one over old libraries.
+            if (!point.endsNew) {
+                EXPECT_EQ(Snapshot(appDir).value(QStringLiteral("Corvanta")),
+                          fixture.oldInstallation.value(QStringLiteral("Corvanta")));
+            }
 
-            using CVUpdateRecovery::Outcome;
-            const Outcome expected = point.endsNew ? Outcome::Finished : Outcome::RolledBack;
-            EXPECT_EQ(CVUpdateRecovery::Recover(appDir, !corvantaFirst), expected);
-            // The work folder is gone at once; its files go on a thread of their own.
-            EXPECT_FALSE(QFileInfo::exists(CVUpdater::WorkDir(appDir)));
+            QString detail;
+            EXPECT_EQ(CVUpdateRecovery::Recover(appDir, !corvantaFirst, &detail), point.outcome) << detail.toStdString();
             CVDeferredRemoval::WaitForAll();
-            EXPECT_EQ(Snapshot(appDir), point.endsNew ? newInstallation : oldInstallation);
+            const FolderSnapshot expected = point.endsNew ? fixture.newInstallation : fixture.oldInstallation;
+            // No work folder, no lock, no trash: exactly the installation.
+            EXPECT_EQ(Snapshot(appDir), expected);
             // The other program's start finds nothing left to do.
             EXPECT_EQ(CVUpdateRecovery::Recover(appDir, corvantaFirst), Outcome::NothingToDo);
-            EXPECT_EQ(Snapshot(appDir), point.endsNew ? newInstallation : oldInstallation);
 
             // And a later update goes through.
-            CVInstallation later(appDir);
             QString why;
-            EXPECT_TRUE(later.Stage(package, &why) && later.CheckTargets({}, &why)
-                        && later.Swap(&why) == CVInstallation::SwapResult::Done)
-                << why.toStdString();
-            later.RemoveWorkFolders();
+            EXPECT_TRUE(UpdateWith(appDir, fixture.package, &why)) << why.toStdString();
             EXPECT_EQ(Snapshot(appDir).value(QStringLiteral("libCVEngine.so")), "644:engine 2");
         }
     }
 }
 
-TEST(UpdaterSwapRecovery, DamagedRecordOrLiveUpdateKeepsEverythingLeftOversAreRemoved)
+TEST(UpdaterSwapRecovery, RepairKilledWhileUndoingIsTakenUpByTheNextStart)
 {
-    QTemporaryFile packageFile;
-    ASSERT_TRUE(packageFile.open());
-    packageFile.write(BigPackage());
-    packageFile.close();
+    const Fixture fixture;
+    for (const char *restored : {"templates/default.cvt", "libCVEngine.so", "CVPlugin.ini"}) {
+        SCOPED_TRACE(restored);
+        auto installation = Installed();
+        const QString appDir = installation->AppDir();
+        ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [](Step step, const QString &path) {
+            return step == Step::Placed && path == QLatin1String("templates/default.cvt");
+        }));
+        // The first start's repair is killed too, half way through its undoing.
+        ASSERT_TRUE(KilledInChild(appDir,
+            [restored](Step step, const QString &path) { return step == Step::Restored && path == QLatin1String(restored); },
+            [&appDir](const CVSwapTransaction::StopPoint &point) {
+                CVSwapTransaction swap(appDir);
+                swap.SetStopPoint(point);
+                QString detail;
+                swap.Recover(&detail);
+            }));
+        ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
+        EXPECT_EQ(CVUpdateRecovery::Recover(appDir), Outcome::RolledBack);
+        CVDeferredRemoval::WaitForAll();
+        EXPECT_EQ(Snapshot(appDir), fixture.oldInstallation);
+    }
+}
 
-    // A record cut short (no last line) cannot say what was done: nothing is
-    // touched, the backup least of all.
-    auto installation = Installed();
-    const QString appDir = installation->AppDir();
-    ASSERT_TRUE(SwapKilledAt(appDir, packageFile.fileName(), [](CVSwapTransaction::Step, int done, int) {
-        return done != 6;
-    }));
-    const QString journal = CVUpdater::WorkPath(appDir, CVUpdater::JournalInWork);
-    QFile record(journal);
-    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    const QByteArray whole = record.readAll();
-    record.close();
-    EXPECT_EQ(QFile::permissions(journal), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    WriteFile(journal, whole.left(whole.size() - 4));
-    FolderSnapshot halfWay = Snapshot(appDir);
-    // The killed swapper's lock is taken over (and let go of again).
-    EXPECT_TRUE(halfWay.remove(QLatin1String(CVUpdater::WorkLockName)));
-    EXPECT_EQ(CVUpdateRecovery::Recover(appDir, true), CVUpdateRecovery::Outcome::Failed);
-    EXPECT_EQ(Snapshot(appDir), halfWay);
-    // Mended record: the next start undoes the swap.
-    WriteFile(journal, whole);
-    EXPECT_EQ(CVUpdateRecovery::Recover(appDir, false), CVUpdateRecovery::Outcome::RolledBack);
-    CVDeferredRemoval::WaitForAll();
-    EXPECT_EQ(Snapshot(appDir), Snapshot(Installed()->AppDir()));
+TEST(UpdaterSwapRecovery, RecordThatCannotBeTrustedKeepsEverythingAndIsSaid)
+{
+    const Fixture fixture;
+    QTemporaryDir outside;
+    WriteFile(outside.filePath(QStringLiteral("victim")), "outside the program folder");
 
+    // Each case damages the record of a swap killed after placing a library
+    // (half new, half old), or writes one that misdescribes it.
+    const QString journalName = QLatin1String(CVUpdater::JournalInWork);
+    auto rewritten = [](const QString &appDir, const std::function<void(CVSwapPlan &)> &change) {
+        const QString journal = CVUpdater::WorkPath(appDir, CVUpdater::JournalInWork);
+        CVSwapPlan plan;
+        QString why;
+        EXPECT_TRUE(ReadSwapJournal(journal, &plan, &why)) << why.toStdString();
+        change(plan);
+        // Written with a checksum that holds: only the swap's own rules stop it.
+        EXPECT_TRUE(WriteSwapJournal(journal, plan, &why)) << why.toStdString();
+    };
+    struct Damage
+    {
+        const char *name;
+        std::function<void(const QString &appDir, const QString &journal)> apply;
+    };
+    const QList<Damage> damages = {
+        {"cut short", [](const QString &, const QString &journal) {
+             const QByteArray whole = ReadFile(journal);
+             WriteFile(journal, whole.left(whole.size() / 2));
+         }},
+        {"deleted", [](const QString &, const QString &journal) { QFile::remove(journal); }},
+        {"one byte changed", [](const QString &, const QString &journal) {
+             QByteArray whole = ReadFile(journal);
+             whole[whole.indexOf("\nF ") + 5] ^= 1;
+             WriteFile(journal, whole);
+         }},
+        {"copied from another work folder", [](const QString &appDir, const QString &journal) {
+             // The same text in a work folder of its own: its checksum does not hold there.
+             const QString work = CVUpdater::WorkDir(appDir).chopped(1);
+             ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(work + QStringLiteral("-was")).constData()), 0);
+             ASSERT_TRUE(QDir().mkdir(work));
+             for (const QString &name : QDir(work + QStringLiteral("-was")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                 ASSERT_TRUE(QFile::rename(work + QStringLiteral("-was/") + name, work + QLatin1Char('/') + name));
+             ASSERT_TRUE(QDir().rmdir(work + QStringLiteral("-was")));
+             (void)journal;
+         }},
+        {"a path through a link", [&](const QString &appDir, const QString &) {
+             ASSERT_TRUE(QFile::link(outside.path(), appDir + QStringLiteral("ext")));
+             rewritten(appDir, [](CVSwapPlan &plan) {
+                 plan.files.prepend({QStringLiteral("ext/victim"), QByteArray(32, 'x'), false});
+             });
+         }},
+        {"a reserved name", [&](const QString &appDir, const QString &) {
+             rewritten(appDir, [](CVSwapPlan &plan) {
+                 plan.files.prepend({QStringLiteral("Old_Update/CVPlugin.ini"), QByteArray(32, 'x'), false});
+             });
+         }},
+        {"an empty plan", [&](const QString &appDir, const QString &) {
+             rewritten(appDir, [](CVSwapPlan &plan) { plan.files.clear(); });
+         }},
+        {"a replaced library called new", [&](const QString &appDir, const QString &) {
+             rewritten(appDir, [](CVSwapPlan &plan) {
+                 for (CVSwapPlan::File &file : plan.files)
+                     if (file.path == QLatin1String("libCVEngine.so"))
+                         file.replaces = false;
+             });
+         }},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        auto installation = Installed();
+        const QString appDir = installation->AppDir();
+        ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [](Step step, const QString &path) {
+            return step == Step::Placed && path == QLatin1String("libCVEngine.so");
+        }));
+        damage.apply(appDir, CVUpdater::WorkDir(appDir) + journalName);
+        FolderSnapshot halfWay = Snapshot(appDir);
+        // The killed swapper's lock is taken over and let go of: nothing else changes.
+        EXPECT_TRUE(halfWay.remove(QLatin1String(CVUpdater::WorkLockName)));
+        for (const bool updaterStarts : {false, true}) {
+            QString detail;
+            EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts, &detail), Outcome::Unrepairable);
+            CVDeferredRemoval::WaitForAll();
+            EXPECT_EQ(Snapshot(appDir), halfWay) << detail.toStdString();
+        }
+        // The originals are all still there, the program still runs, and
+        // the user is told what happened and what to do.
+        EXPECT_EQ(ReadFile(CVUpdater::WorkDir(appDir) + QStringLiteral("backup/libCVEngine.so")), "engine 1");
+        ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
+        const QString message = CVUpdateRecovery::UserMessage(Outcome::Unrepairable, appDir);
+        EXPECT_TRUE(message.contains(QStringLiteral("上次的自动更新没有完成")));
+        EXPECT_TRUE(message.contains(CVUpdater::WorkDir(appDir) + QStringLiteral("backup")));
+        // No later swap gives the backup up either.
+        CVInstallation later(appDir);
+        QString why;
+        ASSERT_TRUE(later.Stage(fixture.package, &why)) << why.toStdString();
+        EXPECT_EQ(later.Swap(&why), CVInstallation::SwapResult::RollbackIncomplete);
+        later.RemoveWorkFolders();
+        EXPECT_EQ(ReadFile(CVUpdater::WorkDir(appDir) + QStringLiteral("backup/libCVEngine.so")), "engine 1");
+    }
+    EXPECT_EQ(ReadFile(outside.filePath(QStringLiteral("victim"))), "outside the program folder");
+}
+
+TEST(UpdaterSwapRecovery, LocksAndLeftOversOfEarlierRuns)
+{
     // An update at work (its lock held by a live process) is left alone.
     auto busy = Installed();
     QDir().mkpath(CVUpdater::WorkDir(busy->AppDir()) + QStringLiteral("staging"));
@@ -227,24 +372,37 @@ TEST(UpdaterSwapRecovery, DamagedRecordOrLiveUpdateKeepsEverythingLeftOversAreRe
     // QLockFile's lock is per process: a second process must ask.
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(CVUpdateRecovery::Recover(busy->AppDir(), true) == CVUpdateRecovery::Outcome::Busy ? 0 : 1);
+        ::_exit(CVUpdateRecovery::Recover(busy->AppDir(), true) == Outcome::Busy ? 0 : 1);
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Snapshot(busy->AppDir()), atWork);
     lock.Unlock();
 
+    // A lock file naming no owner (cut short by a power loss as it was made)
+    // is removed once it is old; a fresh one may be in the making.
+    auto powerCut = Installed();
+    const FolderSnapshot clean = Snapshot(powerCut->AppDir());
+    const QString lockFile = powerCut->Path(QLatin1String(CVUpdater::WorkLockName));
+    WriteFile(lockFile, QByteArray());
+    EXPECT_EQ(CVUpdateRecovery::Recover(powerCut->AppDir()), Outcome::Busy);
+    QFile old(lockFile);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    old.close();
+    EXPECT_EQ(CVUpdateRecovery::Recover(powerCut->AppDir()), Outcome::Cleaned);
+    EXPECT_EQ(Snapshot(powerCut->AppDir()), clean);
+
     // Downloads and staging folders of earlier runs go at the updater's start;
     // an older updater's pending backup may hold originals and stays.
     auto leftOvers = Installed();
-    const FolderSnapshot clean = Snapshot(leftOvers->AppDir());
     leftOvers->Write(QStringLiteral(".cvupdate-download-Ab12Cd"), "half a package");
     leftOvers->Write(QStringLiteral(".cvupdate-staging/Corvanta"), "staged");
     leftOvers->Write(QStringLiteral(".cvupdate-work/package.zip"), "half a package");
     leftOvers->Write(QStringLiteral(".cvupdate-backup/CVPlugin.ini"), "an original");
-    EXPECT_EQ(CVUpdateRecovery::Recover(leftOvers->AppDir(), true), CVUpdateRecovery::Outcome::Cleaned);
+    EXPECT_EQ(CVUpdateRecovery::Recover(leftOvers->AppDir(), true), Outcome::Cleaned);
     CVDeferredRemoval::WaitForAll();
-    FolderSnapshot expected = clean;
+    FolderSnapshot expected = Snapshot(Installed()->AppDir());
     expected.insert(QStringLiteral(".cvupdate-backup/"), QByteArray());
     expected.insert(QStringLiteral(".cvupdate-backup/CVPlugin.ini"), "644:an original");
     EXPECT_EQ(Snapshot(leftOvers->AppDir()), expected);
@@ -263,10 +421,10 @@ TEST(UpdaterSwapRecovery, DamagedRecordOrLiveUpdateKeepsEverythingLeftOversAreRe
         ASSERT_TRUE(QFile::setPermissions(appDir + QStringLiteral(".cvupdate-trash-Ab12Cd/backup/lib"),
                                           QFile::ReadOwner | QFile::ExeOwner));
         ASSERT_TRUE(QFile::link(outside->AppDir(), appDir + QStringLiteral(".cvupdate-trash-Ef34Gh")));
-        EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts), CVUpdateRecovery::Outcome::Cleaned);
+        EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts), Outcome::Cleaned);
         CVDeferredRemoval::WaitForAll();
         EXPECT_EQ(Snapshot(appDir), before);
-        EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts), CVUpdateRecovery::Outcome::NothingToDo);
+        EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts), Outcome::NothingToDo);
     }
     EXPECT_EQ(Snapshot(outside->AppDir()), untouched);
 }

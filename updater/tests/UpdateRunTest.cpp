@@ -392,16 +392,15 @@ TEST_F(UpdateRunTest, OlderReleaseIsInstalledOnlyWhenTheUserSaysSo)
 
 TEST_F(UpdateRunTest, UnrepairedUpdateIsSaidInsteadOfUpToDate)
 {
-    // The start found an update cut short that it could not repair; the
-    // site offers the installed version.
+    // A swap cut short left its backup and a record that no longer reads;
+    // the site offers the installed version.
     server.SetBody(QStringLiteral("/update.xml"), UpdateListXml(StandInVersion(), QString(), QString()));
+    installation.Write(QStringLiteral(".cvupdate-work/backup/Corvanta"), "the original program");
     installation.Write(QStringLiteral(".cvupdate-work/journal"), "left by a swap cut short");
     const FolderSnapshot before = Snapshot(installation.AppDir());
-    const RunResult run = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) {
-        worker.StartupRecovery = CVUpdateRecovery::Outcome::Failed;
-    });
+    const RunResult run = RunUpdate(installation, server);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新失败：上次的更新没有完成，也无法自动恢复。"))) << run.info.toStdString();
+    EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新失败：上次的自动更新没有完成"))) << run.info.toStdString();
     EXPECT_FALSE(run.balloons.contains(QStringLiteral("您的版本已经最新.")));
     EXPECT_EQ(Snapshot(installation.AppDir()), before); // the record and what it keeps stay
 }
@@ -436,8 +435,9 @@ TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletely)
 {
     Offer(installation.GoodPackage());
     const FolderSnapshot before = Snapshot(installation.AppDir());
-    // The good package makes five moves: two files into the backup, three into place.
-    for (int failing = 1; failing <= 5; ++failing) {
+    // The good package makes three moves into place (the two files it
+    // replaces are kept in the backup by links first).
+    for (int failing = 1; failing <= 3; ++failing) {
         SCOPED_TRACE(failing);
         int moves = 0;
         const RunResult run = RunUpdate(installation, server, [&](TfrmMain &, mTd &worker) {
@@ -449,6 +449,21 @@ TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletely)
         EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
         EXPECT_EQ(Snapshot(installation.AppDir()), before);
     }
+}
+
+TEST_F(UpdateRunTest, UnfinishedUpdateThatCannotBeRepairedIsSaidInsteadOfUpToDate)
+{
+    // A swap's backup holding an original, its record lost: nothing may be
+    // given up, and the installed version proves nothing.
+    installation.Write(QStringLiteral(".cvupdate-work/backup/Corvanta"), "the original program");
+    installation.Write(QStringLiteral(".cvupdate-work/staging/templates/new.cvt"), "template 2");
+    Offer(installation.GoodPackage(), QStringLiteral("right"), StandInVersion());
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const RunResult run = RunUpdate(installation, server);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.info.startsWith(QStringLiteral("更新失败：上次的自动更新没有完成"))) << run.info.toStdString();
+    EXPECT_FALSE(run.reports.contains(ucListLoaded));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
 }
 
 TEST_F(UpdateRunTest, CancelDuringTheDownloadRemovesWhatWasWritten)
