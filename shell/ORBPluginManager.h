@@ -13,7 +13,7 @@ class CVIniSnapshot;
 
 struct TORBPluginItem
 {
-    void *Handle = nullptr;              // nullptr if an optional library would not load
+    void *Handle = nullptr;              // nullptr if a non-package library would not load
     TCVPluginInit InitEntry = nullptr;   // export "CVPluginInit", if any
     TCVPluginUninit UninitEntry = nullptr; // export "CVPluginUninit", if any
     QString Name;                        // as the list writes it
