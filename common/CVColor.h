@@ -1,7 +1,7 @@
 #pragma once
-// Colours as the system stores them: 0x00BBGGRR, red in the low byte; with the
-// high byte 0xFF the value names a system colour whose index is the low byte.
-// Files keep them as signed decimal integers.
+// TColor keeps the layout the map files use: 0x00BBGGRR (red lowest), or
+// 0xFF0000nn for system colour nn. Files write it as a signed decimal, which is
+// why system colours appear there as negative numbers.
 
 #include <QColor>
 #include <QtGlobal>
@@ -11,7 +11,8 @@ using TColor = quint32;
 namespace CVColors {
 constexpr TColor SystemColorFlag = 0xFF000000u;
 
-// System colour indexes, as the class library numbers them.
+// System colour indexes as the map files number them (the low byte of a
+// colour carrying SystemColorFlag).
 enum SystemColorIndex : quint8 {
     COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_ACTIVECAPTION = 2, COLOR_INACTIVECAPTION = 3,
     COLOR_MENU = 4, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_MENUTEXT = 7,

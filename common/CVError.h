@@ -1,6 +1,7 @@
 #pragma once
-// The one error type for failures the user must see: it carries the message,
-// usually Chinese, that the application's default handler shows in a box.
+// Thrown for any failure the user should be told about. The message, mostly
+// Chinese, is written for the user: the application's default handler puts it
+// in a message box as it is.
 
 #include <QString>
 
@@ -23,7 +24,7 @@ private:
 };
 
 // An error while reading a file's values (a number or colour that does not
-// convert): it ends the read, as the class library's conversion error does.
+// convert). It ends the read at once instead of letting a guessed value in.
 class CVConvertError : public CVError
 {
 public:

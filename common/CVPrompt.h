@@ -57,7 +57,8 @@ int Exec(QDialog *dialog);
 void SetHandler(ICVPromptHandler *handler);
 ICVPromptHandler *Handler();
 
-// The class library's filter form turned into Qt's; Qt's form is kept.
+// "Caption|*.ext|Caption|*.ext" filters, as the callers write them, turned
+// into Qt's ";;"-separated form; a filter already in Qt's form is kept.
 QString ToQtFilter(const QString &filter);
 // The suffix a save dialog adds to a name typed without one: that of the
 // filter's entry `index` when it names exactly one ("*.png"), otherwise

@@ -1,9 +1,9 @@
 #pragma once
-// A tab strip's view of MDI child windows. TMDIChildTabSet, the base of such
-// a child (the widget placed in a QMdiArea sub-window), reports its creation,
-// activation, caption changes and destruction to the one manager
-// MDIFormTabSetManager, which keeps one item per live window in creation
-// order and passes each report to its handlers.
+// Lets a tab strip follow MDI child windows. A child derived from
+// TMDIChildTabSet (the widget inside a QMdiArea sub-window) tells the single
+// MDIFormTabSetManager when it is created, activated, retitled or destroyed;
+// the manager keeps one item per live window, oldest first, and forwards
+// each event to its handlers.
 
 #include "MDIChildTabSet.h"
 

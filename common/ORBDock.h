@@ -1,7 +1,7 @@
 #pragma once
-// Translucent dock preview. While a window is dragged for docking, a drag
-// object marks the place where it would dock with the one shared
-// TORBDockTransparentForm of the process instead of an inverted frame.
+// Translucent dock preview. During a docking drag, a drag object shows the
+// target rectangle by moving the process's single TORBDockTransparentForm over
+// it, rather than drawing an inverted frame on the screen.
 //
 // Code that runs its own docking drag creates a TORBTransparentDragDockObject
 // when the drag starts, sets the dock rectangle and calls

@@ -1,7 +1,7 @@
 #pragma once
 // Shows the translucent dock preview for the QDockWidgets of a main window.
-// While a dock widget is dragged, QMainWindow marks the place where it would
-// dock with a rubber band of its own ("qt_rubberband"); this follows that
+// While a dock widget is dragged, QMainWindow shows the drop target with a
+// rubber band of its own ("qt_rubberband"); this follows that
 // marker with a TORBTransparentDragDockObject and keeps Qt's own marker
 // invisible, so the user sees only the translucent preview.
 

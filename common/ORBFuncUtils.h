@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the main program and the plug-ins.
+// Helpers shared by the executable and every plug-in.
 
 #include <QByteArray>
 #include <QString>
@@ -18,10 +18,10 @@ QString AppPath();
 // empty folder restores the running program's.
 void SetAppPath(const QString &folder);
 
-// Opens a web address or a file the way the desktop does, never through a
-// command line. Web addresses: http, https, ftp and mailto only ("www."
-// counts as http). Files (a path or a file: address) are opened as
-// documents; an executable file is opened only after the user agrees.
+// Hands a URL or file to the desktop to open, never via a command line, so
+// no text from a map can run a command. Web addresses: http, https, ftp and
+// mailto only ("www." counts as http). Files (a path or a file: address) are
+// opened as documents; an executable only after the user agrees.
 // Anything else, and a file that does not exist, is ignored; failures show
 // nothing. Answers false when a web address could not be handed to a
 // browser (none can be started).
@@ -47,6 +47,6 @@ QString GetVerInfo(const QString &fileName, const QString &key);
 QString MD5S(const QByteArray &bytes);
 QString MD5S(const QString &text);
 
-// Base64 with CR LF after every 76 output characters, also after a full last
-// line; empty for no input.
+// Base64 cut into 76-character lines; every full line, the last included,
+// ends in CR LF, a shorter last line does not. Empty for no input.
 QByteArray EncodeBase64(const void *input, int size);

@@ -132,8 +132,8 @@ private:
     int AddRef() override { return addRefImpl(); }                                            \
     int Release() override { return releaseImpl(); }
 
-// Windows, settings pages and modules live by ownership: taking or dropping a
-// reference to their interfaces never destroys them.
+// For interfaces implemented by widgets, pages and modules, whose lifetime
+// follows their Qt or module owner: reference counting is a no-op.
 #define CV_NOT_REFCOUNTED_IMPL                                                                \
     int AddRef() override { return -1; }                                                      \
     int Release() override { return -1; }

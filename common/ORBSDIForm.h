@@ -1,6 +1,6 @@
 #pragma once
-// Base of every document window. A window is registered with ORBSDIManager
-// from the end of its creation step to the start of its destruction step:
+// Base of every document window. A window is in ORBSDIManager only while it
+// is fully built, so listeners never see a half-made or half-destroyed one:
 //
 //     auto *w = new TfrmDiagram(...);   // builds its content
 //     w->DoCreate();                    // registers, listeners hear stAdd
@@ -63,7 +63,8 @@ public:
     // Lets a floating window follow the pointer until the left button is
     // released (hotSpot: the pointer's place in the window).
     void StartDockDrag(const QPoint &hotSpot);
-    // The drag object of a docking drag; none here (no preview).
+    // Subclasses return a drag object to get a docking preview; the base
+    // shows none.
     virtual std::unique_ptr<TORBTransparentDragDockObject> FormStartDock();
     // Called once the window has floated or docked.
     virtual void DockStateChanged() {}

@@ -112,9 +112,8 @@ int TORBSDIManager::NotifierCount() const
 
 void TORBSDIManager::Notify(TORBSDIType type, QWidget *form)
 {
-    // The walk covers the listeners registered when it starts; listeners may
-    // call back into the registry (the walk then nests), and one removed in
-    // the meantime is skipped.
+    // Iterate over a snapshot: a listener may re-enter the registry (which
+    // nests another walk) or remove listeners, and a removed one is skipped.
     const QList<std::shared_ptr<Listener>> walk = m_listeners;
     for (const auto &entry : walk) {
         if (entry->removed)

@@ -1,10 +1,10 @@
 #pragma once
-// The process-wide registry of document windows and of the listeners that
-// want to hear about them. Windows are kept in creation order; listeners are
-// called in registration order. A window's position says nothing about where
-// it is shown: a window may be a page of the host or float as a window of its
-// own, so callers map windows to pages by identity (IndexOfForm, and the
-// page control's indexOf).
+// ORBSDIManager: the single list of open document windows, plus the objects
+// notified when one opens, activates, changes title or closes. Windows are
+// kept oldest first and listeners called in the order they subscribed.
+// A window's position here is not its tab position: it may float on its own
+// or not be the last page, so callers match windows to pages by identity
+// (IndexOfForm, and the page control's indexOf).
 
 #include "ORBInterface.h"
 

@@ -1,5 +1,7 @@
-// Document life cycle: new, open, import, save, save as, close and close
-// all, and OpenDocFile, through which every file reaches a document window.
+// TDMUI's file commands (new, open, the imports, save, close). Whatever opens
+// a file, the menus, the side panels or the command line, goes through
+// OpenDocFile, so the background check and the progress with its cancel
+// button are set up in one place.
 #include "CVError.h"
 #include "CVFileCheck.h"
 #include "CVFileValidators.h"
@@ -166,8 +168,8 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
             throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
     };
 
-    // A window of its own, or a new sheet of the active map as the import
-    // dialog's "创建新文档" says.
+    // The dialog's "创建新文档" box decides between a new window and an
+    // extra sheet in the active map.
     bool newDoc = true;
     if (OpenType == oftFolder)
         newDoc = !FImportFolderDlg || FImportFolderDlg->IsNewDoc();
@@ -265,7 +267,8 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
 
 void TDMUI::actOpenExecute()
 {
-    // The next file import starts with a fresh dialog.
+    // Drop the kept import dialog: the next import starts again from its
+    // default options.
     delete FImportFileDlg.data();
     const QString path = CVPrompt::GetOpenFileName(DialogParent(), QStringLiteral("打开"), QString(),
                                                    QStringLiteral("*.cv|*.cv"));
@@ -354,7 +357,8 @@ bool TDMUI::SaveWindow(TfrmDiagram *Window, bool SaveAs)
     Window->CommitNotes();
     TORBBaseFrameManager *manager = Window->FrameManager;
     QString target = manager->FileName;
-    // A new map, an import, a sample or a file deleted since asks for a name.
+    // Nothing to write over: new maps, imports and samples have no file name,
+    // and the file may have been deleted since it was opened.
     const bool ask = SaveAs || target.isEmpty() || !QFileInfo(target).isFile();
     if (ask) {
         target = AskMapFileName(Window, SaveAs ? QStringLiteral("另存为") : QStringLiteral("保存"));

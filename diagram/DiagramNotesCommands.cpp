@@ -1,5 +1,6 @@
-// Notes: formatting and pictures in the current window's notes editor, the
-// notes-pane toggle and the hidden save.
+// TDMUI's notes commands. They all act on the active map window's edtMemo:
+// text formatting, inserting pictures and files, showing or hiding the pane,
+// and the save that has no menu entry.
 #include "CVPrompt.h"
 #include "FDiagram.h"
 #include "ORBDiagramUI.h"

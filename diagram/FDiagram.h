@@ -1,9 +1,9 @@
 #pragma once
-// The map document window: one per open map, docked by the host as a page.
-// Its sheets (a TORBScrollBox showing a TORBFrameEx each) lie on top of one
-// another, the tab bar at the foot names and selects them, the notes pane
-// above the tabs shows the notes of the selected topic. The frame manager
-// lists the sheets and owns them; tab i, entry i and sheet i belong together.
+// The window of one open map, hosted as a document page. Each sheet is a
+// TORBScrollBox around a TORBFrameEx; they are stacked so only the selected
+// one shows. The tab bar at the bottom picks the sheet and the notes pane
+// above it edits the selected topic's notes. The frame manager owns the
+// sheets, and tab i, its entry i and sheet i always mean the same sheet.
 //
 //   auto *w = new TfrmDiagram(true, CVFrameManagerClassOf(oftCorvanta));
 //   w->DoCreate(); // registers; the host docks and activates it

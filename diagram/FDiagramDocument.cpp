@@ -1,5 +1,5 @@
-// The document side of the map window: the notes commit that comes before
-// every save, the close question, and the import of a file into a new sheet.
+// TfrmDiagram's document work: committing the notes pane before a save,
+// asking before close, and reading another file in as an extra sheet.
 #include "FDiagram.h"
 
 #include "CVApplication.h"
@@ -93,8 +93,8 @@ void TfrmDiagram::NewSheetByFileName(const QString &Name, const QString &FileNam
     const bool wasChanged = IsChanged(); // the reader's topics report changes
     TORBGraphicFrame *frame = nullptr;
     try {
-        // The tab first: its change finds no sheet yet and only places the
-        // add-sheet button.
+        // Tab before sheet: the tab-change handler has no sheet to switch to
+        // yet and just repositions the add-sheet button.
         tsDoc->addTab(Name);
         tsDoc->setCurrentIndex(index);
         frame = AddFrame();

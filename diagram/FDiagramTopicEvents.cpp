@@ -1,7 +1,7 @@
-// What the document window does when its sheets report topic events: the
-// central topics of a new map, the enabling of the topic controls, the
-// notes pane and the attribute panel following the selection, the modified
-// state and the key that adds a topic.
+// TfrmDiagram's reactions to its sheets' topic events: seeding a new map
+// with its central topics, enabling the topic commands, keeping the notes
+// pane and attribute panel on the selected topic, tracking the modified flag,
+// and the key that adds a topic.
 #include "DiagramSettings.h"
 #include "FAttrTools.h"
 #include "FDiagram.h"

@@ -1,8 +1,7 @@
 #pragma once
-// The title bar of the editor's side panels: a 20-pixel bar filled with the
-// skin's colour, the panel's caption in bold and a close image at its right
-// end. A press on the close image closes the panel; any other press is left
-// to the dock widget, which drags the panel out by its bar.
+// Replaces QDockWidget's own title bar on the editor's side panels so it
+// takes the skin's colour. Only a press on the close image is handled here;
+// every other press goes on to the dock widget, which keeps panel dragging.
 #include "CVColor.h"
 
 #include <QPixmap>

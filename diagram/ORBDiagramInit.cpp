@@ -8,8 +8,9 @@
 void CVPluginInit(ICVServices *Services)
 {
     CVServices = Services;
-    // Owned by the application's list: destroyed after the document windows
-    // (made later) and before the main window, whose end calls the exit.
+    // Handed to the application's ownership list, which destroys in reverse
+    // order: the map windows (created later) go first, and DMUI is gone
+    // before the main window's destructor calls the plug-in exit.
     DMUI = new TDMUI;
     CVOwnership::Add(DMUI);
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The editor's user-interface module: one per run (DMUI). It owns the
-// command table (QActions shared by the host's menus, the application
-// toolbar, the topic menu and every document window), moves its menu items
-// into the host, lends the host its toolbar, dock areas and add-document
-// button (TfrmUIRes), listens to the document-window registry and tracks the
-// current document window.
+// DMUI, the editor plug-in's single controller. Its QActions are shared by
+// the host's menus, the toolbar, the topic menu and every map window, so a
+// command is enabled or disabled in one place. It puts its menu items into the
+// host's menu bar, lends the host the controls of TfrmUIRes, and follows the
+// document registry to know which map window is current.
 //
 // The command handlers live in one source file per concern:
 //   ORBDiagramUI.cpp           module life, listener, helpers of every command
@@ -63,12 +62,12 @@ public:
     TORBClipboardNode &Clipboard() { return FClipboard; }
     // Icons of topics (filled by the icon palette); every sheet draws from it.
     TCVImageList &ilPwoer() { return FIconImages; }
-    // Counts the new maps of the run: "新文档1", "新文档2", ...
+    // Number of the last untitled map, for captions "新文档1", "新文档2", ...
     int Tag = 0;
 
     void EnabledControl(bool Value);
-    // Places btnAddNewDoc 5 px right of the last page tab; ADec: the last
-    // page belongs to a window that is about to go. The button never covers
+    // Keeps btnAddNewDoc 5 px after the last tab; ADec skips a last tab whose
+    // window is already closing. The button never covers
     // the tab row's scroll arrows: with more tabs than fit it stands in the
     // space kept free at the row's right end.
     void AdjustAddNewFileButton(bool ADec);
@@ -196,7 +195,9 @@ public:
     // Adds a topic below the selected one (IsChild) or beside it as a
     // sibling, places it and opens it for typing (DiagramEditCommands.cpp).
     void InsertNode(bool IsChild);
-    // Lowers CurTop below the chain of last children under ANode.
+    // Follows last children down from ANode and pushes CurTop 20 pixels
+    // below any of them that reaches past it, so a new sibling clears the
+    // previous sibling's subtree.
     static void GetLevelMaxTop(const TORBGraphicNode *ANode, int &CurTop);
 
     // Link tests of the hyperlink and link-line commands

@@ -1,9 +1,9 @@
 #pragma once
-// The controls the editor lends to the host's main window: the application
-// toolbar tbDiagram, the topic menu pmNode, the add-document button on the
-// host's page control and the two side dock areas (pnlLeft, pnlRight) that
-// hold the editor's side panels. Made by the editor's module, destroyed with
-// it: everything here leaves the main window before the module is gone.
+// The widgets the editor puts on the host's main window: toolbar tbDiagram,
+// topic menu pmNode, the add-document button beside the document tabs, and
+// the left and right dock areas for the side panels. The module owns this
+// object; its destructor takes everything back off the main window, so no
+// editor widget outlives the plug-in.
 #include <QMap>
 #include <QObject>
 #include <QPointer>

@@ -24,7 +24,8 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 // for saving and ignored when drawing or following the link.
 enum TORBLinkType : int { nlURL, nlFile, nlNode };
 
-// The eight resize zones a topic may offer; stored as one byte, bit n = kind n.
+// The eight resize handles; TORBMouseDrags packs them as one bit each in a
+// byte.
 enum TORBMouseDragKind {
     mdkLeft,
     mdkLeftTop,
@@ -58,7 +59,8 @@ enum TORBGraphicMouseDrag {
     gdExpanded,
 };
 
-// Bounds before and after the last move or resize of a topic.
+// Where a topic's last move or resize started (First_) and where it got
+// to (Curr_).
 struct TORBNodeInfo
 {
     int First_X = 0;

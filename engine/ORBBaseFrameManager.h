@@ -1,7 +1,7 @@
 #pragma once
-// A document's sheets in order, each under its caption. The manager owns the
-// sheet frames (and the widgets showing them) and is the base of every map
-// reader and writer, which fill DoOpen and DoSave.
+// The sheets of one document, in tab order, with their captions. It owns the
+// sheets and the widgets showing them. Each file format derives from it and
+// supplies DoOpen and DoSave.
 
 #include <QList>
 #include <QPair>
@@ -19,7 +19,7 @@ public:
     TORBBaseFrameManager(const TORBBaseFrameManager &) = delete;
     TORBBaseFrameManager &operator=(const TORBBaseFrameManager &) = delete;
 
-    // The file the document is read from or written to.
+    // Where Save writes; left empty, the editor asks for a name first.
     QString FileName;
 
     // Appends the sheet under Name (Frame.Caption := Name); takes ownership.

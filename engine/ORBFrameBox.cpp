@@ -71,8 +71,8 @@ TORBFrameBox::TORBFrameBox(QWidget *parent) : QAbstractScrollArea(parent), m_poi
 {
     setObjectName(QStringLiteral("FrameBox"));
     setFrameShape(QFrame::NoFrame);
-    // Tab stop; a click gives the focus through the sheet (topic or
-    // background click), as the class library's box takes it.
+    // Tab focus only: a click focuses the box through the sheet's own topic
+    // or background click handling, not on Qt's press.
     setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);

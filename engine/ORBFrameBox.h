@@ -1,11 +1,11 @@
 #pragma once
-// The scroll box that shows one sheet. Topics and lines are plain objects of
-// the sheet (TORBGraphicFrame); the box paints the part of the sheet that
-// meets the exposed area (lines first, then topics back to front, each
-// clipped to its bounds), finds the topic or link line under the pointer and
-// replays the class library's mouse sequence on it (TORBSheetPointer), hands
-// the four arrow keys to the sheet's navigation (and then scrolls the current
-// topic into view), pans with the middle button as with a background drag,
+// The widget that displays one sheet (TORBGraphicFrame). Topics and lines
+// are plain objects of the sheet rather than widgets, so the box does their
+// widget work: it paints the exposed part (lines first, then topics back to
+// front, each clipped to its bounds), finds the topic or link line under the
+// pointer and feeds it press, move, release and click (TORBSheetPointer),
+// lets the sheet handle arrow-key navigation and then scrolls to the current
+// topic, pans with the middle button as with a background drag,
 // hosts the in-place editor, the balloon hint and the dotted drag rectangle,
 // and shows the drag ghost (a window of its own) for its drags. The scroll
 // ranges are the sheet's; a sheet point is a viewport point plus the scroll
@@ -164,8 +164,9 @@ private:
     // as a background drag does, wherever the press lands.
     bool m_middlePan = false;
     QPoint m_middleGrab;
-    // The class library's double click replaces the second press; Qt sends
-    // the press and then a double-click event.
+    // The topics expect a double click in place of the second press, while
+    // Qt sends the press and then a double-click event; these let the box
+    // tell the two apart.
     Qt::MouseButton m_lastPressButton = Qt::NoButton;
     quint64 m_lastPressTime = 0;
     QPoint m_lastPressPos;

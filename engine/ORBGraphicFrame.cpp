@@ -371,7 +371,8 @@ void TORBGraphicFrame::DoNodeChanged(TORBGraphicNode *Sender)
 {
     if (!Sender || Sender->Tag() == -1)
         return;
-    // Grow the scroll ranges so the topic stays reachable.
+    // A topic past the sheet's range widens it, with 500 pixels to spare,
+    // so it can always be scrolled to.
     bool grown = false;
     const qint64 bottom = qint64(Sender->Top()) + Sender->Height();
     const qint64 right = qint64(Sender->Left()) + Sender->Width();

@@ -1,10 +1,12 @@
 #pragma once
-// The model of one sheet: its topics and lines (it owns the topics), the list
-// of central topics, the current topic and the multiple selection, the
-// sheet's events towards the document window, and the hooks through which
-// topics and lines report to it. Usable without any view (tests, importers,
-// tools); a view registers as a TCVSheetListener, paints with PaintArea and
-// finds topics with NodeAt. Positions are sheet coordinates throughout.
+// One sheet's data, independent of any widget: it owns the topics, knows
+// the lines and central topics, and tracks which topic is current and which
+// are selected.
+// Topics and lines report changes to it through its Do... hooks, and it
+// passes them on to the map window as the On... events. Tests, importers and
+// tools use it with no view at all; a view registers as a TCVSheetListener,
+// paints with PaintArea and finds topics with NodeAt. Positions are sheet
+// coordinates throughout.
 
 #include "CVColor.h"
 #include "CVEngineTypes.h"
@@ -36,7 +38,8 @@ class TORBNodeLinkLine;
 using TOnNodeClick = std::function<void(TORBGraphicNode *Sender)>;
 using TOnNodeDeactivate = std::function<void(TORBGraphicNode *Sender)>;
 using TOnNodeChanged = std::function<void(TORBGraphicNode *Sender)>;
-// Sender: the link line, or the source topic when a line was deleted.
+// Sender is the line itself, except after a delete, when only the source
+// topic is left to report.
 using TOnLinkLineChanged = std::function<void(TCVGraphic *Sender)>;
 using TOnNodeDelete = std::function<void(TORBGraphicNode *Sender)>;
 using TOnMouseEnterNode = std::function<void(TORBGraphicNode *Sender)>;
@@ -87,7 +90,7 @@ public:
     void SelClear();
     void SelDeleteAll();
 
-    // The topic under the pointer while another is dragged, and the dragged one.
+    // Drag-and-drop state: the topic being dragged and the one it is over.
     TORBGraphicNode *DragDestNode() const { return m_dragDestNode; }
     void SetDragDestNode(TORBGraphicNode *node) { m_dragDestNode = node; }
     TORBGraphicNode *DragSourceNode() const { return m_dragSourceNode; }
@@ -182,8 +185,8 @@ public:
     // Where Key leads from the current topic; none when it leads nowhere.
     // Hidden topics (inside a collapsed branch, a cut topic) are skipped.
     TORBGraphicNode *NavigationTarget(int Key) const;
-    // Selects the central topic of the tree holding the first listed topic
-    // and asks the views to scroll it to their middle.
+    // "Show central topic": selects the root of the first tree on the sheet
+    // and has the views centre it.
     void ViewMainNode();
 
     // --- balloon hint ------------------------------------------------------------------

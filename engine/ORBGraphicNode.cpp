@@ -526,9 +526,9 @@ void TORBGraphicNode::Delete()
     m_deleting = true;
     std::exception_ptr error;
     RaiseDeleteNotifications(error);
-    // Descendants deepest first, children from the last to the first, each
-    // after its own descendants; an explicit stack keeps deep trees off the
-    // call stack, and taking the last child each time keeps removal constant.
+    // Post-order, last child first: every topic goes after its own subtree.
+    // An explicit stack keeps deep trees off the call stack, and always taking
+    // the last child makes each unlink O(1).
     std::vector<TORBGraphicNode *> stack{this};
     while (!stack.empty()) {
         TORBGraphicNode *x = stack.back();

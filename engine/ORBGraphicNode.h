@@ -35,15 +35,16 @@ public:
     TCVGraphicKind Kind() const override { return gkNode; }
 
     // --- identity -----------------------------------------------------------
-    // The topic's identifier: a positive decimal number, unique among the
-    // topics of the running program, unchanged for the topic's lifetime.
+    // A positive number in decimal, unique within the process and kept for
+    // the topic's life (TakeOverIdentity aside); topic hyperlinks use it.
     QString Identifier() const;
     quint64 IdentifierValue() const { return m_identifier; }
     // The live topic with that identifier, or none (a deleted topic is never found).
     static TORBGraphicNode *FindByIdentifier(const QString &identifier);
     static TORBGraphicNode *FindByIdentifier(quint64 identifier);
 
-    // The identifier the topic had in the map file it was read from; only stored.
+    // The identifier from the file this topic was loaded from, kept so the
+    // reader can resolve links; empty for topics created or imported here.
     const QString &ID() const { return m_id; }
     void SetID(const QString &value) { m_id = value; }
     // Scratch text for loaders.
@@ -80,20 +81,20 @@ public:
     // an ancestor of this topic (which would make a cycle). A child still
     // listed under another parent leaves that list first.
     bool AddChild(TORBGraphicNode *AChild);
-    // Removes AChild from the child list; it is not freed and keeps ParentNode.
+    // Only unlinks: AChild is not deleted and its ParentNode is left as is,
+    // which is the caller's to update when re-parenting.
     void DeleteChild(TORBGraphicNode *AChild);
     // Deletes the topic with its subtree, raising the notifications, and
     // frees it. The object must not be used afterwards.
     void Delete();
-    // Makes this topic stand in for Source: the two exchange identifiers (so
-    // topic hyperlinks and map files name this one now), and Source's
-    // outgoing link lines and the link lines that end at it move here. A
-    // line that would join this topic to itself, or repeat one it has,
-    // stays with Source.
+    // For a new topic that replaces Source: the identifiers are swapped, so
+    // hyperlinks and saved files now point here, and Source's link lines, in
+    // and out, are moved over. Lines that would become a self-loop or
+    // duplicate one this topic already has are left on Source.
     void TakeOverIdentity(TORBGraphicNode *Source);
 
     using TCVGraphic::SetTop;
-    // Brings the topic to the front of its sheet.
+    // Raises the topic above all others on its sheet.
     void SetTop();
 
     bool IsLeft() const { return m_isLeft; }
@@ -107,10 +108,9 @@ public:
     int NoExWidth() const { return m_noExWidth; }
     void SetNoExWidth(int value) { m_noExWidth = value; }
 
-    // The connector line and the outgoing link-line list belong to the topic:
-    // setting another frees the old one, and the topic frees them when it
-    // goes. A subclass may also free them itself in its destructor; the
-    // topic then lets go of them.
+    // Owned by the topic: setting a new one deletes the old, and both go
+    // with the topic. A subclass that deletes them in its own destructor is
+    // fine too; the topic notices and does not free them twice.
     TORBNodeLine *NodeLine() const { return m_nodeLine.get(); }
     void SetNodeLine(TORBNodeLine *line);
     TORBNodeLinkLineList *NodeLinkLine() const { return m_linkLines.get(); }
@@ -150,7 +150,7 @@ public:
     // Pointer position at the press, topic coordinates.
     QPoint PressPoint() const { return m_pressPoint; }
     void SetPressPoint(const QPoint &p) { m_pressPoint = p; }
-    // The topic's Left, Top at the press.
+    // Where the topic itself was when the button went down.
     QPoint StartPosition() const { return m_startPosition; }
     void SetStartPosition(const QPoint &p) { m_startPosition = p; }
     // Latest pointer position (topic coordinates), or Move's target.
@@ -217,7 +217,8 @@ public:
     virtual void MouseEnter();
     virtual void MouseLeave();
 
-    // Collapsed sign, and the resize handles of the current topic on a view.
+    // Adds the collapsed sign and, for the current topic on screen, the
+    // resize handles.
     void DoDraw(QPainter *ACanvas, const QPoint *P) override;
     // Where the collapsed sign is drawn, topic coordinates: the whole sign
     // in the room at the topic's right end, its bottom on the topic's
@@ -233,7 +234,6 @@ protected:
     void BrushChanged() override;
     void FontChanged() override;
 
-    // Repaints the connector line and the outgoing link lines.
     void InvalidateLines();
 
 private:

@@ -25,7 +25,8 @@ public:
     TCVGraphic *SourceCanvas = nullptr;
     // Bounds of the dragged topic; only the width and height are used.
     QRect SourceRect;
-    // Grab point inside the topic (topic coordinates).
+    // Where the pointer took hold of the topic, relative to its top-left, so
+    // the ghost keeps that offset from the pointer.
     QPoint StartPoint;
     // The sheet view whose drag shows the ghost: its going ends the ghost.
     QPointer<QWidget> Host;
@@ -60,9 +61,9 @@ public:
     bool IsShow() const { return FIsShow; }
 
 protected:
-    // Makes the window when none exists yet and an application is running;
-    // takes the image (only the first time in a drag), places the window at
-    // the pointer minus the grab point and shows it without activating.
+    // Creates the window on first use (only while a QApplication exists),
+    // snapshots the topic once per drag, puts the window at the pointer less
+    // StartPoint and shows it without stealing activation.
     void DoShow() override;
     void DoHide() override;
     void DoMove() override;

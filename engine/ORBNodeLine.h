@@ -1,7 +1,7 @@
 #pragma once
-// The connector line joining a topic (the child end) to its parent, straight
-// or a smooth curve, drawn with its own pen, which the topic keeps equal to
-// its own. It belongs to its topic and lies behind every topic.
+// The line from a topic back to its parent, straight or curved. It has a pen
+// of its own, which the topic keeps in step with its own pen, and is painted
+// beneath all topics so it never hides one. Owned by its topic.
 
 #include "CVGraphic.h"
 
@@ -16,7 +16,7 @@ public:
     TCVGraphicKind Kind() const override { return gkNodeLine; }
 
     void SetFrame(TORBGraphicFrame *value);
-    // The child topic whose connection this line draws.
+    // The child end; the parent end is found through its ParentNode().
     TORBGraphicNode *Node() const { return m_node; }
     void SetNode(TORBGraphicNode *node);
     TCVNodeLineType LineType() const { return m_lineType; }

@@ -1,8 +1,9 @@
 #pragma once
-// A free link line from a source topic to a destination topic: a cubic curve
-// through four points (anchor on the source, two control points, anchor on
-// the destination), held in sheet coordinates, with optional filled arrow
-// heads. Owned by the link-line list of its source topic.
+// A user-drawn connection between any two topics, independent of the tree.
+// It is a Bezier curve: m_points[0] sits on the source, [3] on the
+// destination, [1] and [2] are the control points the user can drag. All four
+// are sheet coordinates. Arrow heads at either end are optional. The source
+// topic's TORBNodeLinkLineList owns it.
 
 #include "CVGraphic.h"
 
@@ -23,12 +24,14 @@ public:
     TORBGraphicNode *Node() const { return m_node; }
     void SetNode(TORBGraphicNode *node);
     TORBGraphicNode *DestNode() const { return m_destNode; }
-    // Sets the destination and, when the source is set, recomputes the
-    // points. The caller registers the line with the destination (AddInLine).
+    // Also moves the line from the old destination's incoming list to the
+    // new one's, so deleting either topic can never leave the line dangling,
+    // and recomputes the points once the source is known too.
     void SetDesNode(TORBGraphicNode *value);
     // Drops the destination without touching it (it is going away).
     void ForgetDestNode();
-    // The destination's identifier while a map file is read.
+    // Set by the map reader when the destination may not be built yet;
+    // CVLinkFixup resolves it once that topic exists.
     QString DestNodeID;
 
     void SetFrame(TORBGraphicFrame *value);
@@ -38,9 +41,9 @@ public:
     void StoreAroowsType(TCVNodeAroowsType value) { m_aroowsType = value; }
     TCVNodeLineType LineType() const { return m_lineType; }
     void SetLineType(TCVNodeLineType value);
-    // Whether the line shows its control-point marks and guide lines. The
-    // mark is no part of the map: setting it repaints the line but is not
-    // reported as a change (the pointer sets it by passing over the line).
+    // Hover highlight: shows the control points and their guide lines. It
+    // is not part of the map, so changing it repaints without marking the
+    // map modified.
     bool Selection() const { return m_selection; }
     void SetSelection(bool value);
     // Sets the mark without repaint or report.
@@ -69,10 +72,11 @@ public:
     // Each coordinate is kept within kCVMaxCoordinate.
     void SetPoint(int index, const QPoint &p);
 
-    // Computes all four points from the two topics.
+    // Recomputes the whole curve from scratch, discarding any control-point
+    // edits; used whenever the line gets a destination.
     void InitPts();
-    // Moves the anchors to the topics' current places, each control point
-    // travelling with its anchor. Called whenever either topic moves.
+    // Keeps the user's curve shape when a topic moves: each end follows its
+    // topic and drags its control point along by the same offset.
     void AdjustPosition();
 
     // Asks the owning list to delete the line.

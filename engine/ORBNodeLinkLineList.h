@@ -1,6 +1,6 @@
 #pragma once
-// The link lines that leave one topic, at most one per destination, in the
-// order of adding. The list owns its lines.
+// A topic's outgoing link lines, in creation order. It owns them and refuses
+// a second line to the same destination.
 
 #include "CVGraphicHeap.h"
 #include "CVRefList.h"
@@ -15,7 +15,7 @@ class TORBNodeLinkLineList
 {
 public:
     TORBNodeLinkLineList();
-    // Frees every line (each leaving its destination's incoming list).
+    // Deletes every line; each one unregisters itself from its destination.
     ~TORBNodeLinkLineList();
 
     TORBNodeLinkLineList(const TORBNodeLinkLineList &) = delete;

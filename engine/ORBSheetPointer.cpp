@@ -179,9 +179,10 @@ void TORBSheetPointer::Move(TShiftState shift, const QPoint &pos, const QPoint &
     }
     if (standing.Gone())
         return;
-    // What is under the pointer now (the class library looks after each
-    // message is handled). While a topic or the background holds the
-    // capture no line hears of it, so none is looked for; the release looks.
+    // What is under the pointer now, looked up again after each event since
+    // a handler may have moved things. While a topic or the background holds
+    // the capture no line hears of it, so none is looked for; the release
+    // looks.
     if (!underKnown) {
         const QPoint now = m_box->ClientToSheet(pos);
         under = NodeUnder(now);

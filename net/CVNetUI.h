@@ -1,8 +1,8 @@
 #pragma once
-// The sharing module's user-interface part: at creation it appends a
-// separator and the share button to the application toolbar; the button
-// opens the sharing page of the maker's web site in the browser. Without the
-// application service or a toolbar it adds nothing.
+// The sharing plug-in's only visible part: a share button, after a separator,
+// at the end of the application toolbar, which opens the web site's sharing
+// page in the browser. The toolbar belongs to the editor plug-in, so when it
+// or the application service is missing the button is simply left out.
 
 #include "ORBInterface.h"
 

@@ -24,7 +24,7 @@ public:
     explicit TfrmShareLogin(QWidget *parent = nullptr);
     ~TfrmShareLogin() override;
 
-    // The dialog's result: true after a successful login, false otherwise.
+    // Set only when the server accepted the login; cancelling leaves it false.
     bool OK() const { return FOK; }
     // Whether a login request is under way.
     bool Waiting() const { return !FReply.isNull(); }

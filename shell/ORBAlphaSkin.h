@@ -1,5 +1,6 @@
 #pragma once
-// The skin service: plug-in forms get the main skin only through it.
+// Plug-in windows join the main window's skin through this service instead
+// of holding the TCVSkinManager themselves.
 
 #include "ORBInterface.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The application service: gives plug-ins the main window, its menu bar,
-// status bar, document page control and the application toolbar, which they
-// then change directly. It refers to these objects and owns none of them.
+// What a plug-in gets when it asks for ICVApplication: plain pointers to the
+// main window's widgets, which it edits directly (adding menus, panels, tabs).
+// Nothing here is owned; the main window outlives every plug-in.
 
 #include "ORBInterface.h"
 
@@ -24,7 +24,8 @@ public:
     CV_REFCOUNTED_IMPL
     bool QueryInterface(const QUuid &iid, void **obj) override;
 
-    // Set by the main window right after creation, through the class.
+    // Not part of ICVApplication: only the main window, which built these
+    // widgets, may hand them in.
     void SetMainForm(QMainWindow *value);
     void SetMainMenu(QMenuBar *value);
     void SetStatusBar(QStatusBar *value);
@@ -48,8 +49,8 @@ public:
 private:
     template <typename Call> void dispatch(Call call);
 
-    // Guarded pointers: a toolbar belongs to the plug-in that installed it and
-    // may go before this service does.
+    // QPointer because the service is reference counted and can outlive the
+    // widgets; the toolbar in particular is a plug-in's and may go first.
     QPointer<QMainWindow> FMainForm;
     QPointer<QMenuBar> FMainMenu;
     QPointer<QStatusBar> FStatusBar;

@@ -1,7 +1,8 @@
 #pragma once
-// Loads the plug-in modules named in "CVPlugin.ini", in file order, and calls
-// each module's CVPluginInit right after loading it; at exit calls every
-// CVPluginUninit in load order. Modules are never unloaded.
+// Reads CVPlugin.ini and loads its modules top to bottom, initialising each
+// (CVPluginInit) before the next is loaded, so every plug-in starts with the
+// earlier ones already set up. At exit the CVPluginUninit calls run in the
+// same order. The libraries themselves are never unloaded.
 
 #include "ORBInterface.h"
 
@@ -12,7 +13,7 @@ class CVIniSnapshot;
 
 struct TORBPluginItem
 {
-    void *Handle = nullptr;              // nullptr when a plain library failed to load
+    void *Handle = nullptr;              // nullptr if a non-package library would not load
     TCVPluginInit InitEntry = nullptr;   // export "CVPluginInit", if any
     TCVPluginUninit UninitEntry = nullptr; // export "CVPluginUninit", if any
     QString Name;                        // as the list writes it
@@ -36,10 +37,10 @@ public:
     // loaded and when a module's entry throws; what was loaded so far stays
     // loaded and listed.
     void Load(ICVServices *intf);
-    // Before the application object exists: loads the listed modules and
-    // calls each one's CVPluginPrepare, if it has one. Stops where Load will
-    // stop, at a package that cannot be loaded: the modules after it are
-    // never loaded. Says nothing of what fails; Load reports it.
+    // Runs before the QApplication exists, for plug-ins that must set
+    // things up that early (CVPluginPrepare, optional). Loads the same list
+    // and gives up at the same package Load would fail on, silently: Load
+    // does the reporting later.
     void Prepare(int argc, char **argv);
     // Every module's exit, in load order. An exit that throws does not keep
     // the later ones from running.

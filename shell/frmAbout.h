@@ -1,6 +1,6 @@
 #pragma once
-// The about box "关于 Corvanta": the program's icon, name and file version,
-// and the loaded plug-in modules with their descriptions from the list.
+// Modal "关于 Corvanta" box: version text plus one row per plug-in that the
+// plug-in manager actually loaded, so a user can tell what is active.
 
 #include <QDialog>
 

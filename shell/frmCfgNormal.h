@@ -1,7 +1,7 @@
 #pragma once
-// The general settings page "常规": three switches kept in section [Normal]
-// of "Corvanta.ini" in the program folder, and the ".cv" file association
-// that the third switch asks for.
+// The shell's own page of the settings dialog ("常规"): ask before quitting,
+// look for updates at start, and let ".cv" files open with this program.
+// Values live in Corvanta.ini next to the executable.
 
 #include "ORBInterface.h"
 
@@ -24,9 +24,9 @@ public:
     QString GetName() override;
     QString GetDescription() override;
     QWidget *GetConfigForm() override;
-    // Reads the three keys (missing or not a number: on) into the fields and
-    // the check boxes; the settings dialog calls it each time it opens, so
-    // the boxes never keep a cancelled change.
+    // Loads the three keys (missing or non-numeric means on) into fields and
+    // boxes. Runs each time the settings dialog opens, so a cancelled change
+    // never lingers in the boxes.
     void ReadConfig() override;
     // Check boxes into the fields, the fields into the file, then the
     // association. Throws CVError when a value cannot be stored.

@@ -1,9 +1,9 @@
 #pragma once
-// The main window: menu bar, status bar and the page control whose pages are
-// the document windows. Its creation builds the host services, makes it the
-// first listener of the document-window registry, creates the general
-// settings page and loads the plug-in modules; its destruction calls the
-// modules' exits and releases the services in a fixed order.
+// The program's one top-level window. Each open document is a tab of FTabSet;
+// the services plug-ins talk to are created here, and the window subscribes to
+// the document registry before any plug-in loads, so it always hears a new
+// document first. On the way out the plug-ins are unloaded before the services
+// they were handed are released.
 
 #include "ORBInterface.h"
 

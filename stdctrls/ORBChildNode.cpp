@@ -41,8 +41,8 @@ TORBChildNode::TORBChildNode()
     StoreText(QStringLiteral("新建标题"));
     SetBounds(0, 0, 100, 1);
     SetNoExWidth(100);
-    // A plain topic offers no resize handles and can only be moved; the
-    // central topic gives itself all eight back.
+    // No resize handles: an ordinary topic sizes itself from its content, so
+    // it can only be dragged. TORBMainNode turns the handles back on.
     SetMouseDrags(0);
     SetSelection(false);
     SetBrushColor(CVColors::clWhite);
@@ -163,8 +163,8 @@ void TORBChildNode::AdjustAll()
         return;
     const int dW = w - Width();
     if (IsLeft()) {
-        // A left-side topic keeps its right edge; its left-side children
-        // follow the moving left edge.
+        // Grow outwards: the right edge stays next to the parent and the
+        // children shift with the left edge.
         SetBounds(right - w, Top(), w, Height());
         if (ChildCount() > 0)
             ResizeChildNode(this, QPoint(Left() + dW, Top()), true, true);

@@ -1,10 +1,9 @@
 #pragma once
-// The control of every topic that is not a central topic, and the base of
-// the central topic: one line of text with a line under it, a row of icons
-// in front of the text, and behind it a hyperlink marker when the topic has
-// a hyperlink and a notes marker when it has notes. Its width follows its
-// content; a right-side topic grows to the right, a left-side one to the
-// left, and the topic's subtree follows the moving edge.
+// The ordinary topic control, also the base of TORBMainNode. It paints an
+// underlined line of text, its icons before it and hyperlink/notes markers
+// after it. The width is computed from that content; when it changes, the
+// outer edge moves (right for a right-side topic, left for a left-side one)
+// and the subtree moves along with that edge.
 
 #include "ORBIcon.h"
 #include "ORBNodeBase.h"
@@ -44,8 +43,8 @@ public:
 
     TColor SelectColor() const { return m_selectColor; }
     void SetSelectColor(TColor value) { m_selectColor = value; }
-    // Background now: SelectColor when selected, DragColor while a dragged
-    // topic is over it, else the brush colour.
+    // Selection wins over the drop-target highlight, which wins over the
+    // topic's own brush.
     TColor CurrentBackground() const;
     // The background a drawing shows: on a view (P none) the current one; in
     // an exported picture or a preview (P set) the topic's own brush, as if
@@ -144,7 +143,7 @@ protected:
     // Draws the title from the top of rect, each of its lines on the
     // font's line box (see CV_LineBox), so that every glyph lies inside the
     // height TextExtent gives; flags: Qt::AlignLeft or Qt::AlignHCenter. A
-    // line wider than rect is cut with an ellipsis at the end.
+    // line wider than rect is elided at the right.
     void DrawTitle(QPainter *ACanvas, const QRect &rect, int flags) const;
 
 private:

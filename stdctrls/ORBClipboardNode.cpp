@@ -104,8 +104,8 @@ void TORBClipboardNode::Cut(TORBGraphicNode *ANode)
     if (IsCut())
         Delete(Node());
     Hold(ANode, false);
-    // Hiding repaints the topic's lines; it stays in its parent's child
-    // list and on its sheet, hidden even when a topic above it is expanded.
+    // Not detached: the topic keeps its place among its parent's children,
+    // and KeptHidden stops expanding an ancestor from showing it again.
     HideNode(ANode, false);
     ANode->SetKeptHidden(true);
     m_isCut = true;

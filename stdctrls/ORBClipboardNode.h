@@ -1,10 +1,10 @@
 #pragma once
-// The editor's in-process clipboard of topics. It holds one topic by
-// reference: copy remembers it, cut remembers it and hides it with its
-// subtree where it stands, and paste hands a deep copy of it to the target's
-// sheet, which attaches it under the target through its drop handling. A cut
-// topic is deleted when a paste completes the cut, when another copy or cut
-// replaces it, or when the clipboard is cleared or destroyed.
+// Copy, cut and paste of topics inside the editor; the system clipboard is
+// not involved. Only a reference to one topic is kept. A cut topic stays in
+// its tree, hidden with its subtree, and is deleted once the cut is settled:
+// after its paste, when another copy or cut takes its place, or on Clear and
+// destruction. Paste gives the target's sheet a deep copy, which the sheet
+// attaches through its ordinary drop handling.
 
 #include "CVNodeRef.h"
 #include "ORBNodeBase.h"
@@ -15,7 +15,7 @@ class TORBClipboardNode
 {
 public:
     TORBClipboardNode();
-    // Deletes a cut topic that was never pasted; a copied topic is left alone.
+    // A pending cut is settled by deleting its topic; a copy's original stays.
     ~TORBClipboardNode();
 
     TORBClipboardNode(const TORBClipboardNode &) = delete;
@@ -24,7 +24,7 @@ public:
     // The held topic, or none. A topic destroyed elsewhere (deleted by the
     // user, or with its sheet or document) is forgotten.
     TORBGraphicNode *Node() const;
-    // The held topic was cut: it is hidden in its tree until the cut completes.
+    // True while the held topic is a pending cut, still hidden in its tree.
     bool IsCut() const { return m_isCut && Node(); }
 
     void Clear();
@@ -43,9 +43,9 @@ public:
     // the cut topic or inside it. A held topic that left its sheet is
     // deleted and forgotten.
     bool GetIsPaste(TORBGraphicNode *toNode);
-    // Attaches a deep copy of the held topic under toNode and returns the
-    // attached topic (none when nothing was attached; a cut then stays as it
-    // was). A completed cut deletes the cut topic and holds the copy.
+    // Puts a deep copy under toNode and returns it, or nullptr if nothing was
+    // attached (a pending cut is then untouched). Pasting a cut deletes the
+    // original and the clipboard holds the pasted copy from then on.
     TORBGraphicNode *Paste(TORBGraphicNode *toNode);
 
     // Runs when a paste completes a cut, after the copy is attached and

@@ -14,8 +14,8 @@ public:
     TORBFrameEx();
     ~TORBFrameEx() override;
 
-    // Called while the in-place editor opens on the current topic: the
-    // editor takes a copy of that topic's font (EditFont).
+    // The in-place editor is opening: copy the current topic's font into
+    // EditFont so typing looks like the topic.
     void DoShowEdit() override;
     // On a central topic the editor is centred vertically on it; elsewhere
     // it sits at the topic's top. Sheet coordinates; 0 when closed.

@@ -11,8 +11,8 @@ TORBMainNode::TORBMainNode()
     StoreText(QStringLiteral("新主题"));
     SetMouseDrags(mdkAll);
     SetShape(mnsEllipse);
-    // A new central topic is exactly 80 x 40 whatever its text; the first
-    // later layout may widen it.
+    // Starts at 80 x 40 regardless of the text; the next layout widens it if
+    // the content needs more room.
     SetBounds(Left(), Top(), 80, 40);
 }
 
@@ -80,7 +80,7 @@ void TORBMainNode::AdjustAll()
     SetWidth(w);
     if (ChildCount() > 0) {
         SetIsLeft(false);
-        // Only right-side children move, by the growth.
+        // It grew at the right edge, so only the right-side subtrees follow.
         ResizeChildNode(this, QPoint(Left(), Top()), false, true);
     }
 }

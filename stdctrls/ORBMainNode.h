@@ -1,8 +1,8 @@
 #pragma once
-// The control of a central topic, the root of a tree on a sheet: a shape
-// (rectangle, ellipse or rounded rectangle) with its icons, text and markers
-// centred inside. It offers all eight resize handles, and its width only
-// grows by itself.
+// The root topic of a tree on a sheet: its content sits centred in an
+// ellipse, rectangle or rounded rectangle. Unlike ordinary topics
+// the user can resize it from any side, and relayout only ever widens it, so
+// a width dragged out by hand is kept.
 
 #include "ORBChildNode.h"
 

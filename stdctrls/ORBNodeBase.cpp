@@ -103,7 +103,8 @@ void TORBNodeBase::ResizeChildNode(TORBGraphicNode *Node, const QPoint &OldPos, 
             if (SideOnly && c->IsLeft() != step.side)
                 continue;
             const QPoint before(c->Left(), c->Top());
-            // Right-side children of a central topic follow its right edge.
+            // A central topic widens to the right, so its right-side children
+            // also shift by the growth.
             const int left = central && !c->IsLeft() ? c->Left() + dx + growth : c->Left() + dx;
             // Without SideOnly every child of c moves next, its line with it.
             if (SideOnly)

@@ -1,9 +1,9 @@
 #pragma once
-// What every topic control shares: its own connector line and link-line
-// list, the drop-target highlight, the rule by which a topic's subtree
-// follows it when it moves, is resized or changes side, the shifting of
-// same-side sibling subtrees on expand and collapse, and joining selected
-// topics with link lines.
+// Behaviour common to all topic controls: each owns a connector line and a
+// list of outgoing link lines, lights up as a drop target, drags its subtree
+// along when it moves, resizes or switches side, keeps same-side sibling
+// subtrees from overlapping when it expands or collapses, and can link the
+// selected topics to itself.
 
 #include "ORBGraphicNode.h"
 
@@ -20,8 +20,8 @@ public:
     TORBNodeBase();
     ~TORBNodeBase() override;
 
-    // The topic's connector line and its outgoing link lines; both belong to
-    // the topic and live exactly as long as it.
+    // Made in the constructor and freed by the engine with the topic, so
+    // both exist for the topic's whole life.
     TORBNormalLine *Line() const;
     TORBNodeLinkLineList *LinkLine() const { return NodeLinkLine(); }
 
@@ -47,12 +47,12 @@ public:
     // A link line from every listed topic but the last to this topic.
     void DoAddLine(const QList<TORBGraphicNode *> &AList) override;
 
-    // Moves the subtree below Node after Node moved from OldPos; this topic
-    // is the one whose move or resize started it. With SideOnly, only the
-    // children on the Side given (and, below them, children on their own
-    // parent's side) follow. When this topic changed side in the current
-    // step, a child that ends up on the wrong side of its parent is mirrored
-    // about the parent's vertical centre line.
+    // Brings Node's descendants along after Node moved away from OldPos.
+    // `this` is the topic whose move or resize started it; its growth is what
+    // shifts a central topic's right-side children. With SideOnly a child is
+    // skipped unless it is on its parent's side (Side for Node's own
+    // children). If this topic flipped sides in the step, a child left on the
+    // wrong side of its parent is mirrored across the parent.
     void ResizeChildNode(TORBGraphicNode *Node, const QPoint &OldPos, bool Side, bool SideOnly);
 
     // Whether a topic is exactly a central topic (not a class derived from it).

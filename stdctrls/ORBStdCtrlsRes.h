@@ -10,11 +10,11 @@
 class TORBStdCtrlsRes
 {
 public:
-    // "resIconWarning": a grey speech bubble with three dots.
+    // A grey speech bubble.
     static const QImage &NotesIcon();
-    // "RESICONLINK" a globe, "RESICONFILE" a folder, "RESICONNODE" a small
-    // diagram, the last two with a link mark. A null image for a kind that
-    // no build knows (a damaged map file).
+    // Globe for a web address, folder for a file, small diagram for another
+    // topic. A link type outside the enum, which only a damaged map file can
+    // carry, gets a null image and so draws nothing.
     static QImage LinkIcon(TORBLinkType type);
 
     static QImage MakeNotesIcon();

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-// 100 * part / whole (whole > 0) rounded to the nearest integer, halves to
-// the even neighbour: the progress bar's position and the sizes' decimals.
+// Rounded percentage for whole > 0, ties going to the even value. Drives the
+// progress bar and the two decimals FormatSize shows.
 qint64 PercentOf(qint64 part, qint64 whole);
 
 // Up to 1024 (negative sizes too) in bytes; up to 1 MiB in KB; above in MB,

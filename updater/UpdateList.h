@@ -26,9 +26,10 @@ public:
     bool Read(const QByteArray &data);
     QString ErrorMessage() const { return m_error; }
 
-    // path split at "\": the first segment stands for the document element,
-    // whatever its name; each further one selects the first child element of
-    // that name. The text of the last element; "" when one is missing.
+    // Looks up a "\"-separated path like "newedition\Edition". The first
+    // part is taken as the root element without checking its name; each later
+    // part picks the first child element so named. Returns the last one's
+    // text, or "" if any step is missing.
     QString GetXMLNodeText(const QString &path) const;
 
     QString Edition() const;

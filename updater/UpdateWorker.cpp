@@ -308,8 +308,9 @@ int mTd::run()
         pause(Timings.failedMs);
         return 1;
     }
-    // Any other text than the installed one is offered, an older release
-    // included (the maker may step back a broken one); the user is told.
+    // Any version other than ours is offered, older ones too, since a bad
+    // release may be withdrawn by publishing the previous one; the user is
+    // told which it is.
     const CVOfferedVersion offered = CompareOfferedVersion(edition, m_currentVersion);
     if (offered == CVOfferedVersion::Same) {
         pause(Timings.upToDateMs);

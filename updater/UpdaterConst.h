@@ -10,7 +10,8 @@ namespace CVUpdater {
 // The main program's file in the program folder.
 inline constexpr char MainProgramName[] = "Corvanta";
 
-// The folder of the updater's own file, ending in "/".
+// Directory of the running updater, with a trailing "/". The updater ships
+// beside the main program, so this is also the installation it updates.
 QString AppDir();
 // "FileVersion" of the main program's version record; "" when there is none.
 QString CurrentVersion();

@@ -46,8 +46,8 @@ public:
     }
 };
 
-// The editor's entry in a running host: the command table, its items in
-// the host's menus, the toolbar, the add-document button, the settings pages.
+// Cost of loading the editor plug-in into a running host: building its
+// actions, menus, toolbar, add-document button and settings pages.
 void BM_PluginStartFirst(benchmark::State &state)
 {
     TBenchEditorHost &host = Host();

@@ -1,6 +1,7 @@
 #pragma once
-// The topic class the engine benchmarks build sheets from: a connector line
-// and a link-line list like the node controls' topics, a plain box body.
+// A minimal topic for the engine benchmarks: it carries the same connector and
+// link-line objects as the real topic controls, so line and layout costs are
+// realistic, but paints only a plain box.
 
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kPenStyles = 5; // solid, dash, dot, dash-dot, dash-dot-dot
+constexpr int kPenStyles = 5;
 
 Qt::PenStyle QtPenStyle(int ordinal)
 {

@@ -1,9 +1,9 @@
 #pragma once
-// The drawn sample lists of topic looks: line widths ("1" to "10"), line
-// styles (solid, dash, dot, dash-dot, dash-dot-dot, then optional text
-// items such as "无") and central-topic shapes (圆形, 矩形, 圆角矩形). The
-// attribute panel and the node attribute dialog draw them alike and differ
-// only in colours and the extra text item, which the caller gives.
+// Combo boxes that draw each choice instead of naming it: line widths 1-10,
+// the five Qt pen styles (optionally followed by text rows such as "无") and
+// the three central-topic shapes (圆形, 矩形, 圆角矩形). Both the attribute
+// panel and the topic attributes dialog use them; the caller supplies the
+// colours and any extra text rows, the drawing is shared.
 
 #include <QColor>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
-// The question the delete command asks before it deletes several topics or a
-// topic with children. One instance serves the whole run, so "下次不再提示"
-// keeps its state between questions; once the user confirms with it checked,
-// the command stops asking until the program ends (nothing stores it).
+// Delete confirmation for a multi-topic selection or a topic that has
+// children. Instance() keeps one dialog for the run so "下次不再提示" keeps its
+// tick; confirming with it ticked silences the question until exit. The choice
+// is deliberately not saved anywhere.
 
 #include <QDialog>
 
@@ -24,9 +24,9 @@ public:
     // The run's one instance, made on first use and owned by the application.
     static TfrmDelTip *Instance();
 
-    // The delete command's question: true when the deletion goes ahead. Asks
-    // only while NotDelTip is false and the deletion is several topics or a
-    // topic with children (askNeeded); otherwise answers true at once.
+    // True when the delete should go ahead. Shows the dialog only if the
+    // caller says the delete is big enough to ask about (askNeeded) and the
+    // user has not switched the question off.
     static bool ConfirmDelete(bool askNeeded);
 
     void SetTip();

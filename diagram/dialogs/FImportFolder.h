@@ -1,8 +1,9 @@
 #pragma once
-// Asks the folder for a folder-tree import and its five options. One dialog
-// serves every folder import of the run, so text and options stay as the
-// user left them. The command runs Execute and reads FileName (empty when
-// cancelled) and the options, which are taken when the user confirms.
+// The folder import's dialog: a folder path and five check boxes (links to
+// folders, links to files, sub-folders, file sizes, new document). DMUI keeps
+// one for the whole run, so the user's last path and choices come back next
+// time. After Execute an empty FileName means cancelled; the options change
+// only on 确定.
 
 #include "CVImportDialog.h"
 

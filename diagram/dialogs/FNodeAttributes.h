@@ -1,6 +1,6 @@
 #pragma once
-// "属性": the look of one topic at once (a central topic's shape, pen width,
-// pen style, pen colour, background colour) with a preview. The attributes
+// Modal "属性" dialog for one topic: shape (central topics only), line width,
+// style and colour, and background, with a preview. The attributes
 // command sets SelectNode and runs Execute; "确定" writes the choices into
 // the topic, "取消" leaves it as it was. A width or style the lists do not
 // hold (from a damaged file) stays as the topic has it unless the user

@@ -1,7 +1,7 @@
 #pragma once
-// The maps of one folder as a list: entries whose name ends in ".cv" in any
-// mix of capitals, folders named so included (other folders are reached
-// through the explorer's tree), folders first, then by name. The folder is
+// The explorer's file list: everything in one folder named *.cv, ignoring
+// case, including folders that happen to be named that way (other folders
+// are in the tree above), folders first, then by name. The folder is
 // read and sorted on a worker thread, so that a folder of many thousand
 // files never holds up the window; the list follows changes of the folder.
 // Names are edited in place (a rename on disk).

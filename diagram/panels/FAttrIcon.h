@@ -1,6 +1,6 @@
 #pragma once
-// "图标": the icon palette. Its buttons show the icons of the editor's icon
-// image list by group; a click adds that icon to the selected topic (once).
+// "图标" side panel: the editor's icons in their groups, one button each.
+// Clicking adds the icon to the selected topic unless it already has it.
 
 #include "ORBSidePanel.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-// "属性": the look of the selected topic (font, connector line type, line
-// width, line style, line colour, background colour, a central topic's
-// shape) and the current map's version and remark. One panel serves every
-// map window. Only the user's choices write into the topic; filling the
-// controls from a clicked topic writes nothing and marks nothing modified.
+// "属性" side panel: the selected topic's font, lines, background and, for a
+// central topic, shape, plus the current map's version and remark. A single
+// panel follows whichever map window is active. Loading a clicked topic into
+// the controls must not count as an edit, so only the user's own changes are
+// written back and mark the map modified.
 
 #include "ORBSidePanel.h"
 

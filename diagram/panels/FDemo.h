@@ -1,8 +1,7 @@
 #pragma once
-// "样例库": the sample maps under "demo/" in the program folder, folders and
-// ".cv" files. A double click on a sample opens it as a new untitled map,
-// so that saving asks for a name. The tree is read when made and does not
-// watch the folder.
+// "样例库" side panel: a tree of the demo/ folder beside the program. Samples
+// open as untitled copies, so saving one can never overwrite the shipped file.
+// The folder is not watched; it is read once when the panel is built.
 
 #include "ORBSidePanel.h"
 

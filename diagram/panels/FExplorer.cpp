@@ -24,8 +24,8 @@ namespace {
 const QString kSection = QStringLiteral("Normal");
 const QString kKey = QStringLiteral("ExplorerPath");
 
-// The splitter's grip: two dotted rows, 26 dots each, 2 px apart, 50 px
-// wide in the middle of the handle.
+// A visible grip on the splitter, since a flat handle is easy to miss:
+// two rows of 26 dots, centred.
 class TGripHandle : public QSplitterHandle
 {
 public:

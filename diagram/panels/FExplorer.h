@@ -1,12 +1,11 @@
 #pragma once
-// "资源管理器": the computer's folders in a tree above a list of the chosen
-// folder's maps; a double click opens a map (a failure shows its message).
-// The folder last browsed is kept as ExplorerPath in [Normal] of
-// "Corvanta.ini" in the program folder: read each time the panel is shown,
-// written at exit only when this run recorded a folder. While the panel is
-// shown, the tree follows the folders it shows (the top level and every
-// open branch) and the list the folder it lists; nothing is watched while
-// the panel is hidden, and what is shown is read again when it shows.
+// "资源管理器" side panel: a folder tree over a list of the chosen folder's
+// maps; double-click opens one. The last folder browsed is remembered as
+// ExplorerPath in Corvanta.ini, reloaded whenever the panel is shown and saved
+// at exit only if this run chose one. Watching is limited to what is on
+// screen: while the panel is shown, the tree watches the folders it displays
+// (top level and open branches) and the list its folder; while hidden nothing
+// is watched, and everything is read again when it shows.
 
 #include "ORBSidePanel.h"
 

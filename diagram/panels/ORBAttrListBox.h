@@ -1,8 +1,7 @@
 #pragma once
-// A two-column property list: each row shows a caption on the left and
-// carries an editing control (combo box, edit, colour box) over the right
-// column; a vertical splitter line parts the columns, and a row captioned
-// "-" is a horizontal separator. The attribute panel is its user.
+// The grid of the attribute panel: a caption on the left of each row and a
+// real widget (combo box, edit, colour box) laid over the right half, with a
+// vertical line between the halves. A row captioned "-" draws a separator.
 //
 // The controls live on the list's viewport. AdjustResize puts each control
 // on its own row as the list shows it now, and the list repeats that after
@@ -40,7 +39,7 @@ public:
     // Lays the rows' controls over the right column of their rows.
     void AdjustResize();
 
-    // The x of the splitter line, also the right edge of the caption column.
+    // Where the captions end and the controls begin, in pixels.
     int SplitterWidth() const { return FSplitterWidth; }
     void SetSplitterWidth(int value);
     // The height a row added with height 0 gets.

@@ -1,10 +1,9 @@
 #pragma once
-// The icon palette's lists: "DiagramRes/Config.xml" in the program folder
-// names the groups (each child element of the document element: `caption`
-// and `path`, the group's folder), and each group's "Config.xml" names its
-// icons (`caption` and `path`, the file in the group's folder). An icon's
-// position in the palette is its place in that order, counting only files
-// that exist; topics store these positions.
+// Where the icon palette's pictures come from. DiagramRes/Config.xml beside
+// the program lists the groups, one child element of the root each, with a
+// `caption` and the group's folder as `path`; each group folder has its own
+// Config.xml listing its icons the same way. Topics store an icon as its
+// position in that combined order, counting only files that exist.
 
 #include <QImage>
 #include <QList>

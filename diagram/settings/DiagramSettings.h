@@ -1,7 +1,7 @@
 #pragma once
-// The map editor's settings: the file "Diagram.ini" in the program folder,
-// its two pages in the host's settings dialog ("图形", "窗口" after
-// "常规"), and what the rest of the editor reads from them.
+// The editor's own settings, kept in Diagram.ini beside the program: the
+// "图形" and "窗口" pages it adds to the host's settings dialog, and the
+// accessors the rest of the editor calls instead of reaching into the pages.
 
 #include "CVGraphicStyle.h"
 
@@ -33,7 +33,8 @@ TCVFont DiagramNewTopicFont(TCVFont font = TCVFont());
 
 // The side panels whose start-up visibility the window page keeps.
 enum class TDiagramPanel { Explorer, Icon, Attr, Demo };
-// Whether the panel is docked and shown at start (true without the page).
+// Whether to dock and show the panel when the editor starts (true if the
+// window page does not exist).
 bool DiagramShowPanelAtStart(TDiagramPanel panel);
 // The panel's view command toggled it: kept for the next start (written
 // when the editor exits). Nothing without the page.

@@ -21,8 +21,8 @@ public:
     // frmCfgWin when it names this page (the owner may free it).
     ~TfrmCfgWin() override;
 
-    // Reads the five keys (missing or not a number: on) into the fields and
-    // the check boxes; the settings dialog calls it each time it opens.
+    // Loads the five keys (missing or non-numeric means on) into fields and
+    // boxes; runs each time the settings dialog opens.
     void ReadConfig() override;
     // The check boxes into the fields, then Save.
     void SaveConfig() override;

@@ -1,6 +1,6 @@
-// The five imports: each kind into a tab of its own that asks for a name at
-// the first save, or into a new sheet of the current map; the dialogs keep
-// or renew their choices between commands.
+// Every import kind, both into a new untitled window (saving asks for a
+// name) and as an extra sheet of the active map, plus when the import dialogs
+// remember their choices and when they start over.
 #include "DocumentTestSupport.h"
 
 #include "CVFolderFrameManager.h"

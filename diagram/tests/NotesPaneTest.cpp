@@ -208,7 +208,7 @@ TEST_F(NotesPaneTest, HintKeepsFortyCharactersAndEmptyNotesClearTheTopic)
         EXPECT_EQ(a->Hint(), c.hint) << c.typed.toStdString();
     }
 
-    // Emptying the notes of a topic that had some clears notes and hint.
+    // Deleting all of a topic's notes text empties its hint too.
     a->DoClick();
     w->SetIsChanged(false);
     w->edtMemo->selectAll();

@@ -500,7 +500,7 @@ TEST_F(TopicEditTest, ReparentDialogOffersTheSheetAndPlacesTheTopic)
     EXPECT_EQ(a1->Top(), b->Top() - 10);
     EXPECT_EQ(a1->FirstChild()->Top(), a1->Top()) << "its branch followed";
 
-    // Choosing the present parent moves the topic to the end of its children.
+    // Re-parenting to the same parent still reorders: the topic goes last.
     TORBGraphicNode *a3 = Add(a, QStringLiteral("a3"), central->Left() + 500, central->Top() + 80);
     prompt.dialogAnswers.enqueue([&](QDialog *d) {
         auto *tree = Child<QTreeWidget>(d, "tvNode");

@@ -1,7 +1,8 @@
 #pragma once
-// A minimal topic class for the engine tests: it gets a connector line and a
-// link-line list like the node controls' topics, joins selected topics as
-// the node controls do, paints its body as a filled box, and counts hooks.
+// A minimal topic for the engine tests. It carries the same line objects and
+// link-joining behaviour as the real topic controls, paints a filled box, and
+// records what its hooks were told (moves, AdjustNode calls, drag-over) for
+// the tests to check.
 
 #include "TestKit.h"
 

@@ -132,8 +132,8 @@ protected:
         Press(pos, mods, button);
         Release(pos, mods, button);
     }
-    // The class library's double click as Qt delivers it: the first click,
-    // then the double-click event and the release.
+    // A double click as Qt delivers it: the first click, then the
+    // double-click event and the release.
     void DoubleClick(const QPoint &pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         Click(pos, mods);

@@ -47,7 +47,7 @@ TEST(Layout, SiblingShiftsAboveBelowMiddleAndOtherSide)
     EXPECT_EQ(gBelow->Top(), 640);
     EXPECT_EQ(s1->Moved, 1) << "moves go through Move, so subtrees follow";
 
-    // A left-side sibling at Left <= 0 is never moved (a move never goes to X <= 0).
+    // Siblings already at or left of x = 0 stay put: moves never target x <= 0.
     TestNode *l2 = AddKid(p, "L2", -20, 50, 60, 20);
     ASSERT_TRUE(l2->IsLeft());
     other->AdjustParentLevelNode(other, QPoint(), false, 25, 25);
@@ -292,7 +292,8 @@ TEST(Layout, PointerMoveDropAndResizeOverATopic)
     EXPECT_EQ(frame.DragDestNode(), nullptr);
     a->MouseUp(mbLeft, 0, 30, 10);
 
-    // Releasing a resize over another topic counts as a drop.
+    // The drop check runs before the resize ends, so letting go of a resize
+    // on top of another topic drops onto it.
     frame.SelClear();
     a->MouseDown(mbLeft, ssLeft, 59, 10); // right edge
     EXPECT_EQ(a->DragMode(), gdRight);

@@ -353,8 +353,8 @@ TEST(NodeDelete, SheetDestructionFreesEveryTopicSilently)
 
 namespace {
 
-// A topic class that frees its own connector line and link-line list, as the
-// node controls' destructor does.
+// Deletes its line objects in its own destructor, the way the real topic
+// controls do, to check that the engine copes with that order.
 class SelfFreeingNode : public TORBGraphicNode
 {
 public:

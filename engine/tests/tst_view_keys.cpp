@@ -66,7 +66,7 @@ TEST_F(KeysTest, ArrowKeysFollowTheNavigationTable)
         {"R1", Qt::Key_Right, "R1a"}, // right side: Right to the first child
         {"L1", Qt::Key_Right, "R"},   // left side: Right to the parent
         {"L1", Qt::Key_Left, "L1a"},  // left side: Left to the first child
-        {"R2", Qt::Key_Up, "R1"},     // nearest earlier sibling on the same side
+        {"R2", Qt::Key_Up, "R1"},     // previous sibling, same side only
         {"R1", Qt::Key_Up, "R1"},     // only L1 before it, on the other side
         {"R1", Qt::Key_Down, "R2"},
         {"R2", Qt::Key_Down, "R2"},
@@ -135,7 +135,7 @@ TEST_F(KeysTest, NavigationSkipsHiddenTopicsAndCtrlExtendsTheSelection)
     EXPECT_EQ(frame->SelNode(), r2);
     r1->SetVisible(true);
 
-    // A central topic whose children all lie on the right: Left does nothing.
+    // Left from a central topic with nothing on its left side stays put.
     PointerNode *solo = AddPointerRoot(*frame, "S", 1500, 100);
     AddPointerKid(solo, "S1", 1700, 100);
     frame->SetSelNode(solo);

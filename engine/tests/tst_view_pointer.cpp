@@ -1,5 +1,5 @@
 // The sheet view's mouse sequence: press, click, release and double click in
-// the class library's order, capture, enter and leave, hit zones and
+// the order the topics expect, capture, enter and leave, hit zones and
 // cursors, resizing and moving by dragging, drops and Alt + double click.
 
 #include "ViewFixture.h"

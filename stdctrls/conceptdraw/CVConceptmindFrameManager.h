@@ -1,11 +1,10 @@
 #pragma once
-// Imports a ConceptDraw MINDMAP document (a zip archive whose
-// "CDDocument.xml" has the root element Document): one sheet per project.
-// A project's main task becomes the central topic, sized and placed as
-// stored, with the document's main-topic font; the project's flat list of
-// tasks becomes a tree of topics by their outline numbers (see
-// CVOutlineTree.h), all on the right side, each showing its outline number
-// as hint and notes. Saving writes the own format.
+// ConceptDraw MINDMAP import: a zip whose CDDocument.xml (root Document)
+// holds one or more projects, each read into a sheet of its own. The main task
+// is the central topic, at its stored size and place in the document's
+// main-topic font. The other tasks come as a flat list; their outline numbers
+// rebuild the tree (CVOutlineTree.h), all on the right side, and each topic
+// shows its number as both hint and notes. Saving writes our own format.
 
 #include "ORBFrameManager.h"
 
@@ -18,15 +17,14 @@ public:
     TCVConceptmindFrameManager();
 
     using TORBFrameManager::DoOpen;
-    // An unreadable archive or a missing "CDDocument.xml" makes nothing and
-    // says nothing; a malformed one raises the XML reader's CVError. A main
-    // task's PreferedWidth that is missing or not a number raises
-    // CVConvertError (one with a decimal part counts by its integer part).
-    // Sheets and topics made before a failure stay. More projects than an
-    // import may make sheets raise CVError before any sheet is made.
+    // Quietly does nothing for an unreadable archive or a missing
+    // CDDocument.xml; malformed XML throws the XML reader's CVError. A main
+    // task needs a numeric PreferedWidth (a fraction is cut to its integer
+    // part), else CVConvertError. What was built before a throw is kept. Too
+    // many projects throw CVError up front, before the first sheet.
     void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
 
-    // The caption of a project without Project and Name texts.
+    // Sheet caption for a project that names itself nowhere.
     static QString DefaultCaption() { return QStringLiteral("Sheet1"); }
     // The central topic's font when the document has no main-topic style.
     static QString DefaultFontName() { return QStringLiteral("宋体"); }

@@ -1,18 +1,17 @@
 #pragma once
-// The tree that a ConceptDraw MINDMAP project's flat list of tasks makes by
-// their outline numbers (dotted paths such as 1, 1.2, 1.2.3).
+// Rebuilds the topic tree of a ConceptDraw project, which stores its tasks
+// as a flat list numbered like "1", "1.2", "1.2.3".
 //
-// The rule: the children of the central topic are the tasks whose outline
-// number has no "."; the children of a topic made from task i (number N)
-// are the tasks after i whose number's part before its last "." is N, in
-// document order, each with its own children found the same way. A task
-// therefore comes only after its parent task, and one that follows several
-// tasks of its parent's number appears under each of them.
+// Numbers without a "." hang under the central topic. Under a topic made
+// from task i numbered N come, in document order, the later tasks whose
+// number minus its last ".part" is N, and so on down. So a task never lands
+// under a parent listed after it, and a task that follows several tasks
+// with its parent's number is repeated under each of them.
 //
-// Answering "the children of task i" by searching the rest of the list
-// costs the square of the number of tasks; here the tasks are grouped by
-// their parent's number once, and the children of task i are the part of
-// its group after i, found by binary search: O(n log n) in all, same tree.
+// Scanning the rest of the list for each task's children would be quadratic.
+// Instead the tasks are bucketed once by parent number, and task i's children
+// are the tail of its bucket after i, found by binary search: O(n log n),
+// same tree.
 
 #include <QHash>
 #include <QString>

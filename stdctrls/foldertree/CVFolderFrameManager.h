@@ -1,14 +1,13 @@
 #pragma once
-// Imports a folder of the file system into one sheet named after it: the
-// folder is the central topic, its files (and, when asked, its sub-folders
-// with their content, depth first) are topics with a folder icon (66) or a
-// file icon (69), and, as chosen in the editor's import dialog, links to
-// the folders and files and a size note on each file.
+// Turns a directory into a one-sheet map named after it. The directory is the
+// central topic and its files become topics with kFileIcon; sub-directories
+// (kFolderIcon) and their contents are added depth first when the import
+// dialog asks for them, as are links to each entry and a size note per file.
 //
-// Entries come in name order (case-insensitive), hidden and system ones
-// included. A symbolic link to a folder is a folder topic that is not
-// listed (a link to an ancestor would never end). A folder that cannot be
-// read stays without topics under it; the import never raises.
+// Entries are sorted by name ignoring case; hidden and system ones are kept.
+// A symlinked directory gets a topic but is not walked into, since a link to
+// an ancestor would loop forever. An unreadable directory just stays empty;
+// the import never throws.
 
 #include "ORBFrameManager.h"
 

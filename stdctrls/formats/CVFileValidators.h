@@ -1,11 +1,10 @@
 #pragma once
-// One validator per kind of input: whether the file (or folder) at the full
-// path the user chose is of that kind. None changes anything.
+// Checks run before an open or import, so a wrong or broken file gets a
+// message of its own instead of an empty sheet. They only read.
 //
-// A missing file or folder answers false. A file that is not well-formed XML
-// (own format, FreeMind, or the XML inside an archive) raises the XML
-// reader's CVError; an archive that cannot be read or lacks its entry raises
-// the kind's own message.
+// Missing path: false. Malformed XML, whether a plain file or inside an
+// archive: the XML reader's CVError passes through. Unreadable archive or
+// missing entry: the message of that kind below.
 
 #include "CVOpenFileType.h"
 
@@ -20,7 +19,7 @@ bool ValidateFreemindFile(const QString &FileName);
 bool ValidateXmindFile(const QString &FileName);
 bool ValidateConceptMindFile(const QString &FileName);
 bool ValidateMangerMindFile(const QString &FileName);
-// A folder of that path exists (a link to a folder counts).
+// True for a directory, or a symlink that resolves to one.
 bool ValidateFolder(const QString &FileName);
 
 using TCVFileValidator = bool (*)(const QString &FileName);

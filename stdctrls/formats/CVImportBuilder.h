@@ -26,7 +26,7 @@ class TORBMainNode;
 // How one importer makes its topics.
 struct TCVImportRules
 {
-    // Font: size 12 (false), or the parent's font name and size (true).
+    // true: inherit the parent's font name and size; false: size 12.
     bool ParentFont = false;
     // The text whose height (+ 2) is a topic's height.
     QString HeightSample = QStringLiteral("Ay");

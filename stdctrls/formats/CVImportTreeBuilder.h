@@ -69,9 +69,9 @@ private:
         int Pending = 0;
         // The topic arrived folded: it folds at the end, once it has children.
         bool Folded = false;
-        // How far left the topic and its branch move once it is folded: a
-        // left-side topic keeps its right edge in line with its siblings'
-        // and takes the room of its fold sign on its far side.
+        // Shift to the left applied when the topic folds: on the left side
+        // the fold sign goes on the outer edge, so the topic moves over by
+        // that much to keep its right edge aligned with its siblings'.
         int Leftward = 0;
     };
 

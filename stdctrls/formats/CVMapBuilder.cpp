@@ -272,7 +272,7 @@ void TCVMapBuilder::ReadLinkLines(TORBChildNode *node, const TCVTopicRecord &r)
             const QByteArrayView value = bytes(TCVLinkField(lfP1 + p));
             const qsizetype comma = value.indexOf(',');
             if (comma < 1)
-                continue; // the point stays as the new line set it
+                continue; // unreadable: keep the point the new line started with
             points[p] = QPoint(CVStrToInt(value.first(comma)), CVStrToInt(value.sliced(comma + 1)));
             line->SetPoint(p, points[p]);
             mask |= 1u << p;

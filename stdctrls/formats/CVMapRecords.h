@@ -1,11 +1,10 @@
 #pragma once
-// The light records a map file of the own format is read into before any
-// topic is made: per topic the text of each of its elements (first element
-// of each name), its icons, its link-line items and its children; per sheet
-// its caption and central topics. Values stay UTF-8 in one arena. No
-// element tree is kept, and a file that is not well-formed gives no records
-// at all (the whole file is read before anything is built, as a DOM load
-// would).
+// A compact parse of one of our map files, made before any topic exists: per
+// topic the text of each child element (the first of each name), its icons,
+// link-line items and children; per sheet its caption and central topics.
+// Strings stay UTF-8 in one arena and no element tree is kept, which keeps
+// large maps cheap. Malformed XML yields no records at all, so nothing is
+// ever half-built from a broken file.
 //
 // The reading rules kept here:
 // - of the root's children the first is skipped whatever it is, then every

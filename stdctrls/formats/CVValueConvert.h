@@ -1,14 +1,14 @@
 #pragma once
-// How numbers and booleans are read from and written to map files.
+// Number and boolean text in map files.
 //
-// Reading is strict, as the class library's conversions are: an integer is
-// an optional sign and decimal digits (blanks around it are allowed) within
-// 32 bits; a boolean is a decimal number (zero is false) or "True" /
-// "False" in any letter case. Anything else, the empty text included,
-// raises CVConvertError, which ends the read of a map file.
+// Reading our own files is strict on purpose, so a damaged value stops the
+// read instead of quietly becoming 0: an integer must be a sign and decimal
+// digits fitting 32 bits (blanks around are fine), a boolean an integer
+// (0 is false) or true/false in any case; anything else, "" too, throws
+// CVConvertError.
 //
-// The importers read positions and sizes of other programs by their
-// integer part, which never fails.
+// Imports from other programs go through CVIntegerPart instead, which
+// accepts anything, since those files often write coordinates with fractions.
 
 #include <QByteArrayView>
 #include <QString>
@@ -25,10 +25,9 @@ inline QString CVBoolToText(bool value)
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// The integer part of a decimal text: up to its first ".", the decimal
-// digits are kept and every other character skipped; a "-" before the
-// first digit makes the number negative; no digits give 0. "12.75" -> 12,
-// "-40.5" -> -40, " 7ab" -> 7, "abc" -> 0. Numbers beyond 32 bits saturate.
+// Never fails: collects the digits before the first ".", skipping anything
+// else, negates when a "-" comes ahead of the first digit, and saturates at
+// 32 bits. "12.75" -> 12, "-40.5" -> -40, " 7ab" -> 7, "abc" -> 0.
 int CVIntegerPart(QStringView text);
 // A plain decimal number with a fraction: blanks, sign, digits, ".",
 // digits ("12.5", " -3. "), which an integer field of another program may

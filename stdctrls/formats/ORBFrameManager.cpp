@@ -58,8 +58,9 @@ void TORBFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *Frame)
 {
     if (!QFileInfo(FileName).isFile())
         return;
-    // The whole file is read into light records first: a file that is not
-    // well-formed XML makes nothing. The validator has usually just read it.
+    // Parse everything into plain records before building any topic, so
+    // malformed XML leaves the frame empty. Usually the validator parsed the
+    // file moments ago and left the records in the cache.
     std::unique_ptr<TCVTitleMeasures> measures;
     std::unique_ptr<TCVMapRecords> parsed = TCVParsedMapCache::Take(FileName, &measures);
     if (!parsed) {

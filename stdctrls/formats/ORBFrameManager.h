@@ -19,10 +19,10 @@ class TORBFrameManager;
 class TORBGraphicFrame;
 class TORBGraphicNode;
 
-// How a frame manager asks its host for a new sheet: the host adds a sheet
-// tab named SheetName, makes a sheet, registers it with the manager under
-// that name (Add) and returns it in Frame; it sets TabSet to its sheet tab
-// bar. On entry Frame is the frame the open was given.
+// Called by a reader or importer each time it needs another sheet. The
+// window adds a tab called SheetName, creates the sheet, Add()s it to the
+// manager and hands it back in Frame, with TabSet set to its tab bar. Frame
+// comes in as the frame that was passed to the open.
 using TOnInitFrame = std::function<void(TORBFrameManager *Sender, const QString &SheetName,
                                         QTabBar *&TabSet, TORBGraphicFrame *&Frame)>;
 
@@ -38,11 +38,10 @@ public:
 
     // DoOpen(FileName, Frame()).
     void DoOpen() override;
-    // Reads a map file of the own format. A missing file, or a root whose
-    // "name" is not "corvanta", reads nothing. A file that is not
-    // well-formed XML raises the XML reader's CVError before anything is
-    // made; a value that does not convert raises CVConvertError and ends
-    // the read with the sheets and topics made so far.
+    // Reads one of our own map files. Nothing happens for a missing file or
+    // a root not named "corvanta". Malformed XML throws CVError before any
+    // sheet exists; a bad value throws CVConvertError part way, leaving the
+    // sheets and topics built until then.
     void DoOpen(const QString &FileName, TORBGraphicFrame *Frame) override;
     // Writes the whole map to FileName through a QSaveFile: the file on disk
     // changes only when everything was written. Raises CVError on failure.

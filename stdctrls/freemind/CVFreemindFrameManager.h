@@ -1,20 +1,17 @@
 #pragma once
-// Imports a FreeMind map (also Freeplane's and the Chinese forks' ".mm"
-// files) into one sheet, "画布1": the map's root node becomes the central
-// topic and every node under it a topic, with its title (TEXT, or the plain
-// text of a rich title), its side (POSITION "left", else right; the
-// parent's side when missing), its folded state (FOLDED "true") and its
-// note turned into plain notes, whose first 40 characters become the
-// topic's hint; the central topic keeps its note too. The map is saved in
-// the own format.
+// FreeMind import, which also covers the .mm files of Freeplane and the
+// Chinese forks, into a single sheet "画布1". The top node of the file is the
+// central topic and each node below it a topic. Per node we take the title
+// (TEXT, or a rich title flattened to plain text), the side (POSITION="left",
+// otherwise right, inherited when absent), FOLDED="true", and the note as
+// plain text whose first kHintLength characters double as the hover hint;
+// the central topic keeps its note as well. Saving writes our own format.
 //
-// Files in any declared encoding read (GB2312, GBK, ISO-8859-1...). A file
-// that declares none and is not UTF-8 is read in the single-byte code page
-// its character references point to (windows-1251...); where they point
-// to none, its bytes that are not UTF-8 read as U+FFFD.
-// The whole file is read, and its notes turned into text, before the sheet
-// is asked for: a file that is not well-formed XML raises CVError and
-// makes no sheet.
+// Any declared encoding works (GB2312, GBK, ISO-8859-1...). An undeclared file
+// that is not UTF-8 is decoded in the single-byte code page its character
+// references suggest (windows-1251...), failing that with U+FFFD for the bad
+// bytes. Everything, notes included, is parsed before the sheet is requested,
+// so malformed XML throws CVError without leaving an empty sheet behind.
 
 #include "CVFreemindRecords.h"
 #include "ORBFrameManager.h"

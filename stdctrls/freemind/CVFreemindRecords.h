@@ -1,7 +1,6 @@
 #pragma once
-// What the FreeMind importer reads of a map file, gathered in one pass
-// before any topic is made (so a file that is not well-formed XML makes
-// nothing):
+// What the FreeMind importer keeps of a map file. It is gathered in one
+// pass before any topic exists, so malformed XML leaves nothing half-built:
 // - root `map`; its first child `node` is the map's root node, and every
 //   child `node` of a node read is read too (`node` elements anywhere else
 //   are not part of the tree);

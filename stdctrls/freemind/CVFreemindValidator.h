@@ -4,9 +4,8 @@
 // so every file the importer reads passes: GB2312 files holding GBK
 // characters, files in a legacy code page without a declaration.
 //
-// A missing file answers false; a file that is not well-formed XML, goes
-// past the importer's bounds or is too large to import raises the
-// importer's CVError.
+// A missing file answers false; malformed XML, a file past the importer's
+// bounds or one too large to import raises the importer's CVError.
 //
 // The file is read in full, into the records the import that normally
 // follows needs: a map that passes keeps them (one map at most) for

@@ -1,7 +1,7 @@
 #pragma once
-// A wrapper over one select element (a combo box of a page): its options and
-// selection, to read and to change. Without a select box every read gives
-// the neutral value and every change does nothing.
+// Reads and changes the options and selection of one <select> element. It
+// is safe to use unbound: reads then return empty values and writes are
+// ignored, so callers need no null checks.
 
 #include "CVHtmlNodeRef.h"
 
@@ -43,8 +43,7 @@ public:
     QString GetItemByIndex(int Index) const;
     // The text of the option whose name or id is Name.
     QString GetItemByName(const QString &Name) const;
-    // The option's attribute: null when the option or the attribute is
-    // missing, the integer 0 without a select box.
+    // A null QVariant for a missing option or attribute; 0 when unbound.
     QVariant GetItemAttribute(int Index, const QString &Name) const;
 
 private:

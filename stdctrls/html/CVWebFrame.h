@@ -41,8 +41,8 @@ public:
     // The owned element collection, pointed at all elements of the
     // document; nullptr without a window.
     TCVWebElementCollection *ElementCollections();
-    // The owned frame collection, pointed at the document's frames; nullptr
-    // without a window.
+    // Owned here and pointed at the document's frames on each call;
+    // nullptr without a window.
     TCVWebFrameCollection *Frames();
     bool IsLoaded() const;
     TLoadState ReadyState() const;

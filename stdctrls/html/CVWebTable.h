@@ -20,10 +20,10 @@ public:
 
     // 0 without a table.
     int RowCount() const;
-    // The number of cells in row Row, 0 when the row does not exist.
+    // 0 for a row that does not exist.
     int GetRowColCount(int Row) const;
-    // The cell's text with the surrounding blanks removed, empty when it does
-    // not exist. The column comes first.
+    // Trimmed cell text, empty for a missing cell. Note the column comes
+    // first.
     QString GetCell(int Col, int Row) const;
     TCVHtmlNode *GetCellElement(int Col, int Row) const;
     // The whole table's HTML and text, empty without a table.

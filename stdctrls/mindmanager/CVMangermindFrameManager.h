@@ -1,12 +1,11 @@
 #pragma once
-// Imports a MindManager map (a zip archive whose "Document.xml" has the root
-// element ap:Map) into one sheet: the map's central topic (ap:OneTopic/
-// ap:Topic) with the map's default label font, and every ap:Topic reached
-// through ap:SubTopics below it, with its plain text and font, placed by its
-// stored offsets: a main topic on the left side when its horizontal offset
-// is negative, every topic below it on its branch's side; the first child
-// on a side at its horizontal offset, the later ones in line with it.
-// Floating topics are not read. Saving writes the own format.
+// MindManager import: a zip whose Document.xml has root ap:Map, read into a
+// single sheet. ap:OneTopic/ap:Topic becomes the central topic in the map's
+// default label font; each ap:Topic under ap:SubTopics becomes a topic with
+// its plain text and font. Stored offsets decide placement: a negative x puts
+// a main topic on the left, deeper topics stay on their branch's side, and
+// after the first child on a side the rest line up with it. Floating topics
+// are skipped. Saving writes our own format.
 
 #include "ORBFrameManager.h"
 

@@ -176,7 +176,8 @@ TEST(HyperLink, TopicLinkStopsAtATargetStillHiddenOrGone)
     source->SetLinkType(nlNode);
     source->SetLink(target->Identifier());
 
-    // Two collapsed levels deep: the first visible ancestor opens, no more.
+    // Target under two collapsed topics: only the outer one is expanded, so
+    // the target stays hidden and nothing is selected.
     source->OpenLink();
     EXPECT_TRUE(outer->Expanded());
     EXPECT_FALSE(inner->Expanded());

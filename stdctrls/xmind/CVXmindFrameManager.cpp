@@ -228,10 +228,9 @@ void TCVXmindFrameManager::BuildSheet(TORBGraphicFrame *Frame, const TCVImportTo
 
 void TCVXmindFrameManager::GrowScrollRanges(TORBGraphicFrame *Frame, int Right, int Bottom)
 {
-    // The ranges grow by 500 at most once per topic and direction. One step
-    // is not enough for a topic placed far out (a long title), and the sheet
-    // may have grown further already: its ranges are never cut back, and
-    // always reach past the topic.
+    // At most one kScrollStep per topic and direction. That alone can fall
+    // short of a far-out topic (a long title), and the sheet may already be
+    // larger, so the range is only ever raised and always ends past the topic.
     if (FHScrollRange < Right) {
         FHScrollRange += kScrollStep;
         const int needed = qMax(FHScrollRange, Right + kScrollStep);

@@ -1,11 +1,11 @@
 #pragma once
-// Imports an XMind workbook (a zip archive whose "content.xml" has the root
-// element xmap-content, or, in newer workbooks, whose "content.json" holds
-// the same tree as JSON and "content.xml" only a stub): one sheet per workbook sheet, its root topic as the
-// central topic and every topic reached through children/topics (of any
-// type) below it, all on the right side, with the first label as hint, the
-// plain notes and the folded state. The sheet's scroll ranges grow as topics
-// are placed beyond them. Saving writes the own format.
+// XMind import. The workbook is a zip; older ones keep the tree in
+// content.xml (root xmap-content), newer ones in content.json with only a
+// stub left in content.xml, and both forms are read. Each workbook sheet
+// becomes a sheet whose root topic is the central topic; everything under
+// children/topics, whatever the topics' type, hangs on the right side, keeping
+// the first label as hint, plain notes and the folded state. Scroll ranges
+// are widened as topics land outside them. Saving writes our own format.
 
 #include "CVImportBuilder.h"
 #include "ORBFrameManager.h"

@@ -7,9 +7,9 @@
 
 #include <QString>
 
-// Writes every entry of zipFile into folder (which must exist) under the
-// entry's relative path, replacing files of the same name and keeping their
-// permissions unless the entry carries Unix ones.
+// Extracts all of zipFile into the existing folder, overwriting files that
+// are already there; an overwritten file keeps its permissions unless the
+// entry brings Unix ones.
 //
 // The archive is checked as a whole before anything is written: every name
 // must be a plain relative path (no absolute path, drive prefix, "..", ".",

@@ -34,7 +34,7 @@ TEST(UpdaterFormatSize, Table)
         {1024, "1024 Bytes"},
         {1025, "1.00 KB"},
         {1536, "1.50 KB"},
-        {2047, "1.99 KB"},          // 99.9 rounds to 100, shown as 99
+        {2047, "1.99 KB"},          // .999 would round to 2.00 KB; capped at .99
         {1024 + 128, "1.12 KB"},    // 12.5 rounds to the even 12
         {1024 + 384, "1.38 KB"},    // 37.5 rounds to the even 38
         {1048576, "1024.00 KB"},
@@ -158,7 +158,7 @@ TEST(UpdaterWindow, CloseBoxHidesOnlyWithATrayHomePageEntryOpensTheSiteFailureLe
     QSignalSpy quit(&form, &TfrmMain::Quit);
     form.SetTrayAvailable(true);
     form.show();
-    form.close(); // only hides: the updater keeps running in the tray
+    form.close(); // hidden, not quit: the tray icon stays
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(quit.count(), 0);
     EXPECT_TRUE(prompt.messages().isEmpty());

@@ -1,6 +1,6 @@
 #pragma once
-// The notes editor of a document window: a QTextEdit that holds a topic's
-// notes with pictures and embedded files, underlines web addresses and
+// Each map window's notes box (edtMemo): a QTextEdit holding a topic's
+// notes with pictures and embedded files. It underlines web addresses and
 // reports a click on one (press and release on the same address), has the
 // rich edit's own keys (Ctrl+B, Ctrl+I, Ctrl+U, undo, redo) and carries its
 // pictures through the clipboard. The editor's focus test knows it by its
@@ -41,11 +41,10 @@ public:
     void SetAutoCheckLink(bool Value);
     // The text between two positions of the document.
     QString GetTextRange(int StartPos, int EndPos) const;
-    // Gives the selected text the link attribute: it shows as a link and,
-    // with AutoCheckLink, a click on it raises OnUrlClick with its text.
-    // Value does not enter the formatting. Nothing without a selection.
-    // Like the rich edit's own link effect the attribute is not stored: RTF
-    // has no word for it (a hyperlink field would carry an address).
+    // Marks the selection as a link: it is drawn as one, and with
+    // AutoCheckLink a click reports its text through OnUrlClick. Value is
+    // ignored, and an empty selection does nothing. The mark is not saved,
+    // since RTF can only store a hyperlink field with a target address.
     void SetLink(const QString &Value);
 
     // A picture file at the selection: .bmp, .jpg and .png (by the lower-

@@ -115,7 +115,8 @@ std::vector<TMade> Made(std::initializer_list<std::pair<int, int>> made)
 
 TEST(OutlineTree, TheFormatsExamples)
 {
-    // 1, 1.1, 1.2, 2, 2.1; a child before its parent; a child without parent.
+    // A regular outline; then "1.1" ahead of its "1", and "3.1" with no "3":
+    // both orphans are dropped.
     EXPECT_EQ(Walk(Numbers({"1", "1.1", "1.2", "2", "2.1"})),
               Made({{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, 1}}));
     EXPECT_EQ(Walk(Numbers({"1.1", "1"})), Made({{1, 0}}));

@@ -139,8 +139,8 @@ TEST(FrameManager, ScrollRangesAndSheetRequests)
     EXPECT_EQ(frame->HorzRange(), 5100);
     EXPECT_EQ(m.HScrollRange(), 5100);
 
-    // Without a host every sheet goes into the frame the open was given;
-    // without either there is nothing to fill.
+    // No host: InitFrame hands back the frame it was given, and with no
+    // frame either it throws.
     TORBFrameManager bare;
     EXPECT_EQ(bare.InitFrame(QStringLiteral("x"), frame), frame);
     EXPECT_THROW(bare.InitFrame(QStringLiteral("x"), nullptr), CVError);

@@ -155,7 +155,8 @@ TEST(MapReader, SheetWalkRules)
     EXPECT_EQ(m.Sheet(1)->Count(), 0); // an image and no items: an empty sheet
     EXPECT_EQ(m.host.Manager().Version(), QStringLiteral("2.0"));
 
-    // The first child is skipped whatever it is; no "ver" reads as empty.
+    // Whatever stands first under the root is taken for the file info and
+    // skipped, even a sheet; without "ver" the version is empty.
     Opened skipped(MapXml(SheetXml("b", ""), SheetXml("a", Items(MainXml("1", "x")))));
     EXPECT_EQ(skipped.host.Requested, (QStringList{"b"}));
     EXPECT_TRUE(skipped.host.Manager().Version().isEmpty());

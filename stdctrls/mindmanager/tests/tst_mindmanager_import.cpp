@@ -117,7 +117,7 @@ TEST_F(MindManagerImport, SubtopicsArePlacedByTheirOffsets)
 
 TEST_F(MindManagerImport, FirstChildOnASideStandsAtItsOffset)
 {
-    // 12.9 counts as 12: 12 + 30 right of the central topic's right edge.
+    // The offset "12.9" is cut to 12, plus the 30 pixel base distance.
     TImportHost &host = Import(Map(Topic(QStringLiteral("c"), QString(), QString(),
                                          Sub(Topic(QStringLiteral("cut"), QStringLiteral("12.9"), QString())))));
     EXPECT_EQ(host.Sheet(0)->GetItem(0)->FirstChild()->Left(), 1550 + 12 + 30);
@@ -125,10 +125,10 @@ TEST_F(MindManagerImport, FirstChildOnASideStandsAtItsOffset)
 
 TEST_F(MindManagerImport, TopicsBelowTheMainTopicsStayOnTheirBranchSide)
 {
-    // Offsets below the main topics nudge a topic; their sign does not move
-    // it to the other side of its parent. A long topic nearer to its parent
-    // than a later sibling's offset asks for would stand in the way of that
-    // sibling's connector line: siblings stand in line.
+    // Below the main topics an offset only nudges; a negative one does not
+    // flip the topic across its parent. Siblings line up, since a long topic
+    // placed closer than a later sibling's offset would cross that sibling's
+    // connector line.
     const QString right = Topic(
             QStringLiteral("right"), QStringLiteral("8"), QStringLiteral("0"),
             Sub(Topic(QStringLiteral("plain"), QString(), QString())
