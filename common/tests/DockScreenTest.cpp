@@ -1,6 +1,7 @@
 // The dock preview on a real X server with a real pointer: clicks pass
 // through it to the window below, and a real dock-widget drag shows it.
 #include "ORBDock.h"
+#include "RealWindowKit.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -11,21 +12,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-class ClickTarget : public QWidget
-{
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { ++presses; }
-};
-} // namespace
-
 TEST(DockPreviewOnScreen, ClicksPassThroughToWindowBelow)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!HaveRealScreen())
         GTEST_SKIP() << "needs xdotool and an X server";
 
     ClickTarget below;
@@ -40,15 +29,14 @@ TEST(DockPreviewOnScreen, ClicksPassThroughToWindowBelow)
     QTest::qWait(100);
 
     // In the middle of the preview, which covers that part of the window.
-    QProcess::execute(xdotool, {"mousemove", "300", "250", "click", "1"});
+    Xdotool({"mousemove", "300", "250", "click", "1"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses > 0; }, 3000));
     drag.EraseDragDockImage();
 }
 
 TEST(DockPreviewOnScreen, RealDockWidgetDragShowsPreview)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!HaveRealScreen())
         GTEST_SKIP() << "needs xdotool and an X server";
 
     QMainWindow mainWindow;
@@ -62,7 +50,7 @@ TEST(DockPreviewOnScreen, RealDockWidgetDragShowsPreview)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     QTest::qWait(200);
 
-    auto run = [&](const QStringList &args) { QProcess::execute(xdotool, args); QTest::qWait(150); };
+    auto run = [&](const QStringList &args) { Xdotool(args); QTest::qWait(150); };
     const QPoint title = panel->mapToGlobal(QPoint(panel->width() / 2, 5));
     const QPoint right = mainWindow.mapToGlobal(QPoint(mainWindow.width() - 20, mainWindow.height() / 2));
     run({"mousemove", QString::number(title.x()), QString::number(title.y())});

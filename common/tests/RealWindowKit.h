@@ -8,7 +8,9 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,24 @@ inline void SaveScreen(const QString &name)
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(TestOutputDir() + QLatin1Char('/') + name));
 }
+
+// Whether a real X server and xdotool are there to drive it.
+inline bool HaveRealScreen()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// A window that counts the presses that reach it, to tell whether a window
+// above it lets clicks through.
+class ClickTarget : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
 
 // Runs xdotool with args; answers what it printed.
 inline QString Xdotool(const QStringList &args)

@@ -21,21 +21,6 @@
 
 namespace {
 
-class ClickTarget : public QWidget
-{
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { ++presses; }
-};
-
-bool HaveRealScreen()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
-        && QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
 void XRun(const QStringList &args)
 {
     Xdotool(args);
