@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -81,29 +82,42 @@ bool removeEntry(int parentFd, const char *name, bool isDir)
     return removeFolder(parentFd, name);
 }
 
-void removeInBackground(std::vector<std::string> paths)
+} // namespace
+
+bool Start(std::function<void()> work)
 {
     Removals &all = removals();
     {
         std::lock_guard<std::mutex> guard(all.mutex);
         ++all.running;
     }
-    auto work = [paths = std::move(paths)] {
-        for (const std::string &path : paths)
-            removeEntry(AT_FDCWD, path.c_str(), true);
+    auto counted = [work = std::move(work)] {
+        work();
         Removals &all = removals();
         std::lock_guard<std::mutex> guard(all.mutex);
         --all.running;
         all.ended.notify_all();
     };
     try {
-        std::thread(std::move(work)).detach();
+        std::thread(std::move(counted)).detach();
+        return true;
     } catch (const std::system_error &) {
-        // No thread to spare: the next start takes it up.
         std::lock_guard<std::mutex> guard(all.mutex);
         --all.running;
         all.ended.notify_all();
+        return false;
     }
+}
+
+namespace {
+
+void removeInBackground(std::vector<std::string> paths)
+{
+    // Without a thread to spare, the next start takes the trash up.
+    Start([paths = std::move(paths)] {
+        for (const std::string &path : paths)
+            removeEntry(AT_FDCWD, path.c_str(), true);
+    });
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace CVDeferredRemoval {
 
 // Renames folder (anything in the program folder appDir, which ends in "/")
@@ -18,7 +20,12 @@ bool MoveAside(const QString &appDir, const QString &folder);
 // left by an earlier one). Returns whether there were any.
 bool RemoveLeftTrash(const QString &appDir);
 
-// Waits until every removal this process started has ended (tests and
+// Runs work on a thread of its own that the program does not wait for,
+// counted by WaitForAll. False when no thread could be started: work has
+// not run.
+bool Start(std::function<void()> work);
+
+// Waits until every removal (and every Start) this process started has ended (tests and
 // benchmarks look at the folder afterwards).
 void WaitForAll();
 

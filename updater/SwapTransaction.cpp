@@ -239,7 +239,7 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
     auto fail = [&](const QString &why) {
         *reason = why;
         QString rollbackProblem;
-        if (!rollBack(plan, &rollbackProblem) || !removeRecord(CVUpdater::JournalInWork)) {
+        if (!rollBack(plan, true, &rollbackProblem) || !removeRecord(CVUpdater::JournalInWork)) {
             if (m_stopped)
                 return Result::Stopped;
             // The record and the backup stay for the next start to finish the rollback.
@@ -299,7 +299,7 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
     return Result::Done;
 }
 
-bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
+bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, bool flush, QString *why)
 {
     bool complete = true;
     bool changed = false;
@@ -343,8 +343,9 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
             complete = false;
         }
     }
-    // What was undone is on disk before the record goes.
-    if (complete && changed && !syncFileSystemOf(m_appDir)) {
+    // What was undone is on disk before the record goes (the caller flushes
+    // when flush is false).
+    if (flush && complete && changed && !syncFileSystemOf(m_appDir)) {
         *why = QStringLiteral("cannot flush %1 to disk").arg(m_appDir);
         return false;
     }
@@ -462,6 +463,7 @@ bool CVSwapTransaction::IsComplete(const CVSwapPlan &plan) const
 CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
 {
     m_stopped = false;
+    m_undoPending = false;
     const QString work = m_work.chopped(1);
     struct stat status {};
     if (!statOf(work, &status))
@@ -508,31 +510,61 @@ CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
             }
             outcome = Recovery::Finished;
         } else {
-            if (!rollBack(plan, &why)) {
+            // The renames back only; FinishUndo puts them on disk before the
+            // record goes.
+            if (!rollBack(plan, false, &why)) {
                 *detail = why;
                 return m_stopped ? Recovery::Stopped : Recovery::Failed;
             }
-            // Every original must be back before the record goes.
-            if (!BackupHoldsOnlyInstalledFiles(&why)) {
-                *detail = why;
-                return Recovery::Failed;
+            if (m_finishUndoLater) {
+                m_undoPending = true;
+                return Recovery::RolledBack;
             }
-            if (!removeRecord(CVUpdater::JournalInWork)) {
-                *detail = QStringLiteral("cannot remove %1").arg(journal);
-                return Recovery::Failed;
-            }
-            outcome = Recovery::RolledBack;
+            return FinishUndo(detail);
         }
     } else if (!BackupHoldsOnlyInstalledFiles(&why)) {
         // No record says what the backup's originals are for.
         return untrusted(QStringLiteral("there is no swap record, and %1").arg(why));
     }
+    if (!setWorkFolderAside(detail))
+        return Recovery::Failed;
+    return outcome;
+}
+
+CVSwapTransaction::Recovery CVSwapTransaction::FinishUndo(QString *detail)
+{
+    m_undoPending = false;
+    // Always flushed, even when this repair renamed nothing back: an earlier
+    // repair killed before its flush may have left renames not yet on disk.
+    if (!syncFileSystemOf(m_appDir)) {
+        *detail = QStringLiteral("cannot flush %1 to disk").arg(m_appDir);
+        return Recovery::Failed;
+    }
+    if (stop(Step::Undone))
+        return Recovery::Stopped;
+    // Every original must be back before the record goes.
+    QString why;
+    if (!BackupHoldsOnlyInstalledFiles(&why)) {
+        *detail = why;
+        return Recovery::Failed;
+    }
+    if (!removeRecord(CVUpdater::JournalInWork)) {
+        *detail = QStringLiteral("cannot remove %1").arg(m_work + QLatin1String(CVUpdater::JournalInWork));
+        return Recovery::Failed;
+    }
+    if (!setWorkFolderAside(detail))
+        return Recovery::Failed;
+    return Recovery::RolledBack;
+}
+
+bool CVSwapTransaction::setWorkFolderAside(QString *detail)
+{
     // No record now, and no original in the backup: nothing in the work
     // folder is needed any more. It is moved out of the way in one rename;
     // its thousands of files are removed after the start has gone on.
-    if (!CVDeferredRemoval::MoveAside(m_appDir, work) && !QDir(m_work).removeRecursively()) {
+    if (!CVDeferredRemoval::MoveAside(m_appDir, m_work.chopped(1)) && !QDir(m_work).removeRecursively()) {
         *detail = QStringLiteral("cannot remove %1").arg(m_work);
-        return Recovery::Failed;
+        return false;
     }
-    return outcome;
+    return true;
 }

@@ -47,6 +47,7 @@ public:
         Committed,  // every new file is on disk and the record says so
         Released,   // the backup has become the kept backup of the last update
         Restored,   // undoing: an original is back, or a new file taken out again
+        Undone,     // undoing: every original is back and on disk; the record is still there
     };
     using StopPoint = std::function<bool(Step step, const QString &path)>;
     void SetStopPoint(StopPoint stop) { m_stop = std::move(stop); }
@@ -70,6 +71,17 @@ public:
     // lock (see CVUpdateRecovery).
     Recovery Recover(QString *detail);
 
+    // With this set, a Recover that undoes a swap stops once every original
+    // is back under its name (the old installation runs from then on) and
+    // answers RolledBack with UndoPending() true: the flush that puts the
+    // renames on disk, the record's removal and the work folder's are left to
+    // FinishUndo, which the caller may run on another thread while still
+    // holding the work lock. Until FinishUndo has removed the record, a kill
+    // leaves the record in place and the next start undoes the swap again.
+    void SetFinishUndoLater(bool later) { m_finishUndoLater = later; }
+    bool UndoPending() const { return m_undoPending; }
+    Recovery FinishUndo(QString *detail);
+
     // Every new file of plan is in place with its recorded hash, nothing is
     // left in staging and each replaced file is in the backup.
     bool IsComplete(const CVSwapPlan &plan) const;
@@ -82,7 +94,8 @@ private:
     bool move(const QString &from, const QString &to);
     bool stop(Step step, const QString &path = QString()) const;
     bool keep(const QString &relative, QString *why);
-    bool rollBack(const CVSwapPlan &plan, QString *why);
+    bool rollBack(const CVSwapPlan &plan, bool flush, QString *why);
+    bool setWorkFolderAside(QString *detail);
     bool fitsFolder(const CVSwapPlan &plan, QString *why) const;
     bool release(QString *why);
     bool removeRecord(const char *name);
@@ -94,5 +107,7 @@ private:
     MoveFunction m_move;
     StopPoint m_stop;
     mutable bool m_stopped = false;
+    bool m_finishUndoLater = false;
+    bool m_undoPending = false;
     QSet<QString> m_keptFolders; // backup folders made so far
 };

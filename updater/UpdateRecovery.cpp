@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
 #include <sys/stat.h>
 
 namespace {
@@ -74,6 +78,56 @@ QStringList leftOversIn(const QString &appDir)
                                   QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
+// The undos finishing in the background; never destroyed: the exit handler
+// may run after other statics are gone.
+struct Repairs
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+Repairs &repairs()
+{
+    static Repairs *const all = new Repairs;
+    return *all;
+}
+
+void repairEnded()
+{
+    Repairs &all = repairs();
+    std::lock_guard<std::mutex> guard(all.mutex);
+    --all.running;
+    all.ended.notify_all();
+}
+
+// Flushes the undone renames, removes the record and the work folder, then
+// lets go of the lock; on the calling thread when no other can be started.
+void finishUndo(const std::shared_ptr<CVSwapTransaction> &swap, const std::shared_ptr<CVUpdateWorkLock> &lock,
+                const QString &appDir)
+{
+    static std::once_flag exitHandler;
+    std::call_once(exitHandler, [] { std::atexit([] { CVUpdateRecovery::WaitForRepair(); }); });
+    {
+        Repairs &all = repairs();
+        std::lock_guard<std::mutex> guard(all.mutex);
+        ++all.running;
+    }
+    auto work = [swap = swap, lock = lock, appDir]() mutable {
+        QString why;
+        if (swap->FinishUndo(&why) != CVSwapTransaction::Recovery::RolledBack)
+            qWarning("The undone update of %s could not be put on disk now: %s; the next start repeats it",
+                     qPrintable(appDir), qPrintable(why));
+        lock->Unlock();
+        lock.reset();
+        swap.reset();
+        CVDeferredRemoval::RemoveLeftTrash(appDir);
+        repairEnded();
+    };
+    if (!CVDeferredRemoval::Start(work))
+        work();
+}
+
 bool hasTrash(const QString &appDir)
 {
     return !QDir(appDir)
@@ -96,8 +150,9 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
     if (!hasWork && !hasLock && !trash && !(removeLeftOvers && !leftOversIn(appDir).isEmpty()))
         return Outcome::NothingToDo;
 
-    CVUpdateWorkLock lock(appDir);
-    if (!lock.TryLock()) {
+    // Shared with the thread that finishes an undo, which lets go of it.
+    const auto lock = std::make_shared<CVUpdateWorkLock>(appDir);
+    if (!lock->TryLock()) {
         why = QStringLiteral("the work folder of %1 is in use or cannot be locked").arg(appDir);
         if (!hasWork)
             return QFileInfo(appDir).isWritable() ? Outcome::Busy : Outcome::NothingToDo;
@@ -106,7 +161,9 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
     }
     Outcome outcome = hasLock ? Outcome::Cleaned : Outcome::NothingToDo;
     if (hasWork) {
-        switch (CVSwapTransaction(appDir).Recover(&why)) {
+        const auto swap = std::make_shared<CVSwapTransaction>(appDir);
+        swap->SetFinishUndoLater(true);
+        switch (swap->Recover(&why)) {
         case CVSwapTransaction::Recovery::NothingToDo: break;
         case CVSwapTransaction::Recovery::Cleaned: outcome = Outcome::Cleaned; break;
         case CVSwapTransaction::Recovery::RolledBack: outcome = Outcome::RolledBack; break;
@@ -115,6 +172,10 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
         case CVSwapTransaction::Recovery::Failed: outcome = Outcome::Failed; break;
         case CVSwapTransaction::Recovery::Untrusted: outcome = Outcome::Unrepairable; break;
         }
+        // The old installation is in place: the start goes on while the
+        // undo is made durable.
+        if (swap->UndoPending())
+            finishUndo(swap, lock, appDir);
     }
     if (removeLeftOvers) {
         const QStringList leftOvers = leftOversIn(appDir);
@@ -136,6 +197,13 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
     if (CVDeferredRemoval::RemoveLeftTrash(appDir) && outcome == Outcome::NothingToDo)
         outcome = Outcome::Cleaned;
     return outcome;
+}
+
+void WaitForRepair()
+{
+    Repairs &all = repairs();
+    std::unique_lock<std::mutex> guard(all.mutex);
+    all.ended.wait(guard, [&all] { return all.running == 0; });
 }
 
 QString UserMessage(Outcome outcome, const QString &appDir)

@@ -41,7 +41,20 @@ enum class Outcome {
 
 // Repairs the installation in appDir (ending in "/"). With removeLeftOvers the
 // downloads and staging folders of older updaters are removed too.
+//
+// An unfinished swap is undone up to its renames back: RolledBack is answered
+// once every original is under its name again, and the flush that puts them
+// on disk, the record's removal and the work folder's go on a thread of their
+// own, which holds the work lock until the record is gone (another start
+// finds the folder busy meanwhile; a kill leaves the record for the next
+// start to undo again). WaitForRepair waits for that thread.
 Outcome Recover(const QString &appDir, bool removeLeftOvers = false, QString *detail = nullptr);
+
+// Waits until an undo this process left to finish in the background has
+// ended (its record removed, or left for the next start after a failure).
+// Also run when the process exits, so that the flush is never cut off half
+// way by the program's own end.
+void WaitForRepair();
 
 // What the user is told after an outcome that leaves an update unfinished
 // (what happened and what to do, in Chinese); empty after any other.

@@ -341,6 +341,8 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
         *detail = m_appDir;
         return false;
     }
+    // The start's repair may still be finishing an undo, holding the lock.
+    CVUpdateRecovery::WaitForRepair();
     m_workLock = std::make_unique<CVUpdateWorkLock>(m_appDir);
     if (!m_workLock->TryLock()) {
         *reason = QString::fromUtf8(kOtherUpdate);

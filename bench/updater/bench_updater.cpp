@@ -329,7 +329,8 @@ void BM_StartAfterInterruptedUpdate20000Files(benchmark::State &state)
             break;
         }
         // The left-overs go on a thread of their own, after the start has
-        // gone on; waited for so that the next round starts on a quiet disk.
+        // gone on (after an undo, so do its flush and the record's removal);
+        // waited for so that the next round starts on a quiet disk.
         const auto removing = std::chrono::steady_clock::now();
         CVDeferredRemoval::WaitForAll();
         deferredMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - removing).count();

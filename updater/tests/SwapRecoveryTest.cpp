@@ -260,6 +260,103 @@ TEST(UpdaterSwapRecovery, RepairKilledWhileUndoingIsTakenUpByTheNextStart)
     }
 }
 
+TEST(UpdaterSwapRecovery, StartKilledWhileItsUndoIsPutOnDiskIsTakenUpByTheNextStart)
+{
+    const Fixture fixture;
+    // The start answers once the originals are back and finishes the rest on
+    // a thread: killed after the flush with the record still there, or at
+    // once after the start went on (wherever that thread then is).
+    for (const bool killedInTheFinish : {true, false}) {
+        SCOPED_TRACE(killedInTheFinish ? "killed after the flush, the record still there" : "killed as the start goes on");
+        auto installation = Installed();
+        const QString appDir = installation->AppDir();
+        ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [](Step step, const QString &path) {
+            return step == Step::Placed && path == QLatin1String("libCVEngine.so");
+        }));
+        if (killedInTheFinish) {
+            ASSERT_TRUE(KilledInChild(appDir, [](Step step, const QString &) { return step == Step::Undone; },
+                                      [&appDir](const CVSwapTransaction::StopPoint &point) {
+                                          CVSwapTransaction swap(appDir);
+                                          swap.SetStopPoint(point);
+                                          swap.SetFinishUndoLater(true);
+                                          QString detail;
+                                          if (swap.Recover(&detail) == CVSwapTransaction::Recovery::RolledBack
+                                              && swap.UndoPending())
+                                              swap.FinishUndo(&detail);
+                                      }));
+            // The record stays until the undo is on disk.
+            EXPECT_TRUE(QFile::exists(CVUpdater::WorkPath(appDir, CVUpdater::JournalInWork)));
+        } else {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const bool undone = CVUpdateRecovery::Recover(appDir) == Outcome::RolledBack;
+                ::kill(::getpid(), undone ? SIGKILL : SIGTERM);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        // The old installation runs already.
+        ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.oldInstallation);
+        const Outcome next = CVUpdateRecovery::Recover(appDir);
+        if (killedInTheFinish)
+            EXPECT_EQ(next, Outcome::RolledBack);
+        else
+            EXPECT_TRUE(next == Outcome::RolledBack || next == Outcome::Cleaned || next == Outcome::NothingToDo);
+        // The finishing thread is counted among the removals.
+        CVDeferredRemoval::WaitForAll();
+        EXPECT_EQ(Snapshot(appDir), fixture.oldInstallation);
+        EXPECT_EQ(CVUpdateRecovery::Recover(appDir), Outcome::NothingToDo);
+    }
+}
+
+TEST(UpdaterSwapRecovery, SecondStartLeavesTheFolderAloneWhileTheFirstFinishesItsUndo)
+{
+    const Fixture fixture;
+    auto installation = Installed();
+    const QString appDir = installation->AppDir();
+    ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [](Step step, const QString &path) {
+        return step == Step::Placed && path == QLatin1String("libCVEngine.so");
+    }));
+    // The first start's finishing thread holds the work lock (here: a child
+    // that undid the renames, holds the lock and has not flushed yet).
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CVUpdateWorkLock lock(appDir);
+        CVSwapTransaction swap(appDir);
+        swap.SetFinishUndoLater(true);
+        QString detail;
+        const bool undone = lock.TryLock() && swap.Recover(&detail) == CVSwapTransaction::Recovery::RolledBack
+                            && swap.UndoPending();
+        char go = undone ? 'u' : 'x';
+        (void)!::write(fromChild[1], &go, 1);
+        (void)!::read(toChild[0], &go, 1);
+        const bool finished = swap.FinishUndo(&detail) == CVSwapTransaction::Recovery::RolledBack;
+        lock.Unlock();
+        ::_exit(finished ? 0 : 1);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(fromChild[0], &state, 1), 1);
+    EXPECT_EQ(state, 'u');
+    const FolderSnapshot undoing = Snapshot(appDir);
+    EXPECT_EQ(CVUpdateRecovery::Recover(appDir, true), Outcome::Busy);
+    EXPECT_EQ(Snapshot(appDir), undoing);
+    char go = 'g';
+    ASSERT_EQ(::write(toChild[1], &go, 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        ::close(fd);
+    EXPECT_EQ(CVUpdateRecovery::Recover(appDir), Outcome::Cleaned);
+    CVDeferredRemoval::WaitForAll();
+    EXPECT_EQ(Snapshot(appDir), fixture.oldInstallation);
+}
+
 TEST(UpdaterSwapRecovery, RecordThatCannotBeTrustedKeepsEverythingAndIsSaid)
 {
     const Fixture fixture;
