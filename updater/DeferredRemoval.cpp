@@ -1,11 +1,11 @@
 #include "DeferredRemoval.h"
 
+#include "RunningJobs.h"
 #include "WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,16 +26,9 @@ namespace CVDeferredRemoval {
 namespace {
 
 // Never destroyed: a removal may still run while the process ends.
-struct Removals
+CVRunningJobs &removals()
 {
-    std::mutex mutex;
-    std::condition_variable ended;
-    int running = 0;
-};
-
-Removals &removals()
-{
-    static Removals *const all = new Removals;
+    static CVRunningJobs *const all = new CVRunningJobs;
     return *all;
 }
 
@@ -86,25 +79,16 @@ bool removeEntry(int parentFd, const char *name, bool isDir)
 
 bool Start(std::function<void()> work)
 {
-    Removals &all = removals();
-    {
-        std::lock_guard<std::mutex> guard(all.mutex);
-        ++all.running;
-    }
+    removals().Begin();
     auto counted = [work = std::move(work)] {
         work();
-        Removals &all = removals();
-        std::lock_guard<std::mutex> guard(all.mutex);
-        --all.running;
-        all.ended.notify_all();
+        removals().End();
     };
     try {
         std::thread(std::move(counted)).detach();
         return true;
     } catch (const std::system_error &) {
-        std::lock_guard<std::mutex> guard(all.mutex);
-        --all.running;
-        all.ended.notify_all();
+        removals().End();
         return false;
     }
 }
@@ -151,9 +135,7 @@ bool RemoveLeftTrash(const QString &appDir)
 
 void WaitForAll()
 {
-    Removals &all = removals();
-    std::unique_lock<std::mutex> lock(all.mutex);
-    all.ended.wait(lock, [&all] { return all.running == 0; });
+    removals().WaitForAll();
 }
 
 } // namespace CVDeferredRemoval

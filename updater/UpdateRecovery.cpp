@@ -1,6 +1,7 @@
 #include "UpdateRecovery.h"
 
 #include "DeferredRemoval.h"
+#include "RunningJobs.h"
 #include "WorkFolder.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 
@@ -80,25 +80,10 @@ QStringList leftOversIn(const QString &appDir)
 
 // The undos finishing in the background; never destroyed: the exit handler
 // may run after other statics are gone.
-struct Repairs
+CVRunningJobs &repairs()
 {
-    std::mutex mutex;
-    std::condition_variable ended;
-    int running = 0;
-};
-
-Repairs &repairs()
-{
-    static Repairs *const all = new Repairs;
+    static CVRunningJobs *const all = new CVRunningJobs;
     return *all;
-}
-
-void repairEnded()
-{
-    Repairs &all = repairs();
-    std::lock_guard<std::mutex> guard(all.mutex);
-    --all.running;
-    all.ended.notify_all();
 }
 
 // Flushes the undone renames, removes the record and the work folder, then
@@ -108,11 +93,7 @@ void finishUndo(const std::shared_ptr<CVSwapTransaction> &swap, const std::share
 {
     static std::once_flag exitHandler;
     std::call_once(exitHandler, [] { std::atexit([] { CVUpdateRecovery::WaitForRepair(); }); });
-    {
-        Repairs &all = repairs();
-        std::lock_guard<std::mutex> guard(all.mutex);
-        ++all.running;
-    }
+    repairs().Begin();
     auto work = [swap = swap, lock = lock, appDir]() mutable {
         QString why;
         if (swap->FinishUndo(&why) != CVSwapTransaction::Recovery::RolledBack)
@@ -122,7 +103,7 @@ void finishUndo(const std::shared_ptr<CVSwapTransaction> &swap, const std::share
         lock.reset();
         swap.reset();
         CVDeferredRemoval::RemoveLeftTrash(appDir);
-        repairEnded();
+        repairs().End();
     };
     if (!CVDeferredRemoval::Start(work))
         work();
@@ -201,9 +182,7 @@ Outcome Recover(const QString &appDir, bool removeLeftOvers, QString *detail)
 
 void WaitForRepair()
 {
-    Repairs &all = repairs();
-    std::unique_lock<std::mutex> guard(all.mutex);
-    all.ended.wait(guard, [&all] { return all.running == 0; });
+    repairs().WaitForAll();
 }
 
 QString UserMessage(Outcome outcome, const QString &appDir)
