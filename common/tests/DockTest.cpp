@@ -183,8 +183,9 @@ TEST(DocumentDock, ADraggedWindowFollowsThePointerShowsWhereItLandsAndDocksOnRel
         }
         EXPECT_EQ(form.size(), QSize(200, 150));
         EXPECT_EQ(PreviewShown(), move.preview);
-        if (move.preview)
+        if (move.preview) {
             EXPECT_EQ(TORBTransparentDragDockObject::PreviewForm()->geometry(), site.landing);
+        }
     }
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(form.mapFromGlobal(QPoint(150, 120))),
                         QPointF(150, 120), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -163,8 +163,9 @@ TEST_F(DocumentDockTest, AMapFloatedEditedSavedDockedAndClosedKeepsRegistryPages
     for (const Step &step : steps) {
         step.act();
         ExpectInStep(step.current, QString::fromLatin1(step.name));
-        if (first)
+        if (first) {
             EXPECT_EQ(first->windowTitle(), step.caption) << step.name;
+        }
     }
     EXPECT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(Windows(), QList<TfrmDiagram *>({second}));

@@ -129,8 +129,9 @@ TEST_F(ImportTest, EachKindOpensATabThatAsksForANameAtTheFirstSave)
         EXPECT_EQ(ask.filter, QStringLiteral("*.cv|*.cv"));
         EXPECT_EQ(ask.suffix, QStringLiteral("cv"));
         EXPECT_EQ(QFileInfo(ask.caption).fileName(), DiagramFileNames::ProposedMapName(w->GetFirstDocName()));
-        if (kind.action == &TDMUI::actImportConceptDrawMind)
+        if (kind.action == &TDMUI::actImportConceptDrawMind) {
             EXPECT_EQ(QFileInfo(ask.caption).fileName(), QStringLiteral("路线图计划.cv"));
+        }
         EXPECT_EQ(w->windowTitle(), QFileInfo(target).fileName() + QStringLiteral(".cv"));
         EXPECT_EQ(Tip(), QStringLiteral("保存文件成功"));
 

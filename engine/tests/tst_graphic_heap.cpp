@@ -35,8 +35,9 @@ TEST(GraphicHeap, BlocksGoBackWithTheirLastObjectAndFreedRoomIsUsedAgain)
     ASSERT_EQ(starts.size(), objects.size());
     char *previous = nullptr;
     for (char *p : starts) {
-        if (previous)
+        if (previous) {
             EXPECT_GE(p - previous, std::ptrdiff_t(kTopicSize));
+        }
         previous = p;
     }
 
@@ -68,9 +69,10 @@ TEST(GraphicHeap, SizesOfItsOwnAndLargeObjectsAreKeptApart)
     EXPECT_EQ(static_cast<char *>(line)[279], '\x11');
     EXPECT_EQ(static_cast<char *>(list)[0], '\x22');
     const CVGraphicHeap::TStats during = CVGraphicHeap::Stats();
-    if (during.Objects != before.Objects)
+    if (during.Objects != before.Objects) {
         EXPECT_EQ(during.Objects, before.Objects + 2); // the large one is not the heap's
     CVGraphicHeap::Free(large, CVGraphicHeap::kMaxPooledSize + 1);
+    }
     CVGraphicHeap::Free(list, 88);
     CVGraphicHeap::Free(line, 280);
     EXPECT_EQ(CVGraphicHeap::Stats().Objects, before.Objects);

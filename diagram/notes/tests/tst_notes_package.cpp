@@ -70,8 +70,9 @@ TEST(NotesPackage, DamagedGroupsGiveNoFile)
     const qsizetype end = group.indexOf("}{\\result");
     for (qsizetype cut = data; cut < end; cut += 7) {
         QByteArray damaged = group.left(cut) + group.mid(end);
-        if (TCVNotesPackages::Read(damaged, &back))
+        if (TCVNotesPackages::Read(damaged, &back)) {
             EXPECT_LE(back.Data.size(), 100);
+        }
     }
     QRandomGenerator random(17);
     for (int round = 0; round < 300; ++round) {
@@ -80,8 +81,9 @@ TEST(NotesPackage, DamagedGroupsGiveNoFile)
             const qsizetype at = data + random.bounded(int(end - data));
             damaged[at] = "0123456789abcdef"[random.bounded(16)];
         }
-        if (TCVNotesPackages::Read(damaged, &back))
+        if (TCVNotesPackages::Read(damaged, &back)) {
             EXPECT_LE(back.Data.size(), TCVNotesPackages::kMaxFileSize);
+        }
     }
 }
 
@@ -217,7 +219,8 @@ TEST(NotesPackage, WindowsPackagesGiveTheirFileBack)
         for (int k = 0; k < 3; ++k)
             damaged[data + random.bounded(int(end - data))] = "0123456789abcdef"[random.bounded(16)];
         TCVNotesPackage back;
-        if (TCVNotesPackages::Read(damaged, &back))
+        if (TCVNotesPackages::Read(damaged, &back)) {
             EXPECT_LE(back.Data.size(), 9000 + 1024);
+        }
     }
 }

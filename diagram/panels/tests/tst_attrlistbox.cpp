@@ -156,8 +156,9 @@ TEST(AttrListBox, EdgeCases)
                  l.verticalScrollBar()->setValue(value);
                  QApplication::processEvents();
                  for (int row = 0; row < l.RowCount(); ++row)
-                     if (QWidget *c = l.Row(row).Control)
+                     if (QWidget *c = l.Row(row).Control) {
                          EXPECT_EQ(c->y(), RowRect(l, row).top()) << "row " << row << " at " << value;
+                     }
              }
              EXPECT_GT(l.verticalScrollBar()->maximum(), 0);
              // For review: the list as the attribute panel shows it.

@@ -117,8 +117,9 @@ void ExpectReopensChangeNothing(const QString &first)
         const QString path = dir.File(QStringLiteral("save%1.cv").arg(save));
         SaveMap(*map, path);
         const QByteArray saved = Normalised(ReadBytes(path));
-        if (save > 1)
+        if (save > 1) {
             EXPECT_TRUE(saved == file) << "the saved file differs from the one before it";
+        }
         file = saved;
         map = OpenMap(path);
         ASSERT_TRUE(map);
