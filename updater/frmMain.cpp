@@ -331,7 +331,6 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
     case ucConfirmOlder: {
         // The user decides, so the window comes up even where a tray is.
         // Enter (held, or meant for another window) keeps the installed version.
-        m_endsByItself = false;
         tryIconDblClick();
         const int answer = CVPrompt::MessageBox(
             this, QStringLiteral("网站提供的版本 %1 比当前版本 %2 旧。\n确定要安装这个旧版本吗？").arg(str1, m_currentVersion),
