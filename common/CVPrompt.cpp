@@ -49,15 +49,24 @@ public:
     int MessageBox(QWidget *parent, const QString &text, const QString &caption,
                    CVPrompt::Buttons buttons, CVPrompt::Icon icon) override
     {
-        QMessageBox::StandardButtons standard = QMessageBox::Ok;
+        return MessageBoxWithDefault(parent, text, caption, buttons, icon, CVPrompt::MB_DEFBUTTON1);
+    }
+
+    int MessageBoxWithDefault(QWidget *parent, const QString &text, const QString &caption,
+                              CVPrompt::Buttons buttons, CVPrompt::Icon icon,
+                              CVPrompt::DefaultButton defaultButton) override
+    {
+        // In the order the buttons stand.
+        QList<QMessageBox::StandardButton> order{QMessageBox::Ok};
         switch (buttons) {
         case CVPrompt::MB_OK: break;
-        case CVPrompt::MB_OKCANCEL: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case CVPrompt::MB_YESNO: standard = QMessageBox::Yes | QMessageBox::No; break;
-        case CVPrompt::MB_YESNOCANCEL:
-            standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-            break;
+        case CVPrompt::MB_OKCANCEL: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+        case CVPrompt::MB_YESNO: order = {QMessageBox::Yes, QMessageBox::No}; break;
+        case CVPrompt::MB_YESNOCANCEL: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
         }
+        QMessageBox::StandardButtons standard;
+        for (const QMessageBox::StandardButton button : std::as_const(order))
+            standard |= button;
         QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
         switch (icon) {
         case CVPrompt::MB_ICONNONE: break;
@@ -69,6 +78,8 @@ public:
         QMessageBox box(boxIcon, boxCaption(caption), displayText(text), standard, parent);
         // What a box says (a file's path, an address) can be copied.
         box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        if (int(defaultButton) < order.size())
+            box.setDefaultButton(order.at(int(defaultButton)));
         switch (box.exec()) {
         case QMessageBox::Ok: return CVPrompt::IDOK;
         case QMessageBox::Cancel: return CVPrompt::IDCANCEL;
@@ -212,6 +223,13 @@ int ICVPromptHandler::MessageBox(QWidget *, const QString &, const QString &,
     return dismissedAnswer(buttons);
 }
 
+int ICVPromptHandler::MessageBoxWithDefault(QWidget *parent, const QString &text, const QString &caption,
+                                            CVPrompt::Buttons buttons, CVPrompt::Icon icon,
+                                            CVPrompt::DefaultButton)
+{
+    return MessageBox(parent, text, caption, buttons, icon);
+}
+
 void ICVPromptHandler::ShowException(const QString &)
 {
 }
@@ -312,8 +330,10 @@ ICVPromptHandler *Handler()
 }
 
 int MessageBox(QWidget *parent, const QString &text, const QString &caption, Buttons buttons,
-               Icon icon)
+               Icon icon, DefaultButton defaultButton)
 {
+    if (defaultButton != MB_DEFBUTTON1)
+        return activeHandler().MessageBoxWithDefault(parent, text, caption, buttons, icon, defaultButton);
     return activeHandler().MessageBox(parent, text, caption, buttons, icon);
 }
 

@@ -18,11 +18,16 @@ enum Buttons { MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL };
 enum Icon { MB_ICONNONE, MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION };
 enum Result { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
+// The button Enter presses: the first one unless said. A question whose
+// Yes cannot be taken back puts it on No (MB_DEFBUTTON2).
+enum DefaultButton { MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3 };
+
 // Answers the Result of the button chosen; closing the box answers IDCANCEL
 // (IDNO for a yes/no box, IDOK for a box with OK only). Line breaks may be
 // "\n", "\r\n" or the stored "\n\r".
 int MessageBox(QWidget *parent, const QString &text, const QString &caption,
-               Buttons buttons = MB_OK, Icon icon = MB_ICONNONE);
+               Buttons buttons = MB_OK, Icon icon = MB_ICONNONE,
+               DefaultButton defaultButton = MB_DEFBUTTON1);
 // The default exception handler's error box.
 void ShowException(const QString &message);
 // Filters in Qt's form ("Corvanta文件 (*.cv);;所有文件 (*)"); the class
@@ -78,6 +83,11 @@ public:
     virtual ~ICVPromptHandler() = default;
     virtual int MessageBox(QWidget *parent, const QString &text, const QString &caption,
                            CVPrompt::Buttons buttons, CVPrompt::Icon icon);
+    // A box whose Enter presses another button than the first; answered as
+    // MessageBox unless overridden.
+    virtual int MessageBoxWithDefault(QWidget *parent, const QString &text, const QString &caption,
+                                      CVPrompt::Buttons buttons, CVPrompt::Icon icon,
+                                      CVPrompt::DefaultButton defaultButton);
     virtual void ShowException(const QString &message);
     virtual QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter);

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 CVScriptedPrompt::CVScriptedPrompt()
     : m_previous(CVPrompt::Handler())
 {
@@ -35,9 +37,18 @@ int CVScriptedPrompt::MessageBox(QWidget *parent, const QString &text, const QSt
                                  CVPrompt::Buttons buttons, CVPrompt::Icon icon)
 {
     requests.append({Message, text, caption, QString(), int(buttons), int(icon)});
+    requests.last().defaultButton = std::exchange(m_nextDefaultButton, int(CVPrompt::MB_DEFBUTTON1));
     if (messageAnswers.isEmpty())
         return ICVPromptHandler::MessageBox(parent, text, caption, buttons, icon);
     return messageAnswers.dequeue();
+}
+
+int CVScriptedPrompt::MessageBoxWithDefault(QWidget *parent, const QString &text, const QString &caption,
+                                            CVPrompt::Buttons buttons, CVPrompt::Icon icon,
+                                            CVPrompt::DefaultButton defaultButton)
+{
+    m_nextDefaultButton = defaultButton;
+    return MessageBox(parent, text, caption, buttons, icon);
 }
 
 void CVScriptedPrompt::ShowException(const QString &message)

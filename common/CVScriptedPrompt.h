@@ -24,8 +24,9 @@ public:
         QString filter;  // file filter; the start value of a text box
         int buttons = 0;
         int icon = 0;
-        QString suffix;      // save dialogs: the default suffix
+        QString suffix = QString(); // save dialogs: the default suffix
         int filterIndex = 0; // save dialogs: the entry selected first
+        int defaultButton = CVPrompt::MB_DEFBUTTON1; // message boxes: the button Enter presses
     };
 
     CVScriptedPrompt();
@@ -52,6 +53,11 @@ public:
 
     int MessageBox(QWidget *parent, const QString &text, const QString &caption,
                    CVPrompt::Buttons buttons, CVPrompt::Icon icon) override;
+    // Recorded with its default button, then asked through MessageBox (which
+    // a test's own handler may override).
+    int MessageBoxWithDefault(QWidget *parent, const QString &text, const QString &caption,
+                              CVPrompt::Buttons buttons, CVPrompt::Icon icon,
+                              CVPrompt::DefaultButton defaultButton) override;
     void ShowException(const QString &message) override;
     QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                             const QString &filter) override;
@@ -69,4 +75,5 @@ public:
 
 private:
     ICVPromptHandler *m_previous = nullptr;
+    int m_nextDefaultButton = CVPrompt::MB_DEFBUTTON1;
 };

@@ -109,11 +109,19 @@ void removeInBackground(std::vector<std::string> paths)
 bool MoveAside(const QString &appDir, const QString &folder)
 {
     // A new empty folder reserves a unique name; rename(2) puts the folder
-    // in its place in one step.
+    // in its place in one step. Anything else (a file, a link) cannot
+    // replace a folder, and goes into it instead.
     QByteArray trash = QFile::encodeName(appDir + QLatin1String(CVUpdater::TrashPrefix)) + "XXXXXX";
     if (!::mkdtemp(trash.data()))
         return false;
-    if (std::rename(QFile::encodeName(folder).constData(), trash.constData()) != 0) {
+    const QByteArray from = QFile::encodeName(folder);
+    struct stat status {};
+    if (::lstat(from.constData(), &status) != 0) {
+        ::rmdir(trash.constData());
+        return false;
+    }
+    const QByteArray to = S_ISDIR(status.st_mode) ? trash : trash + "/entry";
+    if (std::rename(from.constData(), to.constData()) != 0) {
         ::rmdir(trash.constData());
         return false;
     }

@@ -11,8 +11,9 @@
 
 namespace CVDeferredRemoval {
 
-// Renames folder (anything in the program folder appDir, which ends in "/")
-// to a new trash name in one step; RemoveLeftTrash removes it later. False
+// Renames folder (anything in the program folder appDir, which ends in "/";
+// a file or a link goes into a new trash folder) to a new trash name in one
+// step; RemoveLeftTrash removes it later, never what a link points to. False
 // when it could not be moved: it is then left as it was.
 bool MoveAside(const QString &appDir, const QString &folder);
 

@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -134,6 +135,17 @@ QList<QPair<quint64, QString>> listeningSocketsNamed(const QString &name)
     return found;
 }
 
+// Whether the process at the other end of socket (the one that made the
+// listening socket) is pid, run by this user.
+bool isListenerProcess(const QLocalSocket &socket, qint64 pid)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    const int fd = int(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+           && qint64(peer.pid) == pid && peer.uid == ::getuid();
+}
+
 } // namespace
 
 QString FindCloseServer(qint64 pid)
@@ -157,7 +169,7 @@ QString FindCloseServer(qint64 pid)
     return found;
 }
 
-CVCloseAnswer AskToClose(const QString &serverName, int connectTimeoutMs)
+CVCloseAnswer AskToClose(const QString &serverName, qint64 pid, int connectTimeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -169,6 +181,13 @@ CVCloseAnswer AskToClose(const QString &serverName, int connectTimeoutMs)
                 return CVCloseAnswer::NoAnswer;
             QThread::msleep(50);
             continue;
+        }
+        // Whoever took the socket's name (its file deleted and bound anew)
+        // must not answer for Corvanta: an answer "closing" from it would get
+        // Corvanta ended with its maps unsaved.
+        if (!isListenerProcess(socket, pid)) {
+            qWarning("CVUpdate: the close request socket %s is not held by process %lld", qPrintable(serverName), pid);
+            return CVCloseAnswer::NoAnswer;
         }
         socket.write(CVCloseRequest::Ask);
         if (!socket.waitForBytesWritten(connectTimeoutMs))
@@ -197,7 +216,7 @@ CVCloseAnswer AskToClose(const QString &serverName, int connectTimeoutMs)
     }
 }
 
-CVEndResult CloseProcessesOf(const QString &program, int waitMs)
+CVEndResult CloseProcessesOf(const QString &program, int waitMs, int *closed)
 {
     const QString wanted = canonicalProgram(program);
     const QList<qint64> running = ProcessesRunning(program);
@@ -205,7 +224,7 @@ CVEndResult CloseProcessesOf(const QString &program, int waitMs)
         return CVEndResult::NotRunning;
     for (qint64 pid : running) {
         const QString server = FindCloseServer(pid);
-        const CVCloseAnswer answer = server.isEmpty() ? CVCloseAnswer::NoAnswer : AskToClose(server);
+        const CVCloseAnswer answer = server.isEmpty() ? CVCloseAnswer::NoAnswer : AskToClose(server, pid);
         switch (answer) {
         case CVCloseAnswer::Refused:
             return CVEndResult::Refused;
@@ -213,6 +232,8 @@ CVEndResult CloseProcessesOf(const QString &program, int waitMs)
             // Its maps are saved or given up by the user: it ends by itself,
             // and is ended only if it lingers.
             killIfLingering(pid, wanted, waitMs);
+            if (closed)
+                ++*closed;
             break;
         case CVCloseAnswer::NoAnswer:
             // Never ended unasked: it may hold a changed map. One that was

@@ -18,12 +18,14 @@ QList<qint64> ProcessesRunning(const QString &program);
 QString FindCloseServer(qint64 pid);
 
 enum class CVCloseAnswer { Closing, Refused, NoAnswer };
-// Asks the Corvanta listening at serverName to close its main window as a
-// user would. Waits for as long as the user takes with its questions; an
-// answer is Closing or Refused, a server that cannot be reached (or hangs up
-// without a word) NoAnswer. A connection that is dropped before the request
-// was taken (a busy listener) is tried again until connectTimeoutMs passed.
-CVCloseAnswer AskToClose(const QString &serverName, int connectTimeoutMs = 5000);
+// Asks the Corvanta process pid, listening at serverName, to close its main
+// window as a user would. Waits for as long as the user takes with its
+// questions; an answer is Closing or Refused, a server that cannot be
+// reached (or hangs up without a word) NoAnswer. So is a listener that is not
+// process pid (by the socket's peer credentials): it is not asked at all. A
+// connection that is dropped before the request was taken (a busy listener)
+// is tried again until connectTimeoutMs passed.
+CVCloseAnswer AskToClose(const QString &serverName, qint64 pid, int connectTimeoutMs = 5000);
 
 enum class CVEndResult {
     NotRunning,  // no process of the program runs
@@ -34,4 +36,6 @@ enum class CVEndResult {
 // Asks every running process of program to close (see CVCloseRequest) and
 // waits up to waitMs for each one that agreed to end, ending it only if it
 // lingers after agreeing. Stops at the first that refuses or cannot be asked.
-CVEndResult CloseProcessesOf(const QString &program, int waitMs = 5000);
+// *closed (when given) counts the processes that agreed and have ended, also
+// when a later one stops it.
+CVEndResult CloseProcessesOf(const QString &program, int waitMs = 5000, int *closed = nullptr);

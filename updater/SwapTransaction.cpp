@@ -224,6 +224,14 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
         *reason = QStringLiteral("cannot make %1").arg(m_backup);
         return Result::RolledBack;
     }
+    // The kept backup's name must take the backup once the swap is done: a
+    // link or a file under it is moved out of the way now, before anything
+    // changes, so that the finished swap always ends clean.
+    const QString kept = m_appDir + QLatin1String(CVUpdater::BackupFolderName);
+    if (existsOrIsLink(kept) && !isRealFolder(kept) && !CVDeferredRemoval::MoveAside(m_appDir, kept)) {
+        *reason = QStringLiteral("%1 is not a folder and cannot be moved aside").arg(kept);
+        return Result::RolledBack;
+    }
     // The folder must still be as the plan found it: nothing is recorded otherwise.
     for (const CVSwapPlan::File &file : plan.files) {
         if (existsOrIsLink(m_appDir + file.path) != file.replaces) {

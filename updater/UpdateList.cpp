@@ -26,18 +26,33 @@ QString CVUpdateList::GetXMLNodeText(const QString &path) const
     return element.isNull() ? QString() : element.text();
 }
 
-QString CVUpdateList::Edition() const { return GetXMLNodeText(QStringLiteral("newedition\\Edition")); }
+QString CVUpdateList::Edition() const { return GetXMLNodeText(QStringLiteral("newedition\\Edition")).trimmed(); }
 QString CVUpdateList::Date() const { return GetXMLNodeText(QStringLiteral("newedition\\Date")); }
 QString CVUpdateList::Note() const { return GetXMLNodeText(QStringLiteral("newedition\\Note")); }
 QString CVUpdateList::DownURL() const { return GetXMLNodeText(QStringLiteral("newedition\\DownURL")); }
 
+namespace {
+
+bool isSha256Text(const QString &text)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return hex.match(text).hasMatch();
+}
+
+} // namespace
+
 QByteArray CVUpdateList::Sha256() const
 {
     const QString text = GetXMLNodeText(QStringLiteral("newedition\\SHA256")).trimmed();
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-    if (!hex.match(text).hasMatch())
+    if (!isSha256Text(text))
         return {};
     return QByteArray::fromHex(text.toLatin1());
+}
+
+bool CVUpdateList::Sha256Unreadable() const
+{
+    const QDomElement element = m_document.documentElement().firstChildElement(QStringLiteral("SHA256"));
+    return !element.isNull() && !isSha256Text(element.text().trimmed());
 }
 
 QStringList CVUpdateList::NoteLines(const QString &note)

@@ -32,6 +32,8 @@ public:
     // text, or "" if any step is missing.
     QString GetXMLNodeText(const QString &path) const;
 
+    // Without the blanks and line breaks around it (a list written over
+    // several lines); the text itself is compared exactly.
     QString Edition() const;
     QString Date() const;
     QString Note() const;
@@ -39,6 +41,10 @@ public:
     // The package's SHA-256 (32 bytes) when the list gives 64 hexadecimal
     // digits (either case, blanks around ignored); empty otherwise.
     QByteArray Sha256() const;
+    // The list has a SHA256 element, but not 64 hexadecimal digits in it: a
+    // checksum that was meant and cannot be checked (the package is refused,
+    // never taken as one without a checksum).
+    bool Sha256Unreadable() const;
 
     // The lines of a note, whatever its line breaks.
     static QStringList NoteLines(const QString &note);

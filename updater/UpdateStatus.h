@@ -6,7 +6,7 @@
 enum TUpdateStatus : uint {
     ucChecking = 0,      // fetching the update list
     ucNetError = 1,      // the list could not be fetched; str1 why
-    ucNoVersionInfo = 2, // the list names no version
+    ucNoVersionInfo = 2, // the list names no version; str1 why when it cannot be read at all
     ucNewVersion = 3,    // str1..str4: version, release date, notes, download URL
     ucFinished = 4,      // the update is installed; str1 the version now installed
     ucListLoaded = 5,    // str1 Edition

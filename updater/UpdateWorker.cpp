@@ -49,6 +49,7 @@ const char kUnexpected[] = "程序内部错误";
 const char kUncheckedPlainHttp[] = "更新列表没有提供安装包的校验值，这样的安装包只能通过 HTTPS 下载，"
                                    "而安装包地址使用的是不安全的 HTTP";
 const char kUntrustedList[] = "更新列表的地址不安全（不是 HTTPS），已拒绝";
+const char kUnreadableChecksum[] = "更新列表中的安装包校验值无效（应为 64 位十六进制数字）";
 
 // Why a transfer failed, in the user's words; what names the resource
 // ("更新列表", "安装包").
@@ -115,8 +116,8 @@ mTd::mTd(const QString &appDir, const QString &currentVersion, QObject *parent)
     : QObject(parent), ListUrl(CVSite::Url(CVSite::UpdateListPath)), m_appDir(appDir),
       m_currentVersion(currentVersion)
 {
-    EndMainProgram = [this](const QString &program) {
-        return CloseProcessesOf(program, Timings.endProgramWaitMs);
+    EndMainProgram = [this](const QString &program, int *closed) {
+        return CloseProcessesOf(program, Timings.endProgramWaitMs, closed);
     };
     StartMainProgram = [this](const QString &program) {
         return QProcess::startDetached(program, QStringList(), m_appDir);
@@ -202,6 +203,8 @@ int mTd::runGuarded()
         if (CVSwapTransaction(m_appDir).Recover(&detail) == CVSwapTransaction::Recovery::Failed)
             qWarning("CVUpdate: %s", qPrintable(detail));
     }
+    if (m_swapAttempted)
+        startMainProgramAgain(qMax(1, m_closedByUpdate), false);
     try {
         return fail(QString::fromUtf8(kUnexpected), why);
     } catch (...) {
@@ -274,11 +277,12 @@ int mTd::run()
 
     report(ucChecking);
     const QUrl listUrl(ListUrl, QUrl::TolerantMode);
+    // The check's own outcomes end the updater at once: it runs at every
+    // start of Corvanta and leaves nothing to close.
     if (!CVSite::IsTrustedTransport(listUrl)) {
         qWarning("CVUpdate: the update list is fetched over HTTPS only (or plain HTTP on this machine): %s",
                  qPrintable(listUrl.toString()));
         report(ucNetError, QString::fromUtf8(kUntrustedList));
-        pause(Timings.failedMs);
         return 1;
     }
     QByteArray data;
@@ -294,18 +298,19 @@ int mTd::run()
     if (!fetched.ok) {
         qWarning("CVUpdate: %s: %s", qPrintable(listUrl.toString()), qPrintable(fetched.error));
         report(ucNetError, transferReason(fetched, QStringLiteral("更新列表")));
-        pause(Timings.failedMs);
         return 1;
     }
 
     CVUpdateList list;
-    if (!list.Read(data))
-        return fail(QString::fromUtf8(kBadList), list.ErrorMessage());
+    if (!list.Read(data)) {
+        qWarning("CVUpdate: %s: %s", kBadList, qPrintable(list.ErrorMessage()));
+        report(ucNoVersionInfo, QString::fromUtf8(kBadList));
+        return 1;
+    }
     const QString edition = list.Edition();
     report(ucListLoaded, edition);
     if (edition.isEmpty()) {
         report(ucNoVersionInfo);
-        pause(Timings.failedMs);
         return 1;
     }
     // Any version other than ours is offered, older ones too, since a bad
@@ -376,6 +381,9 @@ int mTd::downloadAndInstall(const CVUpdateList &list)
     const QString name = PackageFileName(url, m_appDir);
     if (name.isEmpty())
         return fail(QString::fromUtf8(kBadFileName), list.DownURL());
+    // A checksum that is there but cannot be read is never taken for none.
+    if (list.Sha256Unreadable())
+        return fail(QString::fromUtf8(kUnreadableChecksum), list.GetXMLNodeText(QStringLiteral("newedition\\SHA256")));
     // A package the list vouches for by its checksum may come any way that
     // never gets less safe; one without a checksum only over HTTPS (or from
     // this machine), every redirect included.
@@ -478,28 +486,26 @@ int mTd::install(const QString &package)
     const QString program = m_appDir + QLatin1String(CVUpdater::MainProgramName);
     const CVEndResult ended = endMainProgram(program);
     if (ended == CVEndResult::Refused || ended == CVEndResult::Unreachable) {
-        removeTemporaryFiles();
+        // Nothing is installed: those this update closed before one was kept
+        // open come back, beside the one kept.
+        startMainProgramAgain(m_closedByUpdate, true);
         report(ucNotInstalled, ended == CVEndResult::Refused ? QStringLiteral("您选择了不关闭 Corvanta")
                                                              : QStringLiteral("Corvanta 仍在运行"));
         pause(Timings.failedMs);
         return 1;
     }
     report(ucSwapping);
+    m_swapAttempted = true;
     const CVInstallation::SwapResult swapped = m_installation->Swap(&why);
     if (swapped == CVInstallation::SwapResult::Stopped) {
         // Cut short on purpose (a test's kill): nothing more is done, as after a real one.
         m_installation.reset();
         return 1;
     }
-    m_installation->RemoveWorkFolders();
-    // Started after an installation when this update ended it or none was
-    // running; after a failure only when this update ended it (the user
-    // had it open). Never a second one beside a running one.
-    const bool start = ended == CVEndResult::Ended
-                       || (ended == CVEndResult::NotRunning && swapped == CVInstallation::SwapResult::Done);
-    if (start && !(IsMainProgramRunning && IsMainProgramRunning(program))
-        && !(StartMainProgram && StartMainProgram(program)))
-        qWarning("CVUpdate: cannot start %s again", qPrintable(program));
+    // Corvanta is started after every attempt: the new one, the old one put
+    // back (each that this update closed), or the one whose start repairs
+    // what a rollback could not finish.
+    startMainProgramAgain(swapped == CVInstallation::SwapResult::RolledBack ? qMax(1, m_closedByUpdate) : 1, false);
     switch (swapped) {
     case CVInstallation::SwapResult::Done:
         report(ucFinished, CVUpdater::ReadCurrentVersion(m_appDir));
@@ -522,8 +528,28 @@ CVEndResult mTd::endMainProgram(const QString &program)
     // One that cannot be asked is never ended: the user closes it and goes
     // on, or gives the update up.
     for (;;) {
-        const CVEndResult ended = EndMainProgram(program);
+        int closed = 0;
+        const CVEndResult ended = EndMainProgram(program, &closed);
+        m_closedByUpdate += closed;
         if (ended != CVEndResult::Unreachable || !ask(ucMustClose))
             return ended;
+    }
+}
+
+void mTd::startMainProgramAgain(int count, bool besideRunning)
+{
+    // The work lock goes first: a start of Corvanta leaves the folder alone
+    // while an update holds it, and must repair (or report) whatever a
+    // rollback left unfinished.
+    removeTemporaryFiles();
+    m_workLock.reset();
+    const QString program = m_appDir + QLatin1String(CVUpdater::MainProgramName);
+    if (count <= 0 || (!besideRunning && IsMainProgramRunning && IsMainProgramRunning(program)))
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (!StartMainProgram || !StartMainProgram(program)) {
+            qWarning("CVUpdate: cannot start %s again", qPrintable(program));
+            return;
+        }
     }
 }

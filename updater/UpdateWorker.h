@@ -27,7 +27,7 @@ struct CVUpdateTimings
     int packageStallMs = 30000;   // the package sends nothing for this long
     int beforeInstallMs = 1000;   // between the download and the installation
     int upToDateMs = 2000;        // "您的版本已经最新." stays this long
-    int finishedMs = 1000;        // "更新完成." stays this long
+    int finishedMs = 2000;        // "更新完成." stays this long (the restarted Corvanta says the rest)
     int endProgramWaitMs = 5000;  // the main program may take this long to end
     int failedMs = 3000;          // "更新失败！" stays this long (a balloon's time)
 };
@@ -43,10 +43,10 @@ public:
 
     CVUpdateTimings Timings;
     QString ListUrl; // the site's update list unless set
-    // Asks the running main program (program is its file) to close as a
-    // user would.
-    std::function<CVEndResult(const QString &program)> EndMainProgram;
-    // Starts the main program after the installation; unset: a detached process.
+    // Asks the running main programs (program is their file) to close as a
+    // user would; *closed counts those that did (see CloseProcessesOf).
+    std::function<CVEndResult(const QString &program, int *closed)> EndMainProgram;
+    // Starts the main program after an installation attempt; unset: a detached process.
     std::function<bool(const QString &program)> StartMainProgram;
     // Whether a main program of that file runs (no second one is started).
     std::function<bool(const QString &program)> IsMainProgramRunning;
@@ -84,6 +84,7 @@ private:
     int downloadAndInstall(const CVUpdateList &list);
     int install(const QString &name);
     CVEndResult endMainProgram(const QString &program);
+    void startMainProgramAgain(int count, bool besideRunning);
     bool ask(uint m, const QString &str1 = QString());
     bool prepareWorkFolder(QString *reason, QString *detail);
     int fail(const QString &reason, const QString &detail = QString());
@@ -104,4 +105,6 @@ private:
     mutable QMutex m_commitLock;
     bool m_committed = false;
     bool m_questionOpen = false;
+    int m_closedByUpdate = 0;     // main programs this update closed
+    bool m_swapAttempted = false; // Corvanta is started again whatever came of it
 };

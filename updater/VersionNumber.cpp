@@ -22,7 +22,8 @@ std::optional<CVVersionNumber> ParseVersionNumber(const QString &text)
 
 CVOfferedVersion CompareOfferedVersion(const QString &offered, const QString &installed)
 {
-    if (offered == installed)
+    // Blanks and line breaks around a version are layout, not part of it.
+    if (offered.trimmed() == installed.trimmed())
         return CVOfferedVersion::Same;
     const std::optional<CVVersionNumber> offer = ParseVersionNumber(offered);
     const std::optional<CVVersionNumber> current = ParseVersionNumber(installed);

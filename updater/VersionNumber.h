@@ -16,7 +16,7 @@ std::optional<CVVersionNumber> ParseVersionNumber(const QString &text);
 // since the maker may step back a broken release. The numbers only say
 // whether the offer is an older release, which the user is told.
 enum class CVOfferedVersion {
-    Same,     // exactly the installed text: nothing to offer
+    Same,     // the installed text (blanks around either ignored): nothing to offer
     Newer,    // both read as numbers, the offer is later
     Older,    // both read as numbers, the offer is earlier
     Other,    // offered, but not comparable ("2.0 beta", "1.0" for "1.0.0.0", no installed version)

@@ -280,15 +280,21 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         break;
     case ucNetError:
         if (str1.isEmpty())
-            showOutcome(QStringLiteral("访问网络出错."), QStringLiteral("访问网络出错."));
+            showEndingOutcome(QStringLiteral("访问网络出错."), QStringLiteral("访问网络出错."));
         else
-            showOutcome(QStringLiteral("访问网络出错：") + str1, QStringLiteral("访问网络出错.\n") + str1);
+            showEndingOutcome(QStringLiteral("访问网络出错：") + str1, QStringLiteral("访问网络出错.\n") + str1);
         break;
     case ucNoVersionInfo:
-        showOutcome(QStringLiteral("无法获取最新版本信息."), QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
+        if (str1.isEmpty())
+            showEndingOutcome(QStringLiteral("无法获取最新版本信息."), QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
+        else
+            showEndingOutcome(QStringLiteral("无法获取最新版本信息：") + str1,
+                              QStringLiteral("更新失败！\n\r无法获取最新版本信息：") + str1);
         break;
     case ucNewVersion:
         m_stage = Stage::Downloading;
+        // Without a package address the offer is all there is.
+        m_endsByItself = str4.isEmpty();
         Label6->setText(str1);
         Label6->show();
         Label5->show();
@@ -306,13 +312,13 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
             Label4->setText(str1);
             lblOlder->hide();
         }
-        showOutcome(QStringLiteral("恭喜，您已经成功完成更新."), QStringLiteral("更新完成."));
+        // The restarted Corvanta says the rest.
+        showEndingOutcome(QStringLiteral("恭喜，您已经成功完成更新."), QStringLiteral("更新完成."));
         break;
     case ucListLoaded:
         Label4->setText(m_currentVersion.isEmpty() ? QStringLiteral("未知") : m_currentVersion);
-        m_upToDate = !str1.isEmpty() && CompareOfferedVersion(str1, m_currentVersion) == CVOfferedVersion::Same;
-        if (m_upToDate)
-            showOutcome(QStringLiteral("您的版本已经最新."), QStringLiteral("您的版本已经最新."));
+        if (!str1.isEmpty() && CompareOfferedVersion(str1, m_currentVersion) == CVOfferedVersion::Same)
+            showEndingOutcome(QStringLiteral("您的版本已经最新."), QStringLiteral("您的版本已经最新."));
         break;
     case ucOlderOffered:
         // Offered like any other version; the user is told it is older and
@@ -324,10 +330,11 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         break;
     case ucConfirmOlder: {
         // The user decides, so the window comes up even where a tray is.
+        // Enter (held, or meant for another window) keeps the installed version.
         tryIconDblClick();
         const int answer = CVPrompt::MessageBox(
             this, QStringLiteral("网站提供的版本 %1 比当前版本 %2 旧。\n确定要安装这个旧版本吗？").arg(str1, m_currentVersion),
-            QString::fromUtf8(kBoxCaption), CVPrompt::MB_YESNO, CVPrompt::MB_ICONQUESTION);
+            QString::fromUtf8(kBoxCaption), CVPrompt::MB_YESNO, CVPrompt::MB_ICONQUESTION, CVPrompt::MB_DEFBUTTON2);
         m_worker->SetAnswer(answer == CVPrompt::IDYES);
         break;
     }
@@ -346,6 +353,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
     }
     case ucDownloadStart:
         m_stage = Stage::Downloading;
+        m_endsByItself = false;
         m_packageName = str1;
         PBar->setValue(0);
         lblInfo->setText(QStringLiteral("正在开始下载文件 ") + str1 + QStringLiteral(" ..."));
@@ -386,6 +394,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         break;
     case ucNotInstalled:
         m_stage = Stage::Done;
+        m_endsByItself = false;
         setCancelEnabled(false);
         PBar->hide(); // nothing is being installed
         showOutcome(QStringLiteral("更新没有安装：%1，程序文件没有任何改动。").arg(str1),
@@ -393,6 +402,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         break;
     case ucFailed:
         m_stage = Stage::Done;
+        m_endsByItself = false;
         setCancelEnabled(false); // nothing left to cancel: the updater ends with the failure
         showOutcome(QStringLiteral("更新失败：") + str1, QStringLiteral("更新失败！\n\r") + str1);
         break;
@@ -456,6 +466,19 @@ void TfrmMain::showOutcome(const QString &info, const QString &balloon)
     ShowBalloon(balloon);
 }
 
+void TfrmMain::showEndingOutcome(const QString &info, const QString &balloon)
+{
+    // Shown while the worker gives it its moment (no longer than a
+    // balloon), then the updater ends: a check at every start of Corvanta
+    // leaves no window behind. Closing it sooner only hides it.
+    m_endsByItself = true;
+    setCancelEnabled(false);
+    Button1->setText(QString::fromUtf8(kClose));
+    Button1->setEnabled(true);
+    Button1->show();
+    showOutcome(info, balloon);
+}
+
 void TfrmMain::WMUserExists()
 {
     qInfo("CVUpdate: a second start asked this updater to show itself");
@@ -472,6 +495,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     event->ignore();
     if (m_done) {
         finish();
+        return;
+    }
+    if (m_endsByItself) {
+        hide();
         return;
     }
     // The close box only hides while the tray can still show how it goes;
@@ -501,6 +528,10 @@ void TfrmMain::Button1Click()
 {
     if (m_done) {
         finish();
+        return;
+    }
+    if (m_endsByItself) {
+        hide();
         return;
     }
     // Holds the installation back until the question is answered.
@@ -533,14 +564,15 @@ void TfrmMain::ThreadTerminated(int exitCode)
     m_exitCode = m_quitting ? 0 : exitCode;
     m_done = true;
     tryIcon->setIcon(QIcon(QStringLiteral(":/corvanta/corvanta-32.png")));
-    // Nothing to read after a cancel, nor after "您的版本已经最新." where the
-    // tray said it (a check at each start must not leave a window behind).
-    if (m_quitting || (!isVisible() && m_upToDate)) {
+    // Nothing to read after a cancel, nor after an outcome that was given its
+    // moment already (a check at each start must not leave a window behind).
+    if (m_quitting || m_endsByItself) {
         finish();
         return;
     }
-    // The outcome stays in the window, and the tray icon with it, until the
-    // user has read it and closes it.
+    // Something the user went on with did not happen: the outcome stays in
+    // the window, and the tray icon with it, until the user has read it and
+    // closes it.
     show();
     setCancelEnabled(false);
     Button1->setText(QString::fromUtf8(kClose));

@@ -69,8 +69,12 @@ public:
     // window is the only place anything can be said, so it stays shown.
     bool TrayAvailable() const { return m_trayAvailable; }
     void SetTrayAvailable(bool available);
-    // The worker has ended; the window stays until the user closes it.
+    // The worker has ended; an outcome the user must learn of stays until
+    // the user closes the window.
     bool IsDone() const { return m_done; }
+    // The outcome shown ends the updater once the worker is done (up to
+    // date, unreachable, no version, installed): nothing is left to close.
+    bool EndsByItself() const { return m_endsByItself; }
 
     void Timer1Timer();
     // A second start of the updater asked this one to show itself.
@@ -101,6 +105,7 @@ private:
     void ThreadTerminated(int exitCode);
     void setCancelEnabled(bool enabled);
     void showOutcome(const QString &info, const QString &balloon);
+    void showEndingOutcome(const QString &info, const QString &balloon);
     void finish();
     void animateTray();
     void updateDownloadText();
@@ -111,7 +116,7 @@ private:
     qint64 m_speed = -1;
     bool m_trayAvailable = false;
     bool m_done = false;
-    bool m_upToDate = false;
+    bool m_endsByItself = false;
     bool m_finished = false;
     int m_exitCode = 0;
     int m_trayFrame = 0;

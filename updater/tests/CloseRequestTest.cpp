@@ -25,9 +25,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -53,7 +55,8 @@ public:
 class Asker
 {
 public:
-    explicit Asker(const QString &server) : m_thread([this, server] { m_answer = AskToClose(server, 3000); m_done = true; }) {}
+    explicit Asker(const QString &server)
+        : m_thread([this, server] { m_answer = AskToClose(server, getpid(), 3000); m_done = true; }) {}
     ~Asker() { m_thread.join(); }
     bool Done() const { return m_done; }
     CVCloseAnswer Wait()
@@ -271,4 +274,50 @@ TEST(CloseRequest, ListenerOfAnotherRuntimeFolderIsFoundOnlyWhenThatProcessHolds
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+TEST(CloseRequest, AnswerCountsOnlyFromTheCorvantaProcessItself)
+{
+    WindowWithChangedMap corvanta;
+    corvanta.show();
+    ShellCloseRequests requests(&corvanta);
+    CVScriptedPrompt prompt;
+    const QString path = requests.ServerName();
+    ASSERT_EQ(FindCloseServer(getpid()), path);
+
+    // Corvanta's socket file is deleted and another process of the same user
+    // listens under its name, answering "closing" to whatever comes.
+    ASSERT_TRUE(QFile::remove(path));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 8) != 0)
+            ::_exit(1);
+        ::alarm(30);
+        for (;;) {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            char request[64];
+            ssize_t n = ::read(connection, request, sizeof request);
+            if (n > 0)
+                n = ::write(connection, CVCloseRequest::Closing, std::strlen(CVCloseRequest::Closing));
+            ::close(connection);
+        }
+    }
+    ::close(listener);
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path); }, 5000));
+    // Reached under Corvanta's own name, yet not Corvanta: it cannot be asked.
+    EXPECT_EQ(AskToClose(path, getpid(), 1000), CVCloseAnswer::NoAnswer);
+    EXPECT_TRUE(corvanta.isVisible());
+    EXPECT_TRUE(prompt.messages().isEmpty());
+    // The same listener does answer for itself.
+    EXPECT_EQ(AskToClose(path, other, 1000), CVCloseAnswer::Closing);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }

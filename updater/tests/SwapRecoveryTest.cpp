@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -522,6 +523,48 @@ TEST(UpdaterSwapRecovery, LocksAndLeftOversOfEarlierRuns)
         CVDeferredRemoval::WaitForAll();
         EXPECT_EQ(Snapshot(appDir), before);
         EXPECT_EQ(CVUpdateRecovery::Recover(appDir, updaterStarts), Outcome::NothingToDo);
+    }
+    EXPECT_EQ(Snapshot(outside->AppDir()), untouched);
+}
+
+TEST(UpdaterSwapRecovery, BackupNameTakenByALinkOrAFileGivesWaySoTheSwapEndsClean)
+{
+    const Fixture fixture;
+    auto outside = std::make_unique<UpdateTestInstallation>();
+    const FolderSnapshot untouched = Snapshot(outside->AppDir());
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &oldUpdate)> make;
+    } cases[] = {
+        {"a link to a folder elsewhere", [&](const QString &at) { return QFile::link(outside->AppDir(), at); }},
+        {"a link to nothing", [](const QString &at) { return QFile::link(QStringLiteral("/nonexistent/cvupdate"), at); }},
+        {"a plain file", [](const QString &at) { WriteFile(at, "not a folder"); return QFileInfo(at).isFile(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Found before the swap: the update goes through and leaves nothing behind.
+        auto installation = Installed();
+        const QString appDir = installation->AppDir();
+        const QString oldUpdate = appDir + QLatin1String(CVUpdater::BackupFolderName);
+        ASSERT_TRUE(QDir(oldUpdate).removeRecursively());
+        ASSERT_TRUE(c.make(oldUpdate));
+        QString why;
+        EXPECT_TRUE(UpdateWith(appDir, fixture.package, &why)) << why.toStdString();
+        EXPECT_EQ(Snapshot(appDir), fixture.newInstallation);
+        EXPECT_EQ(CVUpdateRecovery::Recover(appDir, true), Outcome::NothingToDo);
+
+        // Left by an earlier updater after the commit: the next start finishes the swap.
+        auto stuck = Installed();
+        const QString stuckDir = stuck->AppDir();
+        const QString stuckOld = stuckDir + QLatin1String(CVUpdater::BackupFolderName);
+        ASSERT_TRUE(SwapKilledAt(stuckDir, fixture.package, [](Step step, const QString &) { return step == Step::Committed; }));
+        ASSERT_TRUE(QDir(stuckOld).removeRecursively());
+        ASSERT_TRUE(c.make(stuckOld));
+        QString detail;
+        EXPECT_EQ(CVUpdateRecovery::Recover(stuckDir, false, &detail), Outcome::Finished) << detail.toStdString();
+        CVDeferredRemoval::WaitForAll();
+        EXPECT_EQ(Snapshot(stuckDir), fixture.newInstallation);
     }
     EXPECT_EQ(Snapshot(outside->AppDir()), untouched);
 }

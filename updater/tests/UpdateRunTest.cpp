@@ -10,6 +10,7 @@
 #include "DeferredRemoval.h"
 #include "Installation.h"
 #include "ProgramEnder.h"
+#include "UpdateRecovery.h"
 #include "UpdateStatus.h"
 #include "UpdateWorker.h"
 #include "UpdaterConst.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QCloseEvent>
 #include <QTest>
 
@@ -47,6 +50,7 @@ struct RunResult
     QStringList balloons;
     QStringList messages; // message boxes asked
     bool shownAtEnd = false; // the window showed the outcome
+    bool endedByItself = false; // the updater ended without the user closing anything
     QString label4;          // the installed version shown at the end
     QString olderNote;       // the note beside an older offer ("" when none)
     QStringList started;     // the main programs started
@@ -69,15 +73,21 @@ RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &serv
     mTd &worker = *form.Worker();
     worker.Timings = CVUpdateTimings{0, 5000, 5000, 0, 0, 0, 2000, 0};
     worker.ListUrl = server.Url(QStringLiteral("/update.xml"));
-    worker.EndMainProgram = [](const QString &) { return CVEndResult::NotRunning; };
+    worker.EndMainProgram = [](const QString &, int *) { return CVEndResult::NotRunning; };
     worker.StartMainProgram = [&result](const QString &program) {
         result.started << program;
         return true;
     };
     QObject::connect(&worker, &mTd::UpdateChange, &form,
                      [&result](uint m) { result.reports << m; }, Qt::BlockingQueuedConnection);
-    // The outcome stays in the window until it is closed: the user reads it and closes it.
-    QObject::connect(&worker, &mTd::Finished, &form, [&form, &result] {
+    QSignalSpy quit(&form, &TfrmMain::Quit);
+    // An outcome that stays in the window is read and closed by the user.
+    bool observed = false;
+    QObject::connect(&worker, &mTd::Finished, &form, [&form, &result, &quit, &observed] {
+        // Runs after the window's own handler: an updater that ended by
+        // itself has said so already.
+        observed = true;
+        result.endedByItself = !quit.isEmpty();
         result.shownAtEnd = form.isVisible();
         result.label4 = form.Label4->text();
         result.olderNote = form.lblOlder->isHidden() ? QString() : form.lblOlder->text();
@@ -86,10 +96,12 @@ RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &serv
     }, Qt::QueuedConnection);
     if (prepare)
         prepare(form, worker);
-    QSignalSpy quit(&form, &TfrmMain::Quit);
     form.Start();
     if (quit.wait(timeoutMs))
         result.exitCode = quit.first().first().toInt();
+    // The end may have come first: what the run ended with is looked at too.
+    if (!QTest::qWaitFor([&observed] { return observed; }, timeoutMs))
+        ADD_FAILURE() << "the update did not end";
     result.info = form.lblInfo->text();
     result.balloons = form.Balloons;
     result.messages = prompt.messages();
@@ -102,6 +114,8 @@ QString Failure(const char *reason)
 {
     return QStringLiteral("更新失败：") + QString::fromUtf8(reason);
 }
+
+const char kUnreadableChecksum[] = "更新列表中的安装包校验值无效（应为 64 位十六进制数字）";
 
 } // namespace
 
@@ -270,7 +284,16 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
              server.Set(QStringLiteral("/update.xml"), route);
          },
          1, QStringLiteral("访问网络出错：网站长时间没有响应"), ucNetError, 300},
-        {"not XML", list("<update><newedition>"), 1, Failure("更新列表格式错误"), ucFailed},
+        {"not XML", list("<update><newedition>"), 1, QStringLiteral("无法获取最新版本信息：更新列表格式错误"), ucNoVersionInfo},
+        // A checksum that is there but cannot be read is never taken for none.
+        {"checksum of 63 digits", offer(good, Sha256Hex(good).left(63)), 1, Failure(kUnreadableChecksum), ucFailed},
+        {"checksum of 65 digits", offer(good, Sha256Hex(good) + QLatin1Char('0')), 1, Failure(kUnreadableChecksum), ucFailed},
+        {"checksum with a stray character", offer(good, Sha256Hex(good).replace(20, 1, QLatin1Char('x'))), 1,
+         Failure(kUnreadableChecksum), ucFailed},
+        {"blank checksum", offer(good, QStringLiteral(" ")), 1, Failure(kUnreadableChecksum), ucFailed},
+        {"unreadable checksum, package over plain HTTP from another host",
+         list(UpdateListXml("2.0.0.0", "http://192.0.2.1/dl/Corvanta-2.0.zip", Sha256Hex(good).left(63))), 1,
+         Failure(kUnreadableChecksum), ucFailed},
         {"package redirected to plain HTTP on another host",
          [&] {
              Offer(good);
@@ -307,20 +330,27 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
         EXPECT_EQ(run.info, c.info);
         ASSERT_FALSE(run.reports.isEmpty());
         EXPECT_EQ(run.reports.last(), c.lastReport);
-        if (c.exitCode != 0 || c.lastReport != ucFinished)
+        if (c.exitCode != 0 || c.lastReport != ucFinished) {
             EXPECT_EQ(Snapshot(fresh.AppDir()), before);
-        else // the installation's own file, never the package stored over it
+        } else { // the installation's own file, never the package stored over it
             EXPECT_EQ(Snapshot(fresh.AppDir()).value(QStringLiteral("CVPlugin.ini")),
                       "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
+        }
         // Balloons break lines with LF alone: no stray blank.
-        if (c.lastReport == ucFailed)
+        if (c.lastReport == ucFailed) {
             EXPECT_EQ(run.balloons.last(), QStringLiteral("更新失败！\n") + c.info.mid(5));
+        }
         for (const QString &balloon : run.balloons)
             EXPECT_FALSE(balloon.contains(QLatin1Char('\r'))) << balloon.toStdString();
-        if (QLatin1String(c.name) == QLatin1String("Edition equal"))
+        if (QLatin1String(c.name) == QLatin1String("Edition equal")) {
             EXPECT_EQ(server.Requests, QStringList({QStringLiteral("/update.xml")}));
-        // Every outcome stays in the window (there is no tray here) until it is closed.
-        EXPECT_TRUE(run.shownAtEnd);
+        }
+        // The check's own outcomes and a finished update end the updater (there
+        // is no tray here); anything else stays in the window until it is closed.
+        const bool ends = c.lastReport == ucNetError || c.lastReport == ucNoVersionInfo || c.lastReport == ucListLoaded
+                          || c.lastReport == ucFinished || c.lastReport == ucNewVersion;
+        EXPECT_EQ(run.endedByItself, ends);
+        EXPECT_EQ(run.shownAtEnd, !ends);
         // Never the XML reader's English in a box: the only box is the confirmation.
         for (const QString &message : run.messages)
             EXPECT_TRUE(message.startsWith(QStringLiteral("更新包已经下载完成。"))) << message.toStdString();
@@ -344,6 +374,11 @@ TEST_F(UpdateRunTest, EveryOtherVersionTextIsOfferedAnOlderOneSaidToBeOlder)
         {"1.0.10.0", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
         {"2", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
         {"1.0.0.0", ucListLoaded, 0, "您的版本已经最新.", ""},
+        // The list written over several lines: the blanks around are no part of it.
+        {"\n    1.0.0.0\n  ", ucListLoaded, 0, "您的版本已经最新.", ""},
+        {"\r\n\t1.0.0.0 ", ucListLoaded, 0, "您的版本已经最新.", ""},
+        {"1.0.\n0.0", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
+        {"\n  \n", ucNoVersionInfo, 1, "无法获取最新版本信息.", ""},
         // Texts, not numbers, decide what is offered.
         {"1.0", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
         {"2.0 beta", ucNewVersion, 0, "正在检查更新，请稍候...", ""},
@@ -377,6 +412,8 @@ TEST_F(UpdateRunTest, OlderReleaseIsInstalledOnlyWhenTheUserSaysSo)
         prompt.messageAnswers << answer << CVPrompt::IDOK;
         const RunResult run = RunUpdate(fresh, server, {}, 15000, &prompt);
         EXPECT_EQ(run.messages.first(), QStringLiteral("网站提供的版本 0.9.0.0 比当前版本 1.0.0.0 旧。\n确定要安装这个旧版本吗？"));
+        // Enter keeps the installed version.
+        EXPECT_EQ(prompt.requests.first().defaultButton, CVPrompt::MB_DEFBUTTON2);
         EXPECT_EQ(run.exitCode, 0);
         if (answer == CVPrompt::IDYES) {
             EXPECT_EQ(run.reports.last(), uint(ucFinished));
@@ -525,7 +562,9 @@ TEST_F(UpdateRunTest, CorvantaThatCannotBeAskedIsNeverEndedTheUserClosesItOrGive
     ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(program).contains(pid); }, 5000));
     auto realEnder = [](TfrmMain &, mTd &worker) {
         worker.Timings.endProgramWaitMs = 2000;
-        worker.EndMainProgram = [&worker](const QString &p) { return CloseProcessesOf(p, worker.Timings.endProgramWaitMs); };
+        worker.EndMainProgram = [&worker](const QString &p, int *closed) {
+            return CloseProcessesOf(p, worker.Timings.endProgramWaitMs, closed);
+        };
     };
     const QString mustClose = QStringLiteral("Corvanta 正在运行，但无法请求它关闭。\n"
                                              "请保存文档并关闭 Corvanta，然后点击“确定”继续更新；点击“取消”放弃本次更新。");
@@ -568,29 +607,72 @@ TEST_F(UpdateRunTest, CorvantaThatCannotBeAskedIsNeverEndedTheUserClosesItOrGive
     EXPECT_EQ(run.started, QStringList({program}));
 }
 
-TEST_F(UpdateRunTest, CorvantaIsStartedAfterTheUpdateOnlyWhereNoneRuns)
+TEST_F(UpdateRunTest, CorvantaIsStartedAfterEveryInstallationAttemptOnlyWhereNoneRunsAndOnceTheLockIsFree)
 {
+    enum Swap { Works, PlacingFails, RollbackFails };
     const struct
     {
         const char *name;
         CVEndResult ended;
+        int closed; // Corvantas this update closed
         bool stillRunning;
-        bool started;
+        Swap swap;
+        int started;
     } cases[] = {
-        {"none was running", CVEndResult::NotRunning, false, true},
-        {"this update ended it", CVEndResult::Ended, false, true},
-        {"one was started meanwhile", CVEndResult::NotRunning, true, false},
-        {"the user kept it open", CVEndResult::Refused, true, false},
+        {"none was running", CVEndResult::NotRunning, 0, false, Works, 1},
+        {"this update ended it", CVEndResult::Ended, 1, false, Works, 1},
+        {"one was started meanwhile", CVEndResult::NotRunning, 0, true, Works, 0},
+        {"the user kept it open", CVEndResult::Refused, 0, true, Works, 0},
+        // Nothing installed: the one closed comes back beside the one kept open.
+        {"one of two closed, the other kept open", CVEndResult::Refused, 1, true, Works, 1},
+        {"one of two closed, the other cannot be asked", CVEndResult::Unreachable, 1, true, Works, 1},
+        {"none running, the swap rolled back", CVEndResult::NotRunning, 0, false, PlacingFails, 1},
+        {"two closed, the swap rolled back", CVEndResult::Ended, 2, false, PlacingFails, 2},
+        {"one running, the swap rolled back", CVEndResult::NotRunning, 0, true, PlacingFails, 0},
+        // Its start repairs what the rollback could not finish.
+        {"none running, the rollback could not finish", CVEndResult::NotRunning, 0, false, RollbackFails, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         UpdateTestInstallation fresh;
+        const FolderSnapshot before = Snapshot(fresh.AppDir());
         Offer(fresh.GoodPackage());
-        const RunResult run = RunUpdate(fresh, server, [&c](TfrmMain &, mTd &worker) {
-            worker.EndMainProgram = [&c](const QString &) { return c.ended; };
+        QList<CVUpdateRecovery::Outcome> repairs; // what each start's repair found
+        int placed = 0; // files moved into place
+        CVScriptedPrompt prompt;
+        prompt.messageAnswers << CVPrompt::IDOK << CVPrompt::IDCANCEL; // confirmed; gives up an unreachable one
+        const RunResult run = RunUpdate(fresh, server, [&](TfrmMain &, mTd &worker) {
+            worker.EndMainProgram = [&c](const QString &, int *closed) {
+                *closed = c.closed;
+                return c.ended;
+            };
             worker.IsMainProgramRunning = [&c](const QString &) { return c.stillRunning; };
-        });
-        EXPECT_EQ(run.started.size(), c.started ? 1 : 0);
+            worker.StartMainProgram = [&](const QString &) {
+                repairs << CVUpdateRecovery::Recover(fresh.AppDir());
+                return true;
+            };
+            worker.MoveFile = [&c, &placed](const QString &from, const QString &to) {
+                const bool back = from.contains(QStringLiteral("/.cvupdate-work/backup/"));
+                if ((c.swap != Works && !back && ++placed == 2) || (c.swap == RollbackFails && back))
+                    return false;
+                return CVInstallation::RenamePath(from, to);
+            };
+        }, 15000, &prompt);
+        CVUpdateRecovery::WaitForRepair();
+        CVDeferredRemoval::WaitForAll();
+        EXPECT_EQ(repairs.size(), c.started);
+        // Never while the update still held its work lock.
+        EXPECT_FALSE(repairs.contains(CVUpdateRecovery::Outcome::Busy));
+        if (c.swap == RollbackFails) {
+            EXPECT_EQ(run.info, Failure("替换文件失败，原文件将在下次启动时恢复"));
+            EXPECT_EQ(repairs, QList<CVUpdateRecovery::Outcome>({CVUpdateRecovery::Outcome::RolledBack}));
+        }
+        if (c.swap != Works || c.ended == CVEndResult::Refused || c.ended == CVEndResult::Unreachable) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(Snapshot(fresh.AppDir()), before);
+        } else {
+            EXPECT_EQ(run.reports.last(), uint(ucFinished));
+        }
     }
 }
 
@@ -657,8 +739,8 @@ TEST_F(UpdateRunTest, CorvantaIsAskedToCloseAsAUserWouldAndAKeptMapLeavesTheFold
         CVScriptedPrompt prompt;
         prompt.messageAnswers << CVPrompt::IDOK << c.saveAnswer;
         const RunResult run = RunUpdate(fresh, server, [&](TfrmMain &, mTd &worker) {
-            worker.EndMainProgram = [name = requests.ServerName()](const QString &) {
-                switch (AskToClose(name)) {
+            worker.EndMainProgram = [name = requests.ServerName()](const QString &, int *) {
+                switch (AskToClose(name, getpid())) {
                 case CVCloseAnswer::Closing: return CVEndResult::Ended;
                 case CVCloseAnswer::Refused: return CVEndResult::Refused;
                 default: return CVEndResult::Unreachable;
@@ -809,4 +891,67 @@ TEST(UpdaterWindow, SecondStartBringsTheWindowUpWithItsBalloon)
     form.WMUserExists();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Balloons.last(), QStringLiteral("Corvanta 自动更新 已运行！"));
+}
+
+TEST(UpdaterProgram, CheckOutcomesEndTheProgramWithoutATrayAFailureStaysUntilClosed)
+{
+    UpdateTestServer server;
+    // A port nothing listens on: the site cannot be reached (an offline user).
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort());
+    gone.close();
+    const QString package = QStringLiteral("/dl/Corvanta-2.0.zip");
+    server.SetBody(package, UpdateTestInstallation().GoodPackage());
+    const struct
+    {
+        const char *name;
+        QByteArray list; // empty: the site cannot be reached
+        bool ends;
+        int exitCode;
+    } cases[] = {
+        {"up to date", UpdateListXml(StandInVersion(), QString(), QString()), true, 0},
+        {"no version", UpdateListXml(QString(), QString(), QString()), true, 1},
+        {"not XML", "<newedition>", true, 1},
+        {"unreachable", QByteArray(), true, 1},
+        {"checksum mismatch", UpdateListXml("2.0.0.0", server.Url(package), QString(64, QLatin1Char('0'))), false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTestInstallation installation;
+        const QString updater = installation.Path(QStringLiteral("CVUpdate"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CV_UPDATER_PROGRAM), updater));
+        QTemporaryDir runtime;
+        server.SetBody(QStringLiteral("/update.xml"), c.list);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("CORVANTA_SITE_URL"), c.list.isEmpty() ? unreachable : server.Url(QString()));
+        // No notification area here: the window is where it is said.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(updater, {});
+        ASSERT_TRUE(process.waitForStarted());
+        // The server answers from this thread's events: waited for with them.
+        const auto ended = [&process](int ms) {
+            return QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, ms);
+        };
+        if (c.ends) {
+            // Nothing to close: the program ends by itself (generous bound).
+            EXPECT_TRUE(ended(20000));
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), c.exitCode);
+        } else {
+            QByteArray said;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                said += process.readAll();
+                return said.contains("安装包校验失败");
+            }, 20000)) << said.toStdString();
+            // Well past the failure's own moment, its window is still there.
+            EXPECT_FALSE(ended(6000));
+            process.kill();
+            process.waitForFinished();
+        }
+    }
 }

@@ -105,13 +105,20 @@ TEST(UpdaterUpdateList, ReadsTheFourTextsAndTheChecksumWhateverTheDocumentElemen
     EXPECT_EQ(list.GetXMLNodeText(QStringLiteral("x\\Edition")), QStringLiteral("2.0"));
     EXPECT_EQ(list.GetXMLNodeText(QStringLiteral("newedition\\Edition\\Deeper")), QString());
 
-    // The checksum must be exactly 64 hexadecimal digits.
-    for (const char *bad : {"abc", "zz", ""}) {
-        ASSERT_TRUE(list.Read(QByteArray("<newedition><SHA256>") + bad + "</SHA256></newedition>"));
-        EXPECT_TRUE(list.Sha256().isEmpty()) << bad;
+    EXPECT_FALSE(list.Sha256Unreadable());
+
+    // The checksum must be exactly 64 hexadecimal digits; one that is there
+    // but is not is unreadable, never taken for none.
+    for (const QByteArray &bad : {QByteArray("abc"), QByteArray("zz"), QByteArray(), QByteArray(63, 'a'),
+                                  QByteArray(65, 'a'), QByteArray(63, 'a') + 'g', QByteArray(32, 'a') + ' ' + QByteArray(32, 'a')}) {
+        ASSERT_TRUE(list.Read("<newedition><SHA256>" + bad + "</SHA256></newedition>"));
+        EXPECT_TRUE(list.Sha256().isEmpty()) << bad.constData();
+        EXPECT_TRUE(list.Sha256Unreadable()) << bad.constData();
     }
-    ASSERT_TRUE(list.Read(QByteArray("<newedition><SHA256>") + QByteArray(63, 'a') + "g</SHA256></newedition>"));
+    ASSERT_TRUE(list.Read("<newedition><Edition>\n  1.0.0.0\r\n</Edition><Other><SHA256>x</SHA256></Other></newedition>"));
     EXPECT_TRUE(list.Sha256().isEmpty());
+    EXPECT_FALSE(list.Sha256Unreadable()); // no SHA256 of the list's own
+    EXPECT_EQ(list.Edition(), QStringLiteral("1.0.0.0"));
 
     EXPECT_FALSE(list.Read("not xml at all"));
     EXPECT_FALSE(list.ErrorMessage().isEmpty());
@@ -182,7 +189,7 @@ TEST(UpdaterWindow, CloseBoxHidesOnlyWithATrayHomePageEntryOpensTheSiteFailureLe
     EXPECT_FALSE(form.Button1->isEnabled());
 }
 
-TEST(UpdaterWindow, EveryOutcomeStaysInViewWithATrayUntilClosedButUpToDateLeavesNothingBehind)
+TEST(UpdaterWindow, OutcomesThatNeedNoAnswerEndTheUpdaterWithOrWithoutATrayTheOthersStayUntilClosed)
 {
     const struct
     {
@@ -192,30 +199,43 @@ TEST(UpdaterWindow, EveryOutcomeStaysInViewWithATrayUntilClosedButUpToDateLeaves
         const char *info;
         bool stays;
     } cases[] = {
-        {"installed", ucFinished, "2.0.0.0", "恭喜，您已经成功完成更新.", true},
-        {"failed", ucFailed, "磁盘空间不足，请腾出空间后再试", "更新失败：磁盘空间不足，请腾出空间后再试", true},
-        {"network", ucNetError, "网站服务器出错（HTTP 500）", "访问网络出错：网站服务器出错（HTTP 500）", true},
-        {"kept open", ucNotInstalled, "您选择了不关闭 Corvanta", "更新没有安装：您选择了不关闭 Corvanta，程序文件没有任何改动。", true},
         {"up to date", ucListLoaded, "1.0.0.0", "您的版本已经最新.", false},
+        {"unreachable", ucNetError, "", "访问网络出错.", false},
+        {"site error", ucNetError, "网站服务器出错（HTTP 500）", "访问网络出错：网站服务器出错（HTTP 500）", false},
+        {"no version", ucNoVersionInfo, "", "无法获取最新版本信息.", false},
+        {"installed", ucFinished, "2.0.0.0", "恭喜，您已经成功完成更新.", false},
+        {"failed", ucFailed, "磁盘空间不足，请腾出空间后再试", "更新失败：磁盘空间不足，请腾出空间后再试", true},
+        {"refused", ucFailed, "安装包校验失败", "更新失败：安装包校验失败", true},
+        {"kept open", ucNotInstalled, "您选择了不关闭 Corvanta", "更新没有安装：您选择了不关闭 Corvanta，程序文件没有任何改动。", true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
-        QSignalSpy quit(&form, &TfrmMain::Quit);
-        form.SetTrayAvailable(true);
-        form.hide(); // the tray says how it goes
-        form.DoUpdateChange(c.m, QString::fromUtf8(c.str1), QString(), QString(), QString(), QString(), 0);
-        emit form.Worker()->Finished(0);
-        QTest::qWait(1500);
-        EXPECT_EQ(form.lblInfo->text(), QString::fromUtf8(c.info));
-        EXPECT_EQ(form.isVisible(), c.stays);
-        EXPECT_EQ(form.tryIcon->isVisible(), c.stays);
-        EXPECT_EQ(quit.count(), c.stays ? 0 : 1);
-        if (c.m == ucFinished)
-            EXPECT_EQ(form.Label4->text(), QStringLiteral("2.0.0.0")); // the version now installed
-        for (const QString &balloon : form.Balloons)
-            EXPECT_FALSE(balloon.contains(QLatin1Char('\r')));
-        if (c.stays) {
+    for (const bool tray : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (tray ? ", with a tray" : ", without a tray"));
+            TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+            QSignalSpy quit(&form, &TfrmMain::Quit);
+            form.SetTrayAvailable(tray);
+            if (tray)
+                form.hide(); // the tray says how it goes
+            form.DoUpdateChange(c.m, QString::fromUtf8(c.str1), QString(), QString(), QString(), QString(), 0);
+            EXPECT_EQ(form.lblInfo->text(), QString::fromUtf8(c.info));
+            EXPECT_EQ(form.isVisible(), !tray); // said in the window where no tray can
+            if (c.m == ucFinished) {
+                EXPECT_EQ(form.Label4->text(), QStringLiteral("2.0.0.0")); // the version now installed
+            }
+            for (const QString &balloon : form.Balloons)
+                EXPECT_FALSE(balloon.contains(QLatin1Char('\r')));
+            emit form.Worker()->Finished(c.stays ? 1 : 0);
+            if (!c.stays) {
+                // Nothing left to close: the window and the tray icon go, the updater ends.
+                EXPECT_TRUE(quit.wait(5000));
+                EXPECT_FALSE(form.isVisible());
+                EXPECT_FALSE(form.tryIcon->isVisible());
+                continue;
+            }
+            QTest::qWait(500);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.tryIcon->isVisible(), tray);
+            EXPECT_EQ(quit.count(), 0);
             form.close(); // read: closing ends the updater
             EXPECT_EQ(quit.count(), 1);
             EXPECT_FALSE(form.tryIcon->isVisible());

@@ -6,6 +6,7 @@
 #include "UpdaterConst.h"
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMessageBox>
@@ -122,8 +123,9 @@ TEST(UpdaterWindowOnScreen, EachOutcomeIsReadableInTheWindow)
                                 QStringLiteral("修正了若干问题\n新增模板"),
                                 QStringLiteral("https://www.corvanta.example/dl/p.zip"), QString(), 0);
         form.DoUpdateChange(c.m, QString::fromUtf8(c.str1), QString(), QString(), QString(), QString(), 0);
-        if (c.m != ucOlderOffered)
-            emit form.Worker()->Finished(c.m == ucFinished || c.m == ucListLoaded ? 0 : 1);
+        // An outcome that ends the updater is seen while the worker gives it its moment.
+        if (c.m != ucOlderOffered && !form.EndsByItself())
+            emit form.Worker()->Finished(1);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(300);
         EXPECT_TRUE(form.isVisible());
@@ -132,4 +134,33 @@ TEST(UpdaterWindowOnScreen, EachOutcomeIsReadableInTheWindow)
         const QImage shot = form.grab().toImage();
         EXPECT_TRUE(shot.save(folder + QStringLiteral("/updater_outcome_%1.png").arg(QLatin1String(c.file))));
     }
+}
+
+TEST(UpdaterWindowOnScreen, EnterOnTheOlderVersionQuestionKeepsTheInstalledVersion)
+{
+    ASSERT_TRUE(CVUpdater::LoadQtChineseTexts());
+    TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+    form.SetTrayAvailable(false);
+    QString defaultButton;
+    QString pressed;
+    // The real box: Enter is pressed as soon as it is up.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+        pressed = box->clickedButton() ? box->clickedButton()->text() : QString();
+    });
+    poll.start(50);
+    // Never hangs: a box still open by then is closed (the test fails).
+    QTimer::singleShot(15000, &form, [] {
+        if (QWidget *open = QApplication::activeModalWidget())
+            open->close();
+    });
+    form.DoUpdateChange(ucConfirmOlder, QStringLiteral("0.9.0.0"), QString(), QString(), QString(), QString(), 0);
+    EXPECT_EQ(defaultButton, QStringLiteral("否(&N)"));
+    EXPECT_EQ(pressed, QStringLiteral("否(&N)"));
 }
