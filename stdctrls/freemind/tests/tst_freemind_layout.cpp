@@ -324,6 +324,9 @@ void ExpectWellPlaced(const QString &file)
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
         int folds = 0;
         EXPECT_TRUE(FoldsTakeTheRoomOfTheirBox(host.Central(), folds));
+        // Inner folds too, as they show once the branches above are opened.
+        folds = 0;
+        EXPECT_TRUE(FoldsKeepNoRoom(host.Sheet(0), 10, folds));
         // Stacked with the placing rule's larger gap (20 below a branch),
         // first children 10 above their parents.
         EXPECT_TRUE(HeightWithinShownRows(host.Sheet(0), 20, 10));
