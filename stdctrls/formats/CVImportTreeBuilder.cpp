@@ -2,6 +2,7 @@
 
 #include "CVImportSpacing.h"
 #include "CVValueConvert.h"
+#include "CVWorkPulse.h"
 #include "ORBChildNode.h"
 #include "ORBGraphicFrame.h"
 
@@ -143,74 +144,127 @@ void TCVImportTreeBuilder::Attach(TORBChildNode *Node, int Index, const QString 
 
 int TCVImportTreeBuilder::BranchTop(int Index) const
 {
-    // Each topic's place is its Top plus the pending shifts of its record
-    // and its ancestors'; those above the branch's root are the same for
-    // the whole branch.
-    const TRecord &root = m_records[size_t(Index)];
-    int top = CurrentTop(Index);
-    std::vector<std::pair<int, int>> stack{{Index, top - root.Topic->Top()}};
+    // In the record's own frame: the topic at its Top, each topic below at
+    // its Top plus the pending shifts between them.
+    int top = m_records[size_t(Index)].Topic->Top();
+    std::vector<std::pair<int, int>> stack{{Index, 0}};
     while (!stack.empty()) {
         const auto [n, offset] = stack.back();
         stack.pop_back();
-        top = qMin(top, m_records[size_t(n)].Topic->Top() + offset);
-        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
-            stack.push_back({c, offset + m_records[size_t(c)].Pending});
+        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
+            const int at = offset + m_records[size_t(c)].Pending;
+            top = qMin(top, m_records[size_t(c)].Topic->Top() + at);
+            if (m_records[size_t(c)].FirstChild >= 0)
+                stack.push_back({c, at});
+        }
     }
     return top;
 }
 
-void TCVImportTreeBuilder::CloseUp(int Index)
+bool TCVImportTreeBuilder::IsFold(int Index) const
 {
-    TORBGraphicNode *topic = m_records[size_t(Index)].Topic;
-    // The vertical range of the topic and its branch (the direct children
-    // always, deeper levels below expanded ones, as the engine measures a
-    // branch it folds; nothing is folded yet, so the whole branch).
-    const int ownTop = CurrentTop(Index);
-    int rangeTop = ownTop;
-    int rangeBottom = ownTop + topic->Height();
-    std::vector<int> stack{Index};
-    while (!stack.empty()) {
-        const int n = stack.back();
-        stack.pop_back();
-        for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
-            const TORBGraphicNode *child = m_records[size_t(c)].Topic;
-            const int top = CurrentTop(c);
-            rangeTop = qMin(rangeTop, top);
-            rangeBottom = qMax(rangeBottom, top + child->Height());
-            if (child->Expanded() && m_records[size_t(c)].FirstChild >= 0)
-                stack.push_back(c);
-        }
+    const TRecord &r = m_records[size_t(Index)];
+    return r.Folded && r.FirstChild >= 0;
+}
+
+TCVImportTreeBuilder::TExtent TCVImportTreeBuilder::ExtentOf(int Index, const std::vector<TExtent> &Extents,
+                                                              bool FoldsShut) const
+{
+    const TRecord &record = m_records[size_t(Index)];
+    TExtent extent{0, record.Topic->Height()};
+    for (int c = record.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
+        const TRecord &child = m_records[size_t(c)];
+        const int at = child.Topic->Top() + child.Pending - record.Topic->Top();
+        const TExtent of = FoldsShut && IsFold(c) ? TExtent{0, child.Topic->Height()} : Extents[size_t(c)];
+        extent.Above = qMax(extent.Above, of.Above - at);
+        extent.Below = qMax(extent.Below, at + of.Below);
     }
-    const int above = ownTop - rangeTop;
-    int below = rangeBottom - (ownTop + topic->Height());
-    // The next branch on its side follows the folded topic as it follows a
-    // topic without children, Gap below it: the placing rule leaves more
-    // room below a branch's chain of last children, and lowering the hidden
-    // branch may have taken some. The branches after it at every level move
-    // with it, keeping their places among themselves.
-    int next = m_records[size_t(Index)].NextSibling;
-    while (next >= 0 && m_records[size_t(next)].Topic->IsLeft() != topic->IsLeft())
-        next = m_records[size_t(next)].NextSibling;
-    if (next >= 0)
-        below = BranchTop(next) - (ownTop + topic->Height() + m_rules.Gap);
-    if (above == 0 && below == 0)
-        return;
-    // At the topic's level and at each ancestor's, the branches before it
-    // on its side come down by what the branch reached above the topic, the
-    // branches after it go up by what it reached below. Taken by their order
-    // among the siblings, not by their places, so that no branch passes
-    // another.
-    for (int n = Index; m_records[size_t(n)].Parent >= 0; n = m_records[size_t(n)].Parent) {
-        const bool side = m_records[size_t(n)].Topic->IsLeft();
-        bool after = false;
-        for (int s = m_records[size_t(m_records[size_t(n)].Parent)].FirstChild; s >= 0;
-             s = m_records[size_t(s)].NextSibling) {
-            if (s == n) {
-                after = true;
-                continue;
+    return extent;
+}
+
+void TCVImportTreeBuilder::ShiftSiblings(int Index, int Above, int Below)
+{
+    // The branches before it on its side come down by Above, the branches
+    // after it go up by Below. Taken by their order among the siblings, not
+    // by their places, so that no branch passes another.
+    const bool side = m_records[size_t(Index)].Topic->IsLeft();
+    bool after = false;
+    for (int s = m_records[size_t(m_records[size_t(Index)].Parent)].FirstChild; s >= 0;
+         s = m_records[size_t(s)].NextSibling) {
+        if (s == Index)
+            after = true;
+        else if (m_records[size_t(s)].Topic->IsLeft() == side)
+            ShiftBranch(s, after ? -Below : Above);
+    }
+}
+
+void TCVImportTreeBuilder::CloseUpFolds(const std::vector<int> &Order)
+{
+    // Each branch's extent with everything open, before any fold closes.
+    std::vector<TExtent> open(m_records.size());
+    for (int index : Order) {
+        TCVWorkPulse::Breathe();
+        open[size_t(index)] = ExtentOf(index, open, false);
+    }
+    // Children before parents: a branch is settled when its turn comes.
+    // A folded topic closes the room of its branch as folding it by hand
+    // does, its next sibling on its side then following it Gap below, as a
+    // topic without children; any other branch frees at its own level what
+    // the folds inside it took off its shown extent (not what they took off
+    // a part of it that other topics reach past). With DeferShifts each
+    // level's moves wait as sums on the moved siblings' records until their
+    // parent's turn; without, they move the siblings' branches at once.
+    std::vector<TExtent> shown(m_records.size());
+    std::vector<int> down(m_records.size(), 0), up(m_records.size(), 0);
+    for (int index : Order) {
+        TCVWorkPulse::Breathe();
+        const TRecord &record = m_records[size_t(index)];
+        if (m_defer) {
+            for (const bool left : {false, true}) {
+                int later = 0;
+                for (int c = record.LastChild; c >= 0; c = m_records[size_t(c)].PrevSibling) {
+                    if (m_records[size_t(c)].Topic->IsLeft() != left)
+                        continue;
+                    m_records[size_t(c)].Pending += later;
+                    later += down[size_t(c)];
+                }
+                int earlier = 0;
+                for (int c = record.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
+                    if (m_records[size_t(c)].Topic->IsLeft() != left)
+                        continue;
+                    m_records[size_t(c)].Pending -= earlier;
+                    earlier += up[size_t(c)];
+                }
             }
-            if (m_records[size_t(s)].Topic->IsLeft() == side)
-                ShiftBranch(s, after ? -below : above);
+        }
+        if (record.Parent < 0)
+            continue;
+        const TExtent before = open[size_t(index)];
+        const int height = record.Topic->Height();
+        int above = 0, below = 0;
+        if (IsFold(index) && record.Topic->Visible() && record.Topic->ParentNode()) {
+            shown[size_t(index)] = TExtent{0, height};
+            above = before.Above;
+            below = before.Below - height;
+            int next = record.NextSibling;
+            while (next >= 0 && m_records[size_t(next)].Topic->IsLeft() != record.Topic->IsLeft())
+                next = m_records[size_t(next)].NextSibling;
+            if (next >= 0) {
+                // Where the next branch starts now, below this topic's top.
+                const int nextTop = BranchTop(next) + m_records[size_t(next)].Pending - record.Pending
+                                  - record.Topic->Top();
+                below = nextTop - (height + m_rules.Gap);
+            }
+        } else {
+            shown[size_t(index)] = ExtentOf(index, shown, true);
+            above = before.Above - shown[size_t(index)].Above;
+            below = before.Below - shown[size_t(index)].Below;
+        }
+        if (m_defer) {
+            down[size_t(index)] = above;
+            up[size_t(index)] = below;
+        } else if (above != 0 || below != 0) {
+            ShiftSiblings(index, above, below);
         }
     }
 }
@@ -239,11 +293,15 @@ void TCVImportTreeBuilder::ShiftBranch(int Index, int Dy)
 void TCVImportTreeBuilder::Separate(bool ShownOnly)
 {
     std::vector<TCVSpacedTopic> topics(m_records.size());
+    // Records come parent first: each topic's pending shift is its
+    // ancestors' and its own.
+    std::vector<int> pending(m_records.size(), 0);
     for (size_t i = 0; i < m_records.size(); ++i) {
         const TRecord &r = m_records[i];
         TORBGraphicNode *t = r.Topic;
+        pending[i] = (r.Parent >= 0 ? pending[size_t(r.Parent)] : 0) + r.Pending;
         topics[i].Parent = r.Parent;
-        topics[i].Box = QRect(t->Left(), CurrentTop(int(i)), t->Width(), t->Height());
+        topics[i].Box = QRect(t->Left(), t->Top() + pending[i], t->Width(), t->Height());
         topics[i].IsLeft = t->IsLeft();
         topics[i].Counted = !ShownOnly || t->Visible();
     }
@@ -256,70 +314,75 @@ void TCVImportTreeBuilder::ApplyShifts(const std::vector<int> &Shifts)
         ShiftBranch(int(i), Shifts[i]);
 }
 
-void TCVImportTreeBuilder::LowerFoldedBranches(const std::vector<int> &Folds)
+void TCVImportTreeBuilder::LowerFoldedBranches(const std::vector<int> &Order)
 {
-    std::vector<int> shifts(m_records.size(), 0);
-    for (int index : Folds) {
-        // The extent of the branch under the folded topic, as laid out so far.
-        const int top = CurrentTop(index);
-        const int bottom = top + m_records[size_t(index)].Topic->Height();
+    // Children come before their parents: each record's extent (its topic
+    // and branch, in its own frame, its children's shifts included) is
+    // known when its parent's turn comes. The growth of every fold inside a
+    // branch adds up, and moves the later same-side siblings of that
+    // branch's root at once.
+    const size_t count = m_records.size();
+    std::vector<int> shifts(count, 0), grown(count, 0), extentTop(count, 0), extentBottom(count, 0);
+    for (int index : Order) {
+        TCVWorkPulse::Breathe();
+        const TRecord &record = m_records[size_t(index)];
+        for (const bool left : {false, true}) {
+            int earlier = 0;
+            for (int c = record.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
+                if (m_records[size_t(c)].Topic->IsLeft() != left)
+                    continue;
+                shifts[size_t(c)] += earlier;
+                earlier += grown[size_t(c)];
+            }
+        }
+        // The extent of the branch under the topic, as laid out so far.
+        const int top = record.Topic->Top();
+        const int bottom = top + record.Topic->Height();
         int branchTop = top, branchBottom = top;
-        std::vector<std::pair<int, int>> stack;
-        for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
-            stack.push_back({c, shifts[size_t(c)]});
-        while (!stack.empty()) {
-            const auto [n, offset] = stack.back();
-            stack.pop_back();
-            const int at = CurrentTop(n) + offset;
-            branchTop = qMin(branchTop, at);
-            branchBottom = qMax(branchBottom, at + m_records[size_t(n)].Topic->Height());
-            for (int c = m_records[size_t(n)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
-                stack.push_back({c, offset + shifts[size_t(c)]});
+        for (int c = record.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling) {
+            const int offset = m_records[size_t(c)].Pending + shifts[size_t(c)];
+            branchTop = qMin(branchTop, extentTop[size_t(c)] + offset);
+            branchBottom = qMax(branchBottom, extentBottom[size_t(c)] + offset);
         }
-        if (branchTop >= top)
-            continue;
-        const int lowered = top - branchTop;
-        for (int c = m_records[size_t(index)].FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
-            shifts[size_t(c)] += lowered;
-        // The branch grew downwards: what follows it on its side, at every
-        // level, comes down as far, keeping the room the placing rule left
-        // below the branch (folding it closes up the branch, not that room).
-        const int grown = qMax(bottom, branchBottom + lowered) - qMax(bottom, branchBottom);
-        if (grown <= 0)
-            continue;
-        for (int n = index; m_records[size_t(n)].Parent >= 0; n = m_records[size_t(n)].Parent) {
-            const bool side = m_records[size_t(n)].Topic->IsLeft();
-            for (int s = m_records[size_t(n)].NextSibling; s >= 0; s = m_records[size_t(s)].NextSibling)
-                if (m_records[size_t(s)].Topic->IsLeft() == side)
-                    shifts[size_t(s)] += grown;
+        int ownGrowth = 0;
+        if (IsFold(index) && branchTop < top) {
+            const int lowered = top - branchTop;
+            for (int c = record.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
+                shifts[size_t(c)] += lowered;
+            // The branch grew downwards: what follows it on its side, at
+            // every level, comes down as far, keeping the room the placing
+            // rule left below the branch (folding it closes up the branch,
+            // not that room).
+            ownGrowth = qMax(bottom, branchBottom + lowered) - qMax(bottom, branchBottom);
+            branchTop += lowered;
+            branchBottom += lowered;
         }
+        extentTop[size_t(index)] = qMin(top, branchTop);
+        extentBottom[size_t(index)] = qMax(bottom, branchBottom);
+        grown[size_t(index)] += ownGrowth;
+        if (record.Parent >= 0)
+            grown[size_t(record.Parent)] += grown[size_t(index)];
     }
     ApplyShifts(shifts);
 }
 
-std::vector<int> TCVImportTreeBuilder::FoldOrder() const
+std::vector<int> TCVImportTreeBuilder::PostOrder() const
 {
     // Children in order before their parent, as a person folding by hand
     // reaches the inner branches first.
     std::vector<int> order;
+    order.reserve(m_records.size());
     std::vector<std::pair<int, bool>> stack{{0, false}};
     while (!stack.empty()) {
         const auto [n, childrenDone] = stack.back();
         stack.pop_back();
-        const TRecord &r = m_records[size_t(n)];
-        if (childrenDone) {
-            if (r.Folded)
-                order.push_back(n);
+        if (childrenDone || m_records[size_t(n)].FirstChild < 0) {
+            order.push_back(n);
             continue;
         }
-        if (r.FirstChild < 0)
-            continue;
         stack.push_back({n, true});
-        std::vector<int> children;
-        for (int c = r.FirstChild; c >= 0; c = m_records[size_t(c)].NextSibling)
-            children.push_back(c);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({*it, false});
+        for (int c = m_records[size_t(n)].LastChild; c >= 0; c = m_records[size_t(c)].PrevSibling)
+            stack.push_back({c, false});
     }
     return order;
 }
@@ -367,25 +430,18 @@ void TCVImportTreeBuilder::ApplyLeftward()
 
 void TCVImportTreeBuilder::Finish()
 {
-    const std::vector<int> folds = FoldOrder();
-    LowerFoldedBranches(folds);
+    const std::vector<int> order = PostOrder();
+    LowerFoldedBranches(order);
     Separate(false);
-    // Each outermost fold closes up the room of its whole branch, measured
-    // on the unfolded layout: the same room as folding its inner branches
-    // and then it by hand, taken at once, so that folds inside folds cannot
-    // add up to more than the room there is.
-    std::vector<char> inFold(m_records.size(), 0);
-    for (size_t i = 1; i < m_records.size(); ++i) {
-        const int p = m_records[i].Parent;
-        inFold[i] = inFold[size_t(p)] || (p > 0 && m_records[size_t(p)].Folded
-                                           && m_records[size_t(p)].FirstChild >= 0);
+    // Every fold, the inner ones first, closes up the room of its branch as
+    // folding it by hand does: once any branch is opened, the folds inside
+    // it keep no room for what they hide.
+    CloseUpFolds(order);
+    for (int index : order) {
+        TCVWorkPulse::Breathe();
+        if (IsFold(index))
+            Fold(index);
     }
-    for (int index : folds)
-        if (!inFold[size_t(index)] && m_records[size_t(index)].Topic->Visible()
-            && m_records[size_t(index)].Topic->ParentNode())
-            CloseUp(index);
-    for (int index : folds)
-        Fold(index);
     ApplyLeftward();
     Separate(true);
     if (!m_defer)

@@ -12,8 +12,10 @@
 // the hidden branches of folded topics to start at their topic's top, sets
 // the branches apart where they overlap (CVImportSpacing.h), folds the
 // topics that arrived folded as the user would by hand (innermost first,
-// each fold closing up the same-side branches after it, at every level
-// above it, by the room its shown branch took), and stacks the shown
+// folds inside folds too: each folded topic's next branch on its side
+// follows it as it follows a topic without children, and each branch above
+// frees at its level what its shown part lost, so that opening any branch
+// shows no room kept for what stays folded in it), and stacks the shown
 // branches once more where the folds brought them into each other (a
 // branch reaching up into the one before it would have its connector lines
 // run through that branch's topics). A folded topic left of its parent
@@ -25,9 +27,12 @@
 // Shifting siblings with their whole subtrees at each fold is a walk of
 // most of the map per folded topic, quadratic on large maps. With
 // DeferShifts the builder keeps each shift as a pending offset on the moved
-// subtree's root, reads every position through those offsets, and moves
-// each topic once at the end; without, every shift moves the topics at
-// once (the same places, the slow way).
+// subtree's root, gathers a level's shifts as sums handed to the siblings
+// once per parent, reads every position through those offsets, and moves
+// each topic once at the end: settling is linear in the number of topics.
+// Without, every shift moves the siblings' topics at once (the same
+// places, the slow way). The settling lets the open's pulse run
+// (CVWorkPulse.h): a cancel ends the import there.
 
 #include "CVImportBuilder.h"
 
@@ -81,25 +86,41 @@ private:
     void Place(TORBChildNode *Node, int Parent, bool IsLeft);
     void Link(int Index);
     void Attach(TORBChildNode *Node, int Index, const QString &Expand);
-    // Where the highest topic of the record's branch stands now.
+    // Where the highest topic of the record's branch stands, in the
+    // record's own frame (its topic at its Top, its own pending shift left
+    // out).
     int BranchTop(int Index) const;
-    // Closes the room the record's shown branch takes, as folding it does,
-    // and sets the next branch on its side Gap below it.
-    void CloseUp(int Index);
+    // The record arrived folded and has children to hide.
+    bool IsFold(int Index) const;
+    // How far a branch reaches above its topic's top and below it (its
+    // height at least).
+    struct TExtent
+    {
+        int Above = 0;
+        int Below = 0;
+    };
+    // The record's branch extent from its children's (Extents, each in its
+    // child's frame); with FoldsShut, folded children count by their box.
+    TExtent ExtentOf(int Index, const std::vector<TExtent> &Extents, bool FoldsShut) const;
+    // Moves the same-side siblings of the record: those before it down by
+    // Above, those after it up by Below.
+    void ShiftSiblings(int Index, int Above, int Below);
+    // Closes the room of every fold, inner ones first (Order: PostOrder).
+    void CloseUpFolds(const std::vector<int> &Order);
     // Moves the record's branch down by Dy (up when negative).
     void ShiftBranch(int Index, int Dy);
     // Sets same-side branches one below the other: of all topics (before
     // folding), or of the shown ones (after).
     void Separate(bool ShownOnly);
-    // The folded records with children, innermost first.
-    std::vector<int> FoldOrder() const;
+    // Every record, children in order before their parent.
+    std::vector<int> PostOrder() const;
     // Moves the hidden branch of each folded topic down to start no higher
     // than the topic (its first child would sit 10 above it), and what
     // follows it on its side as far as the branch grew. Folding a topic
     // moves the earlier siblings at every level above it down by what its
     // branch reaches above it; on a large map with thousands of folds that
     // carried whole branches far down the sheet.
-    void LowerFoldedBranches(const std::vector<int> &Folds);
+    void LowerFoldedBranches(const std::vector<int> &Order);
     // Moves each record's branch down by its shift (relative to its parent's).
     void ApplyShifts(const std::vector<int> &Shifts);
     void Fold(int Index);

@@ -8,7 +8,9 @@
 // - no shown connector line runs through the box of a shown topic other
 //   than the two it joins;
 // - a tree is no taller than its shown topics need, stacked one below the
-//   other with a gap, plus the climb of first children above their parents.
+//   other with a gap, plus the climb of first children above their parents;
+// - a folded topic, at any depth, keeps no room for what it hides, and once
+//   every branch is opened by hand no band is left where a fold was.
 // Checked on the topics' boxes and the lines' curves, independently of how
 // the import placed them; a failure names the first few faults found.
 
@@ -214,4 +216,100 @@ inline ::testing::AssertionResult HeightWithinShownRows(TORBGraphicFrame *sheet,
                    << " pixels tall where its shown topics need " << needed;
     }
     return ::testing::AssertionSuccess();
+}
+
+// A topic's branch as it shows once every topic above it is open: the topic
+// and everything below expanded topics, shown now or not.
+inline std::vector<TORBGraphicNode *> OpenPart(TORBGraphicNode *root)
+{
+    std::vector<TORBGraphicNode *> out, stack{root};
+    while (!stack.empty()) {
+        TORBGraphicNode *n = stack.back();
+        stack.pop_back();
+        out.push_back(n);
+        if (n->Expanded())
+            for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
+                stack.push_back(c);
+    }
+    return out;
+}
+
+// Every folded topic with children, shown or inside another folded branch,
+// is followed on its side by its next sibling's branch (as it shows once
+// the branches above are open) Gap below it, as after folding it by hand:
+// opening the branches above shows no room kept for what it hides. Checked
+// counts the folded topics that have a next sibling on their side.
+inline ::testing::AssertionResult FoldsKeepNoRoom(TORBGraphicFrame *sheet, int gap, int &checked)
+{
+    using namespace placement_detail;
+    int found = 0;
+    QString examples;
+    for (int i = 0; i < sheet->Count(); ++i)
+        for (TORBGraphicNode *t : Subtree(sheet->GetItem(i), false)) {
+            if (t->Expanded() || t->ChildCount() == 0 || !t->ParentNode())
+                continue;
+            TORBGraphicNode *next = t->NextSibling();
+            while (next && next->IsLeft() != t->IsLeft())
+                next = next->NextSibling();
+            if (!next)
+                continue;
+            ++checked;
+            int top = next->Top();
+            for (const TORBGraphicNode *n : OpenPart(next))
+                top = std::min(top, n->Top());
+            const int distance = top - (t->Top() + t->Height());
+            if (distance != gap && ++found <= 5)
+                examples += QStringLiteral("\n  %1 below %2").arg(distance).arg(Describe(t));
+        }
+    return Report(found, QStringLiteral("folded topics followed at another distance than %1").arg(gap),
+                  examples);
+}
+
+// Opens every folded topic of the sheet as the user does by its fold sign,
+// the outer ones first, and returns them in that order.
+inline std::vector<TORBGraphicNode *> OpenEveryBranch(TORBGraphicFrame *sheet)
+{
+    std::vector<TORBGraphicNode *> opened, stack;
+    for (int i = sheet->Count() - 1; i >= 0; --i)
+        stack.push_back(sheet->GetItem(i));
+    while (!stack.empty()) {
+        TORBGraphicNode *n = stack.back();
+        stack.pop_back();
+        if (!n->Expanded() && n->ChildCount() > 0) {
+            n->SetExpanded(true);
+            opened.push_back(n);
+        }
+        for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
+            stack.push_back(c);
+    }
+    return opened;
+}
+
+// Once every branch is open (OpenEveryBranch), no branch that was folded is
+// followed by an empty band: its next sibling's branch on its side starts
+// at most MaxGap below the bottom of its own.
+inline ::testing::AssertionResult OpenedFoldsLeaveNoBand(const std::vector<TORBGraphicNode *> &opened,
+                                                         int maxGap, int &checked)
+{
+    using namespace placement_detail;
+    int found = 0;
+    QString examples;
+    for (TORBGraphicNode *t : opened) {
+        TORBGraphicNode *next = t->NextSibling();
+        while (next && next->IsLeft() != t->IsLeft())
+            next = next->NextSibling();
+        if (!next || !t->ParentNode())
+            continue;
+        ++checked;
+        int bottom = t->Top() + t->Height();
+        for (const TORBGraphicNode *n : Subtree(t, true))
+            bottom = std::max(bottom, n->Top() + n->Height());
+        int top = next->Top();
+        for (const TORBGraphicNode *n : Subtree(next, true))
+            top = std::min(top, n->Top());
+        if (top - bottom > maxGap && ++found <= 5)
+            examples += QStringLiteral("\n  a band of %1 below the branch of %2").arg(top - bottom).arg(Describe(t));
+    }
+    return Report(found, QStringLiteral("opened branches followed by a band wider than %1").arg(maxGap),
+                  examples);
 }

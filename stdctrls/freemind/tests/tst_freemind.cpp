@@ -7,6 +7,7 @@
 #include "CVFreemindFrameManager.h"
 #include "CVFreemindRecords.h"
 #include "CVFreemindValidator.h"
+#include "CVWorkPulse.h"
 #include "ImportTestHost.h"
 #include "TopicOverlap.h"
 #include "ORBNodeLine.h"
@@ -318,6 +319,51 @@ TEST(FreemindImport, FailuresMakeNoSheet)
     host.Manager().Open();
     ASSERT_NE(host.Central(), nullptr);
     EXPECT_EQ(host.Central()->Text(), QStringLiteral(" "));
+}
+
+TEST(FreemindImport, ACancelWhileTheFoldsSettleEndsTheImportThere)
+{
+    // Every topic is made before the folds settle; the open's pulse keeps
+    // running meanwhile, and a cancel from it ends the import at once.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("folds.mm"));
+    QByteArray map = "<map><node TEXT=\"root\">";
+    const int folds = 500;
+    for (int i = 0; i < folds; ++i)
+        map += "<node TEXT=\"f" + QByteArray::number(i)
+             + "\" FOLDED=\"true\"><node TEXT=\"a\"/><node TEXT=\"b\"/><node TEXT=\"c\"/></node>";
+    map += "</node></map>";
+    WriteBytes(file, map);
+    const qint64 topics = folds * 4;
+
+    struct Cancelled
+    {
+    };
+    int heard = 0;
+    {
+        TCVWorkPulse pulse(
+                [&](qint64 ticks) {
+                    if (ticks < topics)
+                        return;
+                    ++heard;
+                    throw Cancelled();
+                },
+                0);
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        EXPECT_THROW(host.Manager().Open(), Cancelled);
+        EXPECT_EQ(heard, 1) << "the settling went on after the cancel";
+        // No topic is left marked as loading.
+        int marked = 0;
+        for (TORBGraphicNode *n = host.Central()->FirstChild(); n; n = n->NextSibling())
+            marked += n->Tag() == -1;
+        EXPECT_EQ(marked, 0);
+    }
+    // The same map imports in full afterwards, every fold closed.
+    Imported again(file);
+    EXPECT_EQ(CountTopics(again.Frame), topics + 1);
+    EXPECT_FALSE(again["f0"]->Expanded());
+    EXPECT_EQ(again["f1"]->Top(), again["f0"]->Top() + again["f0"]->Height() + 10);
 }
 
 TEST(FreemindImport, DeepNestingToTheMapReadersLimitAndNoFurther)

@@ -324,6 +324,9 @@ void ExpectWellPlaced(const QString &file)
         EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
         int folds = 0;
         EXPECT_TRUE(FoldsTakeTheRoomOfTheirBox(host.Central(), folds));
+        // Inner folds too, as they show once the branches above are opened.
+        folds = 0;
+        EXPECT_TRUE(FoldsKeepNoRoom(host.Sheet(0), 10, folds));
         // Stacked with the placing rule's larger gap (20 below a branch),
         // first children 10 above their parents.
         EXPECT_TRUE(HeightWithinShownRows(host.Sheet(0), 20, 10));
@@ -455,5 +458,82 @@ TEST(FreemindLayout, RandomMapsStandAsMade)
         WriteBytes(file, map);
         SCOPED_TRACE(seed);
         ExpectWellPlaced(file);
+    }
+}
+
+TEST(FreemindLayout, FoldsInsideFoldsKeepNoRoomOnceOpened)
+{
+    // Folded branches holding folded topics, on both sides and two deep:
+    // opened by hand, each inner folded topic is followed by its next
+    // sibling at the folded step, as after folding it by hand. So is the
+    // map saved and read back.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("folds.cv"));
+    const QString fixture = QStringLiteral(CV_FREEMIND_FIXTURES "/folds-in-folds.mm");
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "saved and read back" : "imported");
+        ImportTestHost host(reopened ? new TORBFrameManager : new TCVFreemindFrameManager);
+        host.Manager().FileName = reopened ? saved : fixture;
+        host.Manager().Open();
+        TORBGraphicFrame *sheet = host.Sheet(0);
+        int checked = 0;
+        EXPECT_TRUE(FoldsKeepNoRoom(sheet, 10, checked));
+        EXPECT_EQ(checked, 5); // L1, R1, R2, R21 and Right
+        if (!reopened) {
+            host.Manager().FileName = saved;
+            host.Manager().Save();
+        }
+        const auto topic = [&](const char *text) {
+            TORBGraphicNode *n = FindTopic(sheet, QString::fromLatin1(text));
+            EXPECT_NE(n, nullptr) << text;
+            return n;
+        };
+        struct Case
+        {
+            const char *Outer, *Inner, *Next;
+        };
+        const Case cases[] = {{"Left", "L1", "L2"}, {"Right", "R1", "R2"}, {"R2", "R21", "R22"}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.Outer);
+            TORBGraphicNode *outer = topic(c.Outer);
+            TORBGraphicNode *inner = topic(c.Inner);
+            TORBGraphicNode *next = topic(c.Next);
+            ASSERT_FALSE(outer->Expanded());
+            outer->SetExpanded(true);
+            EXPECT_TRUE(inner->Visible());
+            EXPECT_FALSE(inner->Expanded());
+            EXPECT_EQ(next->Top() - (inner->Top() + inner->Height()), 10);
+            EXPECT_TRUE(NoShownTopicsOverlap(sheet));
+        }
+        // Opening the inner ones too leaves no band anywhere.
+        const std::vector<TORBGraphicNode *> opened = OpenEveryBranch(sheet);
+        EXPECT_EQ(opened.size(), 3u);
+        EXPECT_TRUE(NoShownTopicsOverlap(sheet));
+        checked = 0;
+        EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 10, checked));
+        EXPECT_EQ(checked, 3);
+    }
+}
+
+TEST(FreemindLayout, OpeningEveryFoldOfARealMapShowsNoBand)
+{
+    CV_REQUIRE_CORPUS();
+    // Real maps with many folded topics inside folded branches.
+    const QStringList names = {QStringLiteral("fp1121-userguide.mm"), QStringLiteral("fmmx-uml-training-zh.mm"),
+                               QStringLiteral("fm101-perl-big.mm")};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = CorpusDir() + QStringLiteral("/freemind/") + name;
+        ASSERT_TRUE(QFileInfo::exists(file));
+        ImportTestHost host(new TCVFreemindFrameManager);
+        host.Manager().FileName = file;
+        host.Manager().Open();
+        int checked = 0;
+        EXPECT_TRUE(FoldsKeepNoRoom(host.Sheet(0), 10, checked));
+        EXPECT_GT(checked, 50);
+        const std::vector<TORBGraphicNode *> opened = OpenEveryBranch(host.Sheet(0));
+        checked = 0;
+        EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 20, checked));
+        EXPECT_GT(checked, 50);
     }
 }

@@ -4,6 +4,7 @@
 // reading made here over a DOM of the same content.xml or content.json.
 
 #include "ArchiveTestSupport.h"
+#include "ImportPlacement.h"
 
 #include "CVFileValidators.h"
 #include "CVXmindFrameManager.h"
@@ -169,4 +170,20 @@ TEST(XmindCorpus, NoShownTopicsOverlapWithTheMachinesFonts)
         for (int i = 0; i < host.SheetCount(); ++i)
             EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(i))) << name.toStdString() << " sheet " << i;
     }
+}
+
+TEST(XmindCorpus, OpeningEveryFoldOfARealWorkbookShowsNoBand)
+{
+    CV_REQUIRE_CORPUS();
+    // A workbook with folded topics inside folded branches.
+    TImportHost host(new TCVXmindFrameManager);
+    host.Open(Corpus(QStringLiteral("xzen-v1031-java-zh.xmind")));
+    ASSERT_EQ(host.SheetCount(), 1);
+    int checked = 0;
+    EXPECT_TRUE(FoldsKeepNoRoom(host.Sheet(0), 10, checked));
+    EXPECT_GT(checked, 20);
+    const std::vector<TORBGraphicNode *> opened = OpenEveryBranch(host.Sheet(0));
+    checked = 0;
+    EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 20, checked));
+    EXPECT_GT(checked, 20);
 }

@@ -2,6 +2,7 @@
 // placement and scroll ranges, on small archives built here.
 
 #include "ArchiveTestSupport.h"
+#include "ImportPlacement.h"
 #include "TopicOverlap.h"
 
 #include "CVError.h"
@@ -167,6 +168,63 @@ TEST_F(XmindImport, FoldedBranchesAreCollapsedWithTheirTopicsHidden)
     const int gap = u->Top() - (f->Top() + f->Height());
     EXPECT_GE(gap, 10);
     EXPECT_LE(gap, 20);
+}
+
+TEST_F(XmindImport, FoldsInsideFoldsKeepNoRoomOnceOpened)
+{
+    const auto topic = [](const QString &title, const QString &attributes, const QString &children) {
+        return QStringLiteral("<topic%1><title>%2</title>%3</topic>")
+                .arg(attributes, title,
+                     children.isEmpty() ? QString()
+                                        : QStringLiteral("<children><topics type=\"attached\">%1</topics></children>")
+                                                  .arg(children));
+    };
+    const QString folded = QStringLiteral(" branch=\"folded\"");
+    const QString leaves = topic(QStringLiteral("a"), {}, {}) + topic(QStringLiteral("b"), {}, {})
+                         + topic(QStringLiteral("c"), {}, {}) + topic(QStringLiteral("d"), {}, {});
+    const QString root = topic(
+            QStringLiteral("Root"), {},
+            topic(QStringLiteral("F"), folded,
+                  topic(QStringLiteral("F1"), folded, leaves) + topic(QStringLiteral("F2"), {}, {})
+                          + topic(QStringLiteral("F3"), {}, {}))
+                    + topic(QStringLiteral("G"), folded,
+                            topic(QStringLiteral("G1"), folded,
+                                  topic(QStringLiteral("G11"), folded, leaves) + topic(QStringLiteral("G12"), {}, {}))
+                                    + topic(QStringLiteral("G2"), {}, {}))
+                    + topic(QStringLiteral("H"), {}, {}));
+    TImportHost &host = Import(Workbook(Sheet(QStringLiteral("S"), root)));
+    TORBGraphicFrame *sheet = host.Sheet(0);
+    const auto find = [sheet](const char *text) -> TORBGraphicNode * {
+        for (int i = 0; i < TopicCount(sheet); ++i)
+            if (TopicAt(sheet, i)->Text() == QLatin1String(text))
+                return TopicAt(sheet, i);
+        ADD_FAILURE() << text;
+        return nullptr;
+    };
+    int checked = 0;
+    EXPECT_TRUE(FoldsKeepNoRoom(sheet, 10, checked));
+    EXPECT_EQ(checked, 5); // F, F1, G, G1 and G11
+    struct Case
+    {
+        const char *Outer, *Inner, *Next;
+    };
+    const Case cases[] = {{"F", "F1", "F2"}, {"G", "G1", "G2"}, {"G1", "G11", "G12"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Outer);
+        TORBGraphicNode *inner = find(c.Inner);
+        TORBGraphicNode *next = find(c.Next);
+        ASSERT_TRUE(inner && next);
+        find(c.Outer)->SetExpanded(true);
+        EXPECT_TRUE(inner->Visible());
+        EXPECT_EQ(next->Top() - (inner->Top() + inner->Height()), 10);
+        EXPECT_TRUE(NoShownTopicsOverlap(sheet));
+    }
+    const std::vector<TORBGraphicNode *> opened = OpenEveryBranch(sheet);
+    EXPECT_EQ(opened.size(), 2u);
+    checked = 0;
+    EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 10, checked));
+    EXPECT_EQ(checked, 2);
+    EXPECT_TRUE(NoShownTopicsOverlap(sheet));
 }
 
 TEST_F(XmindImport, ScrollRangesGrowOnceByFiveHundredAndNeverHideATopic)
