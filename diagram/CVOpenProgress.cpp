@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -155,6 +156,18 @@ bool TCVOpenProgress::eventFilter(QObject *watched, QEvent *event)
     }
     if (!IsInputEvent(type) || IsCancelControl(watched))
         return false;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        m_heldPresses |= static_cast<QMouseEvent *>(event)->button();
+    } else if (type == QEvent::MouseButtonRelease) {
+        // The release of a press made before the read (the double click in
+        // a side panel that opened this map) goes through: the widget
+        // pressed holds the pointer until it hears of it, and would take
+        // every move meant for the map's view.
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (!(m_heldPresses & button))
+            return false;
+        m_heldPresses &= ~button;
+    }
     if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         Cancel();
     return true;

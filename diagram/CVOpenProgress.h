@@ -4,7 +4,8 @@
 // topics read and a "取消" button. The map is read on the user-interface
 // thread; the reader's pulses (TCVWorkPulse) repaint the window now and
 // then. Meanwhile input reaches only the cancel button (Esc cancels too,
-// closing the main window cancels instead of closing it); after a cancel
+// closing the main window cancels instead of closing it), and the release
+// of a button pressed before the read; after a cancel
 // the next pulse throws TCVOpenCancelled out of the reader, which unwinds
 // as for a damaged file.
 //
@@ -73,6 +74,8 @@ private:
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_cancelled = false;
+    // Buttons whose press was held back: their release is held back too.
+    Qt::MouseButtons m_heldPresses;
     TCVOpenProgress *m_outer = nullptr;
     TCVWorkPulse m_pulse;
     // Memory freed while the map is read is used again by the read: the
