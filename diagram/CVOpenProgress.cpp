@@ -139,6 +139,18 @@ bool TCVOpenProgress::IsCancelControl(QObject *object) const
     return false;
 }
 
+QWidget *TCVOpenProgress::PressedWidget(QObject *watched, QEvent *event)
+{
+    // The window system hands a button to the top-level window first, which
+    // passes it on to the widget under the pointer.
+    const QEvent::Type type = event->type();
+    if (watched->isWidgetType()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseButtonDblClick))
+        return nullptr;
+    return QApplication::widgetAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+}
+
 bool TCVOpenProgress::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -154,7 +166,7 @@ bool TCVOpenProgress::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (!IsInputEvent(type) || IsCancelControl(watched))
+    if (!IsInputEvent(type) || IsCancelControl(watched) || IsCancelControl(PressedWidget(watched, event)))
         return false;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         m_heldPresses |= static_cast<QMouseEvent *>(event)->button();

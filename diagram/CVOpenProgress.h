@@ -66,6 +66,8 @@ protected:
 
 private:
     bool IsCancelControl(QObject *object) const;
+    // For a button that reaches a top-level window: the widget it is for.
+    static QWidget *PressedWidget(QObject *watched, QEvent *event);
 
     QString m_name;
     QPointer<QStatusBar> m_bar;
