@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -138,6 +139,18 @@ bool TCVOpenProgress::IsCancelControl(QObject *object) const
     return false;
 }
 
+QWidget *TCVOpenProgress::PressedWidget(QObject *watched, QEvent *event)
+{
+    // The window system hands a button to the top-level window first, which
+    // passes it on to the widget under the pointer.
+    const QEvent::Type type = event->type();
+    if (watched->isWidgetType()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseButtonDblClick))
+        return nullptr;
+    return QApplication::widgetAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+}
+
 bool TCVOpenProgress::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -153,8 +166,20 @@ bool TCVOpenProgress::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (!IsInputEvent(type) || IsCancelControl(watched))
+    if (!IsInputEvent(type) || IsCancelControl(watched) || IsCancelControl(PressedWidget(watched, event)))
         return false;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        m_heldPresses |= static_cast<QMouseEvent *>(event)->button();
+    } else if (type == QEvent::MouseButtonRelease) {
+        // The release of a press made before the read (the double click in
+        // a side panel that opened this map) goes through: the widget
+        // pressed holds the pointer until it hears of it, and would take
+        // every move meant for the map's view.
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (!(m_heldPresses & button))
+            return false;
+        m_heldPresses &= ~button;
+    }
     if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         Cancel();
     return true;

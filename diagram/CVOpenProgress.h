@@ -4,7 +4,8 @@
 // topics read and a "取消" button. The map is read on the user-interface
 // thread; the reader's pulses (TCVWorkPulse) repaint the window now and
 // then. Meanwhile input reaches only the cancel button (Esc cancels too,
-// closing the main window cancels instead of closing it); after a cancel
+// closing the main window cancels instead of closing it), and the release
+// of a button pressed before the read; after a cancel
 // the next pulse throws TCVOpenCancelled out of the reader, which unwinds
 // as for a damaged file.
 //
@@ -65,6 +66,8 @@ protected:
 
 private:
     bool IsCancelControl(QObject *object) const;
+    // For a button that reaches a top-level window: the widget it is for.
+    static QWidget *PressedWidget(QObject *watched, QEvent *event);
 
     QString m_name;
     QPointer<QStatusBar> m_bar;
@@ -73,6 +76,8 @@ private:
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_cancelled = false;
+    // Buttons whose press was held back: their release is held back too.
+    Qt::MouseButtons m_heldPresses;
     TCVOpenProgress *m_outer = nullptr;
     TCVWorkPulse m_pulse;
     // Memory freed while the map is read is used again by the read: the

@@ -14,6 +14,7 @@
 #include "ORBNodeLine.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
@@ -39,9 +40,17 @@ QIcon FontGlyph()
     return QIcon(pixmap);
 }
 
+// The face the topic is drawn in: its stored family when installed here,
+// else the stand-in that draws it (a map made on another machine).
+QString DrawnFamily(const TCVFont &font)
+{
+    return QFontInfo(font.ToQFont()).family();
+}
+
+// The dialog opens on the face the topic is drawn in, a family it lists.
 QFont ToDialogFont(const TCVFont &font)
 {
-    QFont f(font.Name);
+    QFont f(DrawnFamily(font));
     f.setPointSize(qBound(1, qAbs(font.Size), 1000));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
@@ -50,9 +59,13 @@ QFont ToDialogFont(const TCVFont &font)
     return f;
 }
 
-void FromDialogFont(const QFont &f, TCVFont &font)
+// The stored family stays unless the user picked another one than the
+// dialog opened on: the stand-in face is only for drawing, and the map keeps
+// the name it was made with.
+void FromDialogFont(const QFont &f, const QString &openedFamily, TCVFont &font)
 {
-    font.Name = f.family();
+    if (f.family().compare(openedFamily, Qt::CaseInsensitive) != 0)
+        font.Name = f.family();
     font.Size = f.pointSize() > 0 ? f.pointSize() : qMax(1, qRound(f.pixelSize() * 72.0 / 96.0));
     font.Bold = f.bold();
     font.Italic = f.italic();
@@ -233,9 +246,10 @@ void TfrmAttrTools::btnFontAttrClick()
     const TCVNodeRef topic(node);
     TCVFont font = node->Font();
     QFont chosen = ToDialogFont(font);
+    const QString openedFamily = chosen.family();
     if (!CVPrompt::GetFont(this, chosen, font.Color))
         return;
-    FromDialogFont(chosen, font);
+    FromDialogFont(chosen, openedFamily, font);
     // The topic may have gone while the dialog was open.
     if (TORBGraphicNode *alive = topic.Get())
         alive->SetFont(font);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTimer>
@@ -81,6 +82,9 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
             [this](const QModelIndex &parent, int first, int last) {
                 for (QModelIndex at = tvList->currentIndex(); at.isValid(); at = at.parent()) {
                     if (at.parent() == parent && at.row() >= first && at.row() <= last) {
+                        // Not the user's choice: the folder that went stays
+                        // the one remembered, for when it comes back.
+                        const QScopedValueRollback<bool> notChosen(FFollowing, true);
                         tvList->setCurrentIndex(parent);
                         return;
                     }
@@ -164,7 +168,7 @@ void TfrmExplorer::tvListChange(const QModelIndex &current)
         return;
     const QString path = FolderModel->FilePath(current);
     FileModel->SetFolder(path);
-    if (isVisible()) {
+    if (isVisible() && !FFollowing) {
         FPath = path;
         FRecorded = true;
     }
@@ -206,10 +210,14 @@ void TfrmExplorer::showEvent(QShowEvent *event)
     TORBSidePanel::showEvent(event);
     FileModel->SetWatching(true);
     // The stored folder, read again at every show; an unreadable file or a
-    // folder that is gone leaves the tree where it is.
+    // folder that is gone leaves the tree where it is. A folder that is gone
+    // (a share or a stick not mounted) stays the remembered one until the
+    // user picks another: the tree's place is not written back for it.
     const QString stored = CVIniFile(SettingsFileName(), CVIniScope::UserSettings).ReadString(kSection, kKey);
-    if (!SetFolder(stored) && tvList->currentIndex().isValid())
+    if (!SetFolder(stored) && tvList->currentIndex().isValid()) {
+        const QScopedValueRollback<bool> notChosen(FFollowing, !stored.isEmpty());
         tvListChange(tvList->currentIndex());
+    }
     // The folders shown are read again (changes went unheard while hidden)
     // and watched from now on.
     WatchShownFolders();

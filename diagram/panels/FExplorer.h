@@ -60,6 +60,8 @@ private:
 
     QString FPath;
     bool FRecorded = false;
+    // The tree moves by itself (a folder went), not by the user's choice.
+    bool FFollowing = false;
 };
 
 extern TfrmExplorer *frmExplorer;

@@ -6,6 +6,7 @@
 
 #include "CVCategoryButtons.h"
 #include "CVColorBox.h"
+#include "CVOpenProgress.h"
 #include "CVOwnership.h"
 #include "CVIniFile.h"
 #include "CVIniLayers.h"
@@ -29,6 +30,9 @@
 #include "ORBFuncUtils.h"
 #include "ORBGraphicFrame.h"
 #include "ORBMainNode.h"
+#include "ORBNodeLinkLineList.h"
+#include "ORBNodeLinkLine.h"
+#include "ORBScrollBox.h"
 #include "ORBNodeLine.h"
 #include "frmMain.h"
 
@@ -38,6 +42,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -49,6 +56,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -234,6 +242,89 @@ TEST_F(PanelsTest, AttributeControlsWriteTheSelectedTopic)
     sheet->SetSelNode(nullptr);
     Pick(p->cbbLineWidth, 1);
     EXPECT_EQ(topic->Pen().Width, 7);
+}
+
+namespace {
+
+// The real font dialog and a user who changes the size to 24 and, when
+// family is set, picks that family: the answer is what the dialog shows
+// after those choices.
+class FontDialogUser : public CVScriptedPrompt
+{
+public:
+    QString family;
+
+    bool GetFont(QWidget *, QFont &font) override
+    {
+        QFontDialog dialog(font);
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        QFont shown = dialog.currentFont();
+        if (!family.isEmpty()) {
+            shown.setFamily(family);
+            dialog.setCurrentFont(shown);
+            shown = dialog.currentFont();
+        }
+        shown.setPointSize(24);
+        font = shown;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(PanelsTest, FontDialogKeepsTheStoredFamilyUnlessAnotherIsPicked)
+{
+    OpenMap();
+    ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("宋体"))) << "the case needs a family not installed";
+    ASSERT_TRUE(QFontDatabase::hasFamily(QStringLiteral("DejaVu Serif")));
+    struct Case
+    {
+        const char *stored;
+        const char *picked; // none: only the size changes
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"宋体", nullptr, "宋体"}, // not installed here: drawn in a stand-in face
+        {"DejaVu Sans", nullptr, "DejaVu Sans"},
+        {"宋体", "DejaVu Serif", "DejaVu Serif"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + (c.picked ? c.picked : "size only"));
+        TCVFont font = topic->Font();
+        font.Name = QString::fromUtf8(c.stored);
+        font.Size = 12;
+        topic->SetFont(font);
+        const QString drawnBefore = QFontInfo(topic->Font().ToQFont()).family();
+        FontDialogUser user;
+        if (c.picked)
+            user.family = QString::fromUtf8(c.picked);
+        QTest::mouseClick(frmAttrTools->btnFontAttr, Qt::LeftButton);
+        EXPECT_EQ(topic->Font().Size, 24);
+        EXPECT_EQ(topic->Font().Name, QString::fromUtf8(c.expected));
+        if (!c.picked) {
+            EXPECT_EQ(QFontInfo(topic->Font().ToQFont()).family(), drawnBefore) << "drawn in the same face";
+        }
+    }
+
+    // The saved map names the stored family.
+    TCVFont font = topic->Font();
+    font.Name = QStringLiteral("宋体");
+    topic->SetFont(font);
+    {
+        FontDialogUser user;
+        QTest::mouseClick(frmAttrTools->btnFontAttr, Qt::LeftButton);
+    }
+    const QString path = folder.File(QStringLiteral("font.cv"));
+    map->FrameManager->FileName = path;
+    map->MapManager()->DoSave();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(saved.readAll());
+    const qsizetype at = xml.indexOf(QStringLiteral("<text>子</text>"));
+    ASSERT_GE(at, 0);
+    const QString topicXml = xml.mid(at, xml.indexOf(QStringLiteral("</fontname>"), at) - at);
+    EXPECT_TRUE(topicXml.endsWith(QStringLiteral("<fontname>宋体"))) << topicXml.toStdString();
+    EXPECT_TRUE(topicXml.contains(QStringLiteral("<fontsize>24</fontsize>"))) << topicXml.toStdString();
 }
 
 TEST_F(PanelsTest, AClickFillsThePanelAndWritesNothing)
@@ -702,6 +793,106 @@ TEST_F(PanelsTest, SamplesOpenAsUntitledCopiesAndASecondOpenSelectsTheCopy)
     EXPECT_TRUE(prompt.exceptions().isEmpty());
 }
 
+namespace {
+
+// A double click on target at pos as the window system brings it (press,
+// release, a second press taken as the double click), whose last release
+// comes while the map the double click opens is being read.
+void DoubleClickReleasedDuringTheRead(QWidget *target, const QPoint &pos)
+{
+    QWindow *window = target->window()->windowHandle();
+    ASSERT_TRUE(window);
+    const QPointF local = target->mapTo(target->window(), pos);
+    const QPointF global = target->mapToGlobal(pos);
+    // Far from any earlier press, then two presses a double click apart.
+    const int t = QTest::lastMouseTimestamp + 2 * QTest::mouseDoubleClickInterval;
+    bool released = false;
+    QTimer reading;
+    reading.setInterval(0);
+    QObject::connect(&reading, &QTimer::timeout, [&] {
+        if (released || !TCVOpenProgress::Current())
+            return;
+        released = true;
+        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, t + 20);
+    });
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, t);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, t + 5);
+    reading.start();
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, t + 10);
+    reading.stop();
+    QTest::lastMouseTimestamp = t + 20 + QTest::mouseDoubleClickInterval;
+    EXPECT_TRUE(released) << "the release came while the map was read";
+}
+
+// The first link line of the sheet.
+TORBNodeLinkLine *FirstLinkLine(TORBGraphicFrame *sheet)
+{
+    for (TORBGraphicNode *node : sheet->AllNodes())
+        if (node->NodeLinkLine() && node->NodeLinkLine()->ItemCount() > 0)
+            return node->NodeLinkLine()->GetItem(0);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PanelsTest, PointerReachesAMapOpenedByADoubleClickInASidePanel)
+{
+    CreateMain();
+    const QString copy = folder.File(QStringLiteral("guide.cv"));
+    ASSERT_TRUE(QFile::copy(AppPath() + QStringLiteral("demo/入门指南.cv"), copy));
+    ASSERT_TRUE(frmExplorer->SetFolder(folder.Path()));
+    auto listed = [] { return frmExplorer->lvList->model()->rowCount(frmExplorer->lvList->rootIndex()); };
+    WaitForRows(listed, 1);
+    auto samples = [] { return frmDemo->stv->model()->rowCount(frmDemo->stv->rootIndex()); };
+    WaitForRows(samples, 3);
+
+    struct Case
+    {
+        const char *panel;
+        std::function<QAbstractItemView *()> view;
+        std::function<QModelIndex()> item;
+    };
+    const Case cases[] = {
+        {"samples", [] { return frmDemo->stv; },
+         [] { return frmDemo->Model->index(TfrmDemo::DemoFolder() + QStringLiteral("入门指南.cv")); }},
+        {"explorer", [] { return frmExplorer->lvList; },
+         [] { return frmExplorer->lvList->model()->index(0, 0, frmExplorer->lvList->rootIndex()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.panel);
+        QAbstractItemView *list = c.view();
+        const QModelIndex item = c.item();
+        ASSERT_TRUE(item.isValid());
+        list->scrollTo(item);
+        const int before = Windows().size();
+        DoubleClickReleasedDuringTheRead(list->viewport(), list->visualRect(item).center());
+        Spin();
+        ASSERT_EQ(Windows().size(), before + 1);
+
+        // The pointer moves onto the link line of the map opened, no click first.
+        TfrmDiagram *opened = Windows().last();
+        TORBFrameBox *view = opened->CurrentBox();
+        TORBNodeLinkLine *line = FirstLinkLine(opened->CurrentFrame());
+        ASSERT_TRUE(line);
+        const QPointF mid = (QPointF(line->GetPoint(0)) + 3 * QPointF(line->GetPoint(1))
+                             + 3 * QPointF(line->GetPoint(2)) + QPointF(line->GetPoint(3))) / 8;
+        const QPoint onLine = mid.toPoint();
+        ASSERT_EQ(opened->CurrentFrame()->LinkLineAt(onLine), line);
+        ASSERT_EQ(opened->CurrentFrame()->NodeAt(onLine), nullptr);
+        view->SetScrollPosition(onLine - view->viewport()->rect().center());
+        const QPoint client = view->SheetToClient(onLine);
+        ASSERT_TRUE(view->viewport()->rect().contains(client));
+        QTest::mouseMove(main->windowHandle(), view->viewport()->mapTo(main, client));
+        EXPECT_EQ(view->Pointer().HoverLine(), line);
+        EXPECT_TRUE(line->Selection()) << "the marks show";
+        QTest::mouseMove(main->windowHandle(), view->viewport()->mapTo(main, client + QPoint(0, 40)));
+    }
+}
+
 TEST_F(PanelsTest, MissingSampleFolderLeavesAnEmptyTree)
 {
     QFile::remove(folder.File(QStringLiteral("demo")));
@@ -836,4 +1027,47 @@ TEST_F(PanelsTest, TheExplorerWatchesTheFoldersItShowsAndNothingWhileHidden)
     EXPECT_EQ(e->ListFolder(), QDir::cleanPath(tree));
     EXPECT_EQ(QPersistentModelIndex(e->tvList->currentIndex()), treeRow);
     EXPECT_FALSE(RowNamed(e, treeRow, QStringLiteral("a")).isValid());
+}
+
+TEST_F(PanelsTest, ExplorerKeepsAMissingStoredFolderUntilTheUserChoosesAnother)
+{
+    const QString ini = folder.File(QStringLiteral("Corvanta.ini"));
+    const QString share = QDir::cleanPath(folder.File(QStringLiteral("share"))); // not mounted yet
+    const QString other = QDir::cleanPath(folder.File(QStringLiteral("other")));
+    ASSERT_TRUE(QDir().mkpath(other));
+    CVIniFile(ini).WriteString("Normal", "ExplorerPath", share);
+    auto stored = [&] { return CVIniFile(ini).ReadString("Normal", "ExplorerPath"); };
+
+    // Shown (twice) while the folder is missing, nothing chosen: the exit
+    // keeps it.
+    {
+        TfrmExplorer e;
+        e.show();
+        e.hide();
+        e.show();
+        EXPECT_NE(e.ListFolder(), share);
+    }
+    EXPECT_EQ(stored(), share);
+
+    // Back again: the explorer opens there. Gone while shown, the tree
+    // moves up, and the folder stays the one remembered.
+    ASSERT_TRUE(QDir().mkpath(share));
+    {
+        TfrmExplorer e;
+        e.show();
+        EXPECT_EQ(e.ListFolder(), share);
+        ASSERT_TRUE(QDir(share).removeRecursively());
+        WaitUntil([&] { return e.ListFolder() != share; });
+        EXPECT_EQ(e.ListFolder(), QDir::cleanPath(folder.Path()));
+        EXPECT_EQ(e.Path(), share);
+    }
+    EXPECT_EQ(stored(), share);
+
+    // Missing, and the user chooses another folder: that one is written.
+    {
+        TfrmExplorer e;
+        e.show();
+        ASSERT_TRUE(e.SetFolder(other));
+    }
+    EXPECT_EQ(stored(), other);
 }
