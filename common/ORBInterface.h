@@ -238,7 +238,11 @@ typedef void (*TCVPluginUninit)();
 // loading at the start: no module listed after that package runs any code.
 // A module may begin work here that needs neither application nor window
 // (the editor starts reading the map named on the command line while the
-// window is built); what it throws is dropped, and its entry still runs.
+// window is built); what it throws is dropped, and its entry still runs when
+// the loading reaches it. An earlier module whose entry fails ends the
+// loading before that: then neither this module's entry nor its exit runs,
+// so what it began here must end by itself (at the latest when the
+// application object goes).
 typedef void (*TCVPluginPrepare)(int argc, char **argv);
 }
 #define CV_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))

@@ -3,6 +3,7 @@
 #include "CVFileValidators.h"
 #include "CVParsedMapCache.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -18,7 +19,24 @@ struct TRead
 {
     QString FileName;
     std::promise<bool> MeasureTitles; // set once the editor's faces are ready
+    bool Answered = false;
     std::future<bool> Result;
+
+    // The read waits for the answer: it is given before the read is waited
+    // for, so dropping a read that no one answered never blocks.
+    ~TRead()
+    {
+        Answer(false);
+        if (Result.valid())
+            Result.wait();
+    }
+    void Answer(bool measure)
+    {
+        if (Answered)
+            return;
+        Answered = true;
+        MeasureTitles.set_value(measure);
+    }
 };
 
 std::mutex &Lock()
@@ -49,6 +67,15 @@ void Begin(const QString &fileName)
 {
     // A read begun for another file ends first: the cache keeps one map.
     Abandon();
+    // The editor's exit is not the only way out: when a module before it
+    // fails in its entry, neither the editor's entry nor its exit runs. A
+    // read no one took ends with the application object, before the
+    // program's own end waits for it.
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine(&Abandon);
+        return true;
+    }();
+    Q_UNUSED(endsWithTheApplication);
     auto read = std::make_unique<TRead>();
     read->FileName = fileName;
     std::shared_future<bool> measure = read->MeasureTitles.get_future().share();
@@ -79,7 +106,7 @@ std::future<bool> Adopt(const QString &fileName)
             return {};
         read = std::move(Pending());
     }
-    read->MeasureTitles.set_value(true);
+    read->Answer(true);
     return std::move(read->Result);
 }
 
@@ -92,7 +119,7 @@ void Abandon()
     }
     if (!read)
         return;
-    read->MeasureTitles.set_value(false);
+    read->Answer(false);
     if (read->Result.valid())
         read->Result.wait();
     TCVParsedMapCache::Clear(); // the records of a map no one opens

@@ -21,7 +21,8 @@ void Begin(const QString &fileName);
 // when no read was begun for that file.
 std::future<bool> Adopt(const QString &fileName);
 // A read no one adopted ends: its titles are not measured (at the module's
-// end).
+// end, and in any case when the application object goes, even when the
+// editor never started).
 void Abandon();
 
 } // namespace CVStartRead

@@ -157,15 +157,27 @@ void TDMUI::ReadDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
 {
     // However the read ends, the check has stopped before the progress goes.
     const auto stopCheck = qScopeGuard([&check] { check.Abandon(); });
+    // Another program's map fails the own format's check but is whole: it
+    // is to be imported, not opened.
+    const auto refuseOtherProgramsMap = [&] {
+        const TCVOpenProgress *progress = TCVOpenProgress::Current();
+        if (OpenType != oftCorvanta || (progress && progress->IsCancelled()))
+            return;
+        if (std::optional<CVError> importInstead = DiagramFileErrors::ImportInstead(AFileName))
+            throw *importInstead;
+    };
     const auto requireValid = [&] {
         bool valid = false;
         try {
             valid = check.Wait();
         } catch (const std::exception &error) {
+            refuseOtherProgramsMap();
             throw DiagramFileErrors::OpenFailed(AFileName, error);
         }
-        if (!valid)
+        if (!valid) {
+            refuseOtherProgramsMap();
             throw CVError(QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(AFileName));
+        }
     };
 
     // The dialog's "创建新文档" box decides between a new window and an

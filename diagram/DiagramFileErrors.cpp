@@ -1,12 +1,60 @@
 #include "DiagramFileErrors.h"
 
 #include "CVFileValidators.h"
+#include "CVOpenFileType.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace DiagramFileErrors {
+
+namespace {
+
+// The limits the readers and importers enforce, as their messages give
+// them: "（超过 1000 个）", "（超过 64 层）", "文件太大", "过大".
+bool IsLimitMessage(const QString &message)
+{
+    static const QRegularExpression limit(QStringLiteral("（超过 \\d+|[太过]大，无法"));
+    return limit.match(message).hasMatch();
+}
+
+// The import command that brings in a map of that kind, as the File
+// menu's "导入" shows it; empty for the own format and folders.
+QString ImportCommandOf(TCVOpenFileType kind)
+{
+    switch (kind) {
+    case oftFreeMind:
+        return QStringLiteral("导入FreeMind文件");
+    case oftXMind:
+        return QStringLiteral("导入XMind文件");
+    case oftConceptMind:
+        return QStringLiteral("导入ConceptDraw文件");
+    case oftMangerMind:
+        return QStringLiteral("导入MindManager文件");
+    case oftCorvanta:
+    case oftFolder:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+std::optional<CVError> ImportInstead(const QString &path)
+{
+    TCVOpenFileType kind = oftCorvanta;
+    try {
+        kind = DetectOpenFileType(path);
+    } catch (...) {
+        return std::nullopt; // not a kind that can be told
+    }
+    const QString command = ImportCommandOf(kind);
+    if (command.isEmpty())
+        return std::nullopt;
+    return CVError(QStringLiteral("[ %1 ] 是其他思维导图软件的文件，请用“文件 › 导入 › %2”把它导入。")
+                       .arg(path, command));
+}
 
 CVError OpenFailed(const QString &path, const std::exception &failure)
 {
@@ -37,6 +85,11 @@ CVError OpenFailed(const QString &path, const std::exception &failure)
         cause = QStringLiteral("无法读取该文件");
         advice = QStringLiteral("请确认该文件存在、没有被其他程序占用，并且可以读取。");
         detail = message;
+    } else if (IsLimitMessage(message)) {
+        cause = message;
+        while (cause.endsWith(u'。') || cause.endsWith(u'！'))
+            cause.chop(1);
+        return CVError(QStringLiteral("无法打开文件 [ %1 ]：%2。").arg(file, cause), detail);
     } else if (position.hasMatch()) {
         cause = QStringLiteral("文件内容已损坏或不完整（第 %1 行第 %2 列处不符合 XML 格式）")
                     .arg(position.captured(1), position.captured(2));

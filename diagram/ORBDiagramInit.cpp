@@ -17,6 +17,8 @@ void CVPluginInit(ICVServices *Services)
 
 void CVPluginPrepare(int argc, char **argv)
 {
+    // Taken over by the entry or ended by the exit; when neither runs (a
+    // module listed before this one failed), it ends with the application.
     CVStartRead::Begin(argc, argv);
 }
 

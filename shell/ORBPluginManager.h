@@ -40,7 +40,9 @@ public:
     // Runs before the QApplication exists, for plug-ins that must set
     // things up that early (CVPluginPrepare, optional). Loads the same list
     // and gives up at the same package Load would fail on, silently: Load
-    // does the reporting later.
+    // does the reporting later. A module whose entry fails in Load cannot
+    // be foreseen here: the modules after it were prepared all the same,
+    // and neither their entries nor their exits will run.
     void Prepare(int argc, char **argv);
     // Every module's exit, in load order. An exit that throws does not keep
     // the later ones from running.

@@ -1,6 +1,8 @@
 #pragma once
-// Modal "关于 Corvanta" box: version text plus one row per plug-in that the
-// plug-in manager actually loaded, so a user can tell what is active.
+// Modal "关于 Corvanta" box: version text plus one row per module the plug-in
+// manager took from its list, in load order. A module whose file is missing
+// has no row; one that failed to load or whose entry failed still has its
+// row, so the list shows what the program tried, not only what is active.
 
 #include <QDialog>
 

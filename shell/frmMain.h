@@ -2,8 +2,9 @@
 // The program's one top-level window. Each open document is a tab of FTabSet;
 // the services plug-ins talk to are created here, and the window subscribes to
 // the document registry before any plug-in loads, so it always hears a new
-// document first. On the way out the plug-ins are unloaded before the services
-// they were handed are released.
+// document first. On the way out the plug-ins' exits run (the modules stay
+// loaded until the process ends) before the services they were handed are
+// released.
 
 #include "ORBInterface.h"
 

@@ -14,6 +14,9 @@ class TfrmDiagram;
 // whose main topic is mainTopic and one task below it; false when it
 // cannot be written.
 bool WriteConceptDrawDocument(const QString &path, const QString &mainTopic);
+// An XMind workbook (XmindFixture.cpp) of `sheets` sheets, each with its
+// central topic only; false when it cannot be written.
+bool WriteXmindWorkbook(const QString &path, int sheets);
 
 class DocumentTest : public EditorTest
 {

@@ -222,6 +222,37 @@ TEST_F(ImportTest, AFailingImportLeavesNoTabNoSheetAndTheModifiedStateAsItWas)
     EXPECT_EQ(DMUI->IsFileOpen(cdmz), -1);
 }
 
+// A file past what an import takes is whole: the message gives the limit
+// and names the file, and does not send the user to a backup.
+TEST_F(ImportTest, AnImportPastALimitSaysSoWithoutBlamingTheFile)
+{
+    CreateMain();
+    const QString workbook = Path(QStringLiteral("many.xmind"));
+    ASSERT_TRUE(WriteXmindWorkbook(workbook, kCVImportMaxSheets + 1));
+    const QString cdmz = WriteConceptDraw(QStringLiteral("big.cdmz"), QStringLiteral("中心"));
+    const struct
+    {
+        QString path;
+        QAction *TDMUI::*action;
+        int maxTopics;
+        QString limit;
+    } cases[] = {
+        {workbook, &TDMUI::actImportXMind, kCVImportMaxTopics,
+         QStringLiteral("要导入的工作表太多（超过 %1 个），无法导入").arg(kCVImportMaxSheets)},
+        {cdmz, &TDMUI::actImportConceptDrawMind, 0, QStringLiteral("要导入的主题太多（超过 0 个），导入已停止")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TCVImportCounter::SetMaxTopics(c.maxTopics);
+        prompt.requests.clear();
+        AnswerImport(c.path, true);
+        Run(DMUI->*c.action);
+        EXPECT_EQ(Windows().size(), 1) << "no window holds part of the file";
+        EXPECT_EQ(prompt.exceptions(),
+                  QStringList(QStringLiteral("无法打开文件 [ %1 ]：%2。").arg(QDir::toNativeSeparators(c.path), c.limit)));
+    }
+}
+
 TEST_F(ImportTest, WithoutAnActivePageAnImportOpensAWindow)
 {
     const QString cdmz = WriteConceptDraw(QStringLiteral("plan.cdmz"), QStringLiteral("中心"));

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTabBar>
 
 namespace {
@@ -69,12 +70,19 @@ TEST_F(StartTest, ABrokenMapGivesTheMessageAndNoWindow)
 
 TEST_F(StartTest, AFileOfAnotherKindIsRefusedWithTheMessage)
 {
-    const QString other = WriteFile(QStringLiteral("notes.cv"), "<?xml version=\"1.0\"?><map version=\"1.0\"/>\n");
-    TDMUI::SetStartArguments({QStringLiteral("Corvanta"), other});
-    CreateMain();
-    EXPECT_TRUE(Windows().isEmpty());
+    const QString other = WriteFile(QStringLiteral("notes.cv"), "<?xml version=\"1.0\"?><notes/>\n");
+    const QString freemind = WriteFile(QStringLiteral("plan.mm"), "<?xml version=\"1.0\"?><map version=\"1.0\"/>\n");
+    for (const QString &file : {other, freemind}) {
+        TDMUI::SetStartArguments({QStringLiteral("Corvanta"), file});
+        CreateMain();
+        EXPECT_TRUE(Windows().isEmpty());
+        CVOwnership::DestroyAll();
+        Spin();
+    }
     EXPECT_EQ(prompt.exceptions(),
-              QStringList({QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(other)}));
+              QStringList({QStringLiteral("无法打开 [ %1 ] 文件，请确认该文件的有效性").arg(other),
+                           QStringLiteral("[ %1 ] 是其他思维导图软件的文件，请用“文件 › 导入 › 导入FreeMind文件”把它导入。")
+                               .arg(freemind)}));
 }
 
 // The program begins reading the command line's map before its window
@@ -135,4 +143,44 @@ TEST_F(StartTest, AReadBegunForAnotherFileIsLeftAndTheEditorReadsItsOwn)
     EXPECT_EQ(Windows().first()->CurrentFrame()->GetItem(0)->Text(), QStringLiteral("计划"));
     CVStartRead::Abandon(); // as the module's end does
     EXPECT_FALSE(CVStartRead::Adopt(other).valid());
+}
+
+// A module listed before the editor that fails in its entry ends the
+// loading: neither the editor's entry nor its exit runs, yet the read of
+// the command line's map that the editor began as the program started
+// must not keep the real program from ending.
+TEST_F(StartTest, TheProgramEndsWhenAModuleBeforeTheEditorFailedAndAMapWasNamed)
+{
+    const QString map = folder.File(QStringLiteral("计划.cv"));
+    WriteMap(map);
+    const QString failing = folder.CopyPlugin('A');
+    folder.WriteFile(QStringLiteral("CVPlugin.ini"), "[First]\nName=" + failing.toUtf8() + "\nIsPackaged=1\n\n"
+                                                         + folder.ReadFile(QStringLiteral("CVPlugin.ini")));
+    const QString program = folder.File(QStringLiteral("Corvanta"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CV_INSTALL_DIR "/Corvanta"), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QFile::link(QStringLiteral(CV_INSTALL_DIR "/libCVCommon.so"), folder.File(QStringLiteral("libCVCommon.so"))));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CV_TEST_PLUGIN_FAIL"), QStringLiteral("TestPluginA:init"));
+    env.insert(QStringLiteral("CV_TEST_PLUGIN_QUIT"), QStringLiteral("1")); // quits once running
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(program, {map});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    const bool ended = run.waitForFinished(60000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the program still waits for the map's read at its end";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(folder.Log(),
+              QStringList({QStringLiteral("load TestPluginA"), QStringLiteral("prepare TestPluginA ") + map,
+                           QStringLiteral("init TestPluginA"),
+                           QStringLiteral("error 插件模块 [ libTestPluginA.so ] 初始化失败：模块故障 TestPluginA"),
+                           QStringLiteral("uninit TestPluginA services-gone")}));
 }

@@ -5,14 +5,20 @@
 // what = init (CVError), initstd (std::exception), initother (an int) or
 // uninit (CVError from the exit). TestPluginU calls a function that nothing
 // defines, so it must fail to load rather than crash when its entry runs.
+// With CV_TEST_PLUGIN_QUIT set, its entry makes a real run of the program end
+// by itself: error boxes go to the log as "error <message>" instead of the
+// screen, and the program quits as soon as its event loop runs.
 
 #include "CVError.h"
 #include "CVOwnership.h"
+#include "CVPrompt.h"
 #include "ORBInterface.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <QObject>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -56,6 +62,23 @@ public:
 // The module's own reference, so that its exit can check the host's services.
 CVPtr<ICVServices> ownServices;
 
+class LoggingPrompt : public ICVPromptHandler
+{
+public:
+    void ShowException(const QString &message) override { record(QStringLiteral("error ") + message); }
+};
+LoggingPrompt loggingPrompt;
+
+void quitOnceRunning()
+{
+    CVPrompt::SetHandler(&loggingPrompt);
+    // Asked again and again: a quit before the program's event loop runs
+    // is not heard.
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    timer->start(50);
+}
+
 } // namespace
 
 #ifdef CV_TEST_PLUGIN_UNRESOLVED
@@ -71,6 +94,8 @@ CV_PLUGIN_EXPORT void CVPluginPrepare(int argc, char **argv)
 CV_PLUGIN_EXPORT void CVPluginInit(ICVServices *intf)
 {
     record(QStringLiteral("init ") + kName);
+    if (qEnvironmentVariableIsSet("CV_TEST_PLUGIN_QUIT"))
+        quitOnceRunning();
 #ifdef CV_TEST_PLUGIN_UNRESOLVED
     cvTestSymbolThatNobodyDefines();
 #endif
@@ -99,6 +124,8 @@ CV_PLUGIN_EXPORT void CVPluginUninit()
                                                         : QStringLiteral(" services-gone")));
     ownServices = nullptr;
     CVServices = nullptr;
+    if (CVPrompt::Handler() == &loggingPrompt)
+        CVPrompt::SetHandler(nullptr);
     if (failing("uninit"))
         throw CVError(QStringLiteral("exit failure"));
 }

@@ -150,6 +150,11 @@ TORBChildNode *TCVFolderFrameManager::AddEntry(TORBGraphicNode *Parent, const QS
                 node->SetHint(QStringLiteral("文件大小: ") + FileSizeText(Entry.size()));
         }
         node->SetDescription(node->Hint());
+        // Laid out again now that its icon is in: a link or a note did
+        // that on the way, but without them the title would keep a width
+        // that leaves no room for the icon (drawn cut short, and grown at
+        // the next open of the saved map).
+        node->AdjustAll();
         TCVImportBuilder::AttachChildNode(node, Parent, QStringLiteral("true"));
     } catch (...) {
         delete node;

@@ -145,7 +145,7 @@ TEST_F(FolderTree, PlacesAndSizesOfTheTopics)
     EXPECT_EQ(first->Left(), 1350 + 100 + 50);
     EXPECT_EQ(first->Top(), 967 - 10);
     EXPECT_EQ(first->Height(), kTextHeight + 2);
-    EXPECT_EQ(first->Width(), kCharWidth * 4 + 16) << "name width + 16 (\".cfg\")";
+    EXPECT_EQ(first->Width(), 16 + 2 + kCharWidth * 4 + 1) << "icon, gap, \".cfg\", 1";
     EXPECT_FALSE(first->IsLeft());
     TORBGraphicNode *second = first->NextSibling();
     EXPECT_EQ(second->Left(), first->Left());
@@ -153,6 +153,89 @@ TEST_F(FolderTree, PlacesAndSizesOfTheTopics)
     for (TORBGraphicNode *n = main->FirstChild(); n; n = n->NextSibling()) {
         EXPECT_TRUE(n->Expanded());
         EXPECT_TRUE(n->Visible());
+    }
+}
+
+namespace {
+
+// The room the title gets where it is drawn: from after the icons to the
+// first marker (or to the edge without one).
+int TitleRoom(TORBChildNode *topic)
+{
+    int right = topic->NoExWidth();
+    if (topic->IsLink())
+        right = topic->LinkIcon().Rect().left() - TORBChildNode::kMarkerGap;
+    else if (topic->IsDescription())
+        right = topic->NotesIcon().Rect().left() - TORBChildNode::kMarkerGap;
+    const int textLeft = TORBChildNode::kIconSize * int(topic->Images().size()) + 2;
+    return right - textLeft - 1;
+}
+
+// Each topic's text and bounds, depth first.
+QStringList Geometry(TORBGraphicNode *root)
+{
+    QStringList out;
+    std::vector<TORBGraphicNode *> stack{root};
+    while (!stack.empty()) {
+        TORBGraphicNode *n = stack.back();
+        stack.pop_back();
+        const QRect r = n->BoundsRect();
+        out << QStringLiteral("%1 %2,%3 %4x%5").arg(n->Text()).arg(r.left()).arg(r.top()).arg(r.width())
+                       .arg(r.height());
+        for (TORBGraphicNode *c = n->LastChild(); c; c = c->PreviousSibling())
+            stack.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
+// With neither link box ticked nothing lays a topic out after its icon is
+// added: the title must still get its whole width, and the saved map must
+// open with the very same sizes.
+TEST_F(FolderTree, EveryTitleFitsWholeBesideItsIconAndKeepsItsWidthWhenReopened)
+{
+    const struct
+    {
+        const char *name;
+        Options options;
+    } cases[] = {
+        {"no links", {false, false, true, false}},
+        {"no links, size notes", {false, false, true, true}},
+        {"folder links only", {true, false, true, false}},
+        {"file links only", {false, true, true, false}},
+        {"links and size notes", {true, true, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = Import(Root, c.options);
+        TORBMainNode *main = host->Central();
+        ASSERT_NE(main, nullptr);
+        int topics = 0;
+        std::vector<TORBGraphicNode *> stack{main};
+        while (!stack.empty()) {
+            TORBGraphicNode *n = stack.back();
+            stack.pop_back();
+            for (TORBGraphicNode *child = n->FirstChild(); child; child = child->NextSibling())
+                stack.push_back(child);
+            auto *topic = dynamic_cast<TORBChildNode *>(n);
+            if (!topic || n == main)
+                continue;
+            ++topics;
+            SCOPED_TRACE(topic->Text().toStdString());
+            EXPECT_GE(TitleRoom(topic), topic->TextExtent(topic->Text()).width());
+            EXPECT_GE(topic->Width(), topic->NoExWidth());
+        }
+        EXPECT_EQ(topics, 9);
+
+        QTemporaryDir saved;
+        host->Manager().FileName = saved.filePath(QStringLiteral("folder.cv"));
+        ASSERT_NO_THROW(host->Manager().Save());
+        ImportTestHost reopened(new TORBFrameManager);
+        reopened.Manager().FileName = host->Manager().FileName;
+        ASSERT_NO_THROW(reopened.Manager().Open());
+        ASSERT_NE(reopened.Central(), nullptr);
+        EXPECT_EQ(Geometry(reopened.Central()), Geometry(main));
     }
 }
 
