@@ -14,8 +14,23 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
+
+// Imports the file once per iteration; the count of topics checks each one.
+void TimeImports(benchmark::State &state, const QString &file, int expectedTopics)
+{
+    for (auto _ : state) {
+        auto *manager = new TCVFreemindFrameManager;
+        CVHostPlainSheets(manager);
+        manager->FileName = file;
+        manager->Open();
+        state.PauseTiming();
+        if (manager->Count() != 1 || manager->GetItem(0)->NodeTotal() != expectedTopics)
+            state.SkipWithError("wrong topic count");
+        delete manager;
+        state.ResumeTiming();
+    }
+}
 
 void BM_ImportFreemind50k(benchmark::State &state)
 {
@@ -26,17 +41,7 @@ void BM_ImportFreemind50k(benchmark::State &state)
         f.open(QIODevice::WriteOnly);
         f.write(GenerateFreemindMap(50000, 7));
     }
-    for (auto _ : state) {
-        auto *manager = new TCVFreemindFrameManager;
-        CVHostPlainSheets(manager);
-        manager->FileName = file;
-        manager->Open();
-        state.PauseTiming();
-        if (manager->Count() != 1 || manager->GetItem(0)->NodeTotal() != 50000)
-            state.SkipWithError("wrong topic count");
-        delete manager;
-        state.ResumeTiming();
-    }
+    TimeImports(state, file, 50000);
 }
 BENCHMARK(BM_ImportFreemind50k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -61,17 +66,7 @@ void ImportFlatMap(benchmark::State &state, bool folded)
         f.open(QIODevice::WriteOnly);
         f.write(FlatMap(topics, folded));
     }
-    for (auto _ : state) {
-        auto *manager = new TCVFreemindFrameManager;
-        CVHostPlainSheets(manager);
-        manager->FileName = file;
-        manager->Open();
-        state.PauseTiming();
-        if (manager->Count() != 1 || manager->GetItem(0)->NodeTotal() != topics * 4 + 1)
-            state.SkipWithError("wrong topic count");
-        delete manager;
-        state.ResumeTiming();
-    }
+    TimeImports(state, file, topics * 4 + 1);
     state.SetComplexityN(topics);
 }
 

@@ -218,6 +218,15 @@ inline ::testing::AssertionResult HeightWithinShownRows(TORBGraphicFrame *sheet,
     return ::testing::AssertionSuccess();
 }
 
+// The next sibling of T on T's side of the central topic, or none.
+inline TORBGraphicNode *NextOnItsSide(const TORBGraphicNode *t)
+{
+    TORBGraphicNode *next = t->NextSibling();
+    while (next && next->IsLeft() != t->IsLeft())
+        next = next->NextSibling();
+    return next;
+}
+
 // A topic's branch as it shows once every topic above it is open: the topic
 // and everything below expanded topics, shown now or not.
 inline std::vector<TORBGraphicNode *> OpenPart(TORBGraphicNode *root)
@@ -248,9 +257,7 @@ inline ::testing::AssertionResult FoldsKeepNoRoom(TORBGraphicFrame *sheet, int g
         for (TORBGraphicNode *t : Subtree(sheet->GetItem(i), false)) {
             if (t->Expanded() || t->ChildCount() == 0 || !t->ParentNode())
                 continue;
-            TORBGraphicNode *next = t->NextSibling();
-            while (next && next->IsLeft() != t->IsLeft())
-                next = next->NextSibling();
+            TORBGraphicNode *next = NextOnItsSide(t);
             if (!next)
                 continue;
             ++checked;
@@ -295,9 +302,7 @@ inline ::testing::AssertionResult OpenedFoldsLeaveNoBand(const std::vector<TORBG
     int found = 0;
     QString examples;
     for (TORBGraphicNode *t : opened) {
-        TORBGraphicNode *next = t->NextSibling();
-        while (next && next->IsLeft() != t->IsLeft())
-            next = next->NextSibling();
+        TORBGraphicNode *next = NextOnItsSide(t);
         if (!next || !t->ParentNode())
             continue;
         ++checked;

@@ -100,9 +100,7 @@ std::vector<TORBGraphicNode *> PreOrder(TORBGraphicNode *root)
     for (TORBGraphicNode *t : PreOrder(central)) {
         if (t->Expanded() || !t->Visible() || t->ChildCount() == 0)
             continue;
-        TORBGraphicNode *next = t->NextSibling();
-        while (next && next->IsLeft() != t->IsLeft())
-            next = next->NextSibling();
+        TORBGraphicNode *next = NextOnItsSide(t);
         if (!next)
             continue;
         ++checked;
