@@ -318,3 +318,18 @@ inline ::testing::AssertionResult OpenedFoldsLeaveNoBand(const std::vector<TORBG
     return Report(found, QStringLiteral("opened branches followed by a band wider than %1").arg(maxGap),
                   examples);
 }
+
+// The whole check on a real map: every fold, at any depth, keeps no room
+// (FoldsKeepNoRoom), and once every branch is opened by hand none is
+// followed by a band wider than the placing rule's gap below a branch (20).
+// At least MinFolds folds are checked each way.
+inline void ExpectFoldsCompactOpenedOrNot(TORBGraphicFrame *sheet, int minFolds)
+{
+    int checked = 0;
+    EXPECT_TRUE(FoldsKeepNoRoom(sheet, 10, checked));
+    EXPECT_GT(checked, minFolds);
+    const std::vector<TORBGraphicNode *> opened = OpenEveryBranch(sheet);
+    checked = 0;
+    EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 20, checked));
+    EXPECT_GT(checked, minFolds);
+}

@@ -526,12 +526,6 @@ TEST(FreemindLayout, OpeningEveryFoldOfARealMapShowsNoBand)
         ImportTestHost host(new TCVFreemindFrameManager);
         host.Manager().FileName = file;
         host.Manager().Open();
-        int checked = 0;
-        EXPECT_TRUE(FoldsKeepNoRoom(host.Sheet(0), 10, checked));
-        EXPECT_GT(checked, 50);
-        const std::vector<TORBGraphicNode *> opened = OpenEveryBranch(host.Sheet(0));
-        checked = 0;
-        EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 20, checked));
-        EXPECT_GT(checked, 50);
+        ExpectFoldsCompactOpenedOrNot(host.Sheet(0), 50);
     }
 }

@@ -179,11 +179,5 @@ TEST(XmindCorpus, OpeningEveryFoldOfARealWorkbookShowsNoBand)
     TImportHost host(new TCVXmindFrameManager);
     host.Open(Corpus(QStringLiteral("xzen-v1031-java-zh.xmind")));
     ASSERT_EQ(host.SheetCount(), 1);
-    int checked = 0;
-    EXPECT_TRUE(FoldsKeepNoRoom(host.Sheet(0), 10, checked));
-    EXPECT_GT(checked, 20);
-    const std::vector<TORBGraphicNode *> opened = OpenEveryBranch(host.Sheet(0));
-    checked = 0;
-    EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 20, checked));
-    EXPECT_GT(checked, 20);
+    ExpectFoldsCompactOpenedOrNot(host.Sheet(0), 20);
 }
