@@ -27,10 +27,10 @@ namespace CVGraphicHeap {
 
 namespace {
 
+#if !defined(CV_GRAPHIC_HEAP_PLAIN) && defined(__linux__)
+
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kMaxPooledSize / kGrain + 1;
-
-#if !defined(CV_GRAPHIC_HEAP_PLAIN) && defined(__linux__)
 
 // A block's objects are found from their address: blocks are aligned to
 // their size, and the header opens the block.

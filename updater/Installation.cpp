@@ -34,7 +34,7 @@ bool existsOrIsLink(const QFileInfo &info)
 
 CVInstallation::CVInstallation(const QString &appDir)
     : m_appDir(appDir.endsWith(QLatin1Char('/')) ? appDir : appDir + QLatin1Char('/')),
-      m_move(&CVSwapTransaction::RenamePath)
+      m_move(&CVSwapTransaction::RenamePath), m_link(&CVSwapTransaction::LinkPath)
 {
 }
 
@@ -203,6 +203,7 @@ CVInstallation::SwapResult CVInstallation::Swap(QString *reason)
 {
     CVSwapTransaction swap(m_appDir);
     swap.SetMoveFunction(m_move);
+    swap.SetLinkFunction(m_link);
     swap.SetStopPoint(m_stop);
     return swap.Run(Plan(), reason);
 }

@@ -23,6 +23,7 @@ public:
 
     using MoveFunction = CVSwapTransaction::MoveFunction;
     void SetMoveFunction(MoveFunction move) { m_move = std::move(move); }
+    void SetLinkFunction(CVSwapTransaction::LinkFunction link) { m_link = std::move(link); }
     void SetStopPoint(CVSwapTransaction::StopPoint stop) { m_stop = std::move(stop); }
     static bool RenamePath(const QString &from, const QString &to) { return CVSwapTransaction::RenamePath(from, to); }
 
@@ -70,5 +71,6 @@ private:
     QStringList m_folders;
     QVector<QByteArray> m_hashes;
     MoveFunction m_move;
+    CVSwapTransaction::LinkFunction m_link;
     CVSwapTransaction::StopPoint m_stop;
 };

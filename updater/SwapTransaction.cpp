@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,6 +75,62 @@ QByteArray hashOfFile(const QString &path)
         hash.addData(piece);
     }
     return hash.result();
+}
+
+// The same bytes in two regular files (neither read through a link).
+bool sameBytes(const QString &a, const QString &b)
+{
+    const int first = ::open(nameOf(a).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int second = first < 0 ? -1 : ::open(nameOf(b).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool same = first >= 0 && second >= 0;
+    static constexpr size_t kPiece = 64 * 1024;
+    std::unique_ptr<char[]> x(new char[kPiece]);
+    std::unique_ptr<char[]> y(new char[kPiece]);
+    auto readPiece = [](int fd, char *buffer) {
+        size_t done = 0;
+        while (done < kPiece) {
+            const ssize_t n = ::read(fd, buffer + done, kPiece - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return ssize_t(-1);
+            if (n == 0)
+                break;
+            done += size_t(n);
+        }
+        return ssize_t(done);
+    };
+    while (same) {
+        const ssize_t n = readPiece(first, x.get());
+        const ssize_t m = readPiece(second, y.get());
+        same = n >= 0 && n == m && std::memcmp(x.get(), y.get(), size_t(n)) == 0;
+        if (n <= 0)
+            break;
+    }
+    if (first >= 0)
+        ::close(first);
+    if (second >= 0)
+        ::close(second);
+    return same;
+}
+
+// A copy kept in the backup still matches what is installed: the same kind,
+// mode and bytes (the same target for a link). The original is where it was.
+bool sameContent(const QString &kept, const QString &installed)
+{
+    struct stat first {};
+    struct stat second {};
+    if (!statOf(kept, &first) || !statOf(installed, &second) || (first.st_mode & S_IFMT) != (second.st_mode & S_IFMT))
+        return false;
+    if (S_ISLNK(first.st_mode)) {
+        QByteArray a(4096, '\0');
+        QByteArray b(4096, '\0');
+        const ssize_t n = ::readlink(nameOf(kept).constData(), a.data(), size_t(a.size()));
+        const ssize_t m = ::readlink(nameOf(installed).constData(), b.data(), size_t(b.size()));
+        return n > 0 && n == m && n < a.size() && a.left(n) == b.left(m);
+    }
+    return S_ISREG(first.st_mode) && first.st_size == second.st_size
+           && (first.st_mode & 07777) == (second.st_mode & 07777) && sameBytes(kept, installed);
 }
 
 bool isOurNewFile(const QString &path, const QByteArray &sha256)
@@ -140,7 +197,7 @@ bool copyFile(const QString &from, const QString &to)
 
 CVSwapTransaction::CVSwapTransaction(const QString &appDir)
     : m_appDir(appDir.endsWith(QLatin1Char('/')) ? appDir : appDir + QLatin1Char('/')),
-      m_move(&CVSwapTransaction::RenamePath)
+      m_move(&CVSwapTransaction::RenamePath), m_link(&CVSwapTransaction::LinkPath)
 {
     m_work = CVUpdater::WorkDir(m_appDir);
     m_staging = m_work + QLatin1String(CVUpdater::StagingFolderInWork) + QLatin1Char('/');
@@ -152,6 +209,11 @@ bool CVSwapTransaction::RenamePath(const QString &from, const QString &to)
     // rename(2) itself: atomic, replaces an existing name in one step, and
     // never a copy that could half succeed.
     return std::rename(nameOf(from).constData(), nameOf(to).constData()) == 0;
+}
+
+int CVSwapTransaction::LinkPath(const QString &from, const QString &to)
+{
+    return ::linkat(AT_FDCWD, nameOf(from).constData(), AT_FDCWD, nameOf(to).constData(), 0) == 0 ? 0 : errno;
 }
 
 bool CVSwapTransaction::move(const QString &from, const QString &to)
@@ -189,9 +251,9 @@ bool CVSwapTransaction::keep(const QString &relative, QString *why)
     }
     // The link shares the installed file's data and mode: nothing is copied
     // and nothing installed changes. Never through a link: a link is kept as one.
-    if (::linkat(AT_FDCWD, nameOf(installed).constData(), AT_FDCWD, nameOf(kept).constData(), 0) == 0)
+    const int error = m_link(installed, kept);
+    if (error == 0)
         return true;
-    const int error = errno;
     if ((error == EPERM || error == EMLINK || error == EXDEV || error == EOPNOTSUPP) && copyFile(installed, kept))
         return true;
     *why = QStringLiteral("cannot keep %1 in the backup: %2").arg(relative, QString::fromLocal8Bit(std::strerror(error)));
@@ -316,8 +378,13 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, bool flush, QString *wh
         const QString staged = m_staging + it->path;
         const QString kept = m_backup + it->path;
         if (it->replaces) {
-            // Not kept yet, kept but never replaced, or already back: nothing to do.
-            if (!existsOrIsLink(kept) || sameFile(kept, target))
+            // Not kept yet, or already back: nothing to do. Nor where it was
+            // kept but never replaced, however it was kept: its new file is
+            // still staged (a move takes it from there in one step), or the
+            // backup is a link to the installed file. A copy put back over
+            // an original never replaced could fail as the swap did.
+            if (!existsOrIsLink(kept) || sameFile(kept, target)
+                || (existsOrIsLink(staged) && existsOrIsLink(target)))
                 continue;
             // The original goes back over the new file in one step.
             if (!move(kept, target)) {
@@ -411,7 +478,7 @@ bool CVSwapTransaction::BackupHoldsOnlyInstalledFiles(QString *why) const
         if (isRealFolder(path))
             continue;
         const QString relative = path.mid(m_backup.size());
-        if (!sameFile(path, m_appDir + relative)) {
+        if (!sameFile(path, m_appDir + relative) && !sameContent(path, m_appDir + relative)) {
             *why = QStringLiteral("the backup holds the original of %1").arg(relative);
             return false;
         }

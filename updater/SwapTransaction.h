@@ -4,7 +4,7 @@
 //
 //  1. the intent record (see SwapJournal.h);
 //  2. each installed file the swap replaces is kept in the backup by a hard
-//     link (a copy where the file system has none); nothing installed changes;
+//     link (a copy where a link is refused); nothing installed changes;
 //  3. one flush of the file system: the staged files' data and the backup;
 //  4. the new folders, then each staged file renamed over its path (rename
 //     replaces in one step: the path never disappears);
@@ -33,6 +33,13 @@ public:
     using MoveFunction = std::function<bool(const QString &from, const QString &to)>;
     void SetMoveFunction(MoveFunction move) { m_move = std::move(move); }
     static bool RenamePath(const QString &from, const QString &to);
+    // Gives an installed file a second name in the backup (link(2), never
+    // through a link); answers 0 or the system's error number. Where it is
+    // refused (a file system without links, an immutable file) the backup
+    // is a copy; the tests refuse it through their own.
+    using LinkFunction = std::function<int(const QString &from, const QString &to)>;
+    void SetLinkFunction(LinkFunction link) { m_link = std::move(link); }
+    static int LinkPath(const QString &from, const QString &to);
 
     // The steps a swap (or its undoing) is made of. The stop point is asked
     // after each; answering false ends the swap right there, leaving
@@ -87,7 +94,8 @@ public:
     bool IsComplete(const CVSwapPlan &plan) const;
 
     // Every file in the backup is still installed under its own path (the
-    // same file, by a link): the backup may go without losing an original.
+    // same file by a link, or a copy whose bytes and mode the installed file
+    // still has): the backup may go without losing an original.
     bool BackupHoldsOnlyInstalledFiles(QString *why) const;
 
 private:
@@ -105,6 +113,7 @@ private:
     QString m_staging;
     QString m_backup;
     MoveFunction m_move;
+    LinkFunction m_link;
     StopPoint m_stop;
     mutable bool m_stopped = false;
     bool m_finishUndoLater = false;

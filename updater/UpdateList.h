@@ -22,7 +22,9 @@ class CVUpdateList
 {
 public:
     // Reads the document (its encoding taken from the document itself).
-    // false when it is not XML; ErrorMessage() then says why.
+    // false when it is not XML; ErrorMessage() then says why, for the user:
+    // the reader's message with its line and column, and what the answer
+    // was when it was empty or a web page.
     bool Read(const QByteArray &data);
     QString ErrorMessage() const { return m_error; }
 

@@ -6,10 +6,11 @@
 enum TUpdateStatus : uint {
     ucChecking = 0,      // fetching the update list
     ucNetError = 1,      // the list could not be fetched; str1 why
-    ucNoVersionInfo = 2, // the list names no version; str1 why when it cannot be read at all
+    ucNoVersionInfo = 2, // the list names no version
     ucNewVersion = 3,    // str1..str4: version, release date, notes, download URL
     ucFinished = 4,      // the update is installed; str1 the version now installed
-    ucListLoaded = 5,    // str1 Edition
+    ucListLoaded = 5,    // str1 Edition; or, when the list is not XML, str2 the
+                         // reader's message, shown in a box (returns once confirmed)
     ucDownloadStart = 6, // str1 the package file name
     ucInstalling = 7,    // returns once the user confirmed
     ucFailed = 8,        // str1 why: the text after "更新失败："

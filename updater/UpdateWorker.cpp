@@ -34,7 +34,6 @@ const char kChecksumMismatch[] = "安装包校验失败";
 const char kUnpackFailed[] = "解压失败";
 const char kBadAddress[] = "安装包地址无效";
 const char kBadFileName[] = "安装包文件名无效";
-const char kBadList[] = "更新列表格式错误";
 const char kFolderReadOnly[] = "程序文件夹不可写";
 const char kDiskFull[] = "磁盘空间不足，请腾出空间后再试";
 const char kWriteFailed[] = "无法写入程序文件夹";
@@ -277,8 +276,10 @@ int mTd::run()
 
     report(ucChecking);
     const QUrl listUrl(ListUrl, QUrl::TolerantMode);
-    // The check's own outcomes end the updater at once: it runs at every
-    // start of Corvanta and leaves nothing to close.
+    // The check's own outcomes end the updater by themselves (the latest
+    // version after its moment, a list that is not XML once its box is
+    // confirmed, the others at once): it runs at every start of Corvanta and
+    // leaves nothing to close.
     if (!CVSite::IsTrustedTransport(listUrl)) {
         qWarning("CVUpdate: the update list is fetched over HTTPS only (or plain HTTP on this machine): %s",
                  qPrintable(listUrl.toString()));
@@ -303,8 +304,10 @@ int mTd::run()
 
     CVUpdateList list;
     if (!list.Read(data)) {
-        qWarning("CVUpdate: %s: %s", kBadList, qPrintable(list.ErrorMessage()));
-        report(ucNoVersionInfo, QString::fromUtf8(kBadList));
+        qWarning("CVUpdate: %s", qPrintable(list.ErrorMessage()));
+        // The window says what the reader found in a box (an empty answer, a
+        // network's login page); the updater ends once the user confirms it.
+        report(ucListLoaded, QString(), list.ErrorMessage());
         return 1;
     }
     const QString edition = list.Edition();
@@ -451,6 +454,8 @@ int mTd::install(const QString &package)
 {
     if (MoveFile)
         m_installation->SetMoveFunction(MoveFile);
+    if (LinkFile)
+        m_installation->SetLinkFunction(LinkFile);
     if (SwapStopPoint)
         m_installation->SetStopPoint(SwapStopPoint);
     QString why;

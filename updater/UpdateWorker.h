@@ -29,7 +29,8 @@ struct CVUpdateTimings
     int upToDateMs = 2000;        // "您的版本已经最新." stays this long
     int finishedMs = 2000;        // "更新完成." stays this long (the restarted Corvanta says the rest)
     int endProgramWaitMs = 5000;  // the main program may take this long to end
-    int failedMs = 3000;          // "更新失败！" stays this long (a balloon's time)
+    int failedMs = 3000;          // after "更新失败！" the worker ends this much later (a balloon's
+                                  // time); the window keeps the failure until it is closed
 };
 
 class mTd : public QObject
@@ -52,6 +53,8 @@ public:
     std::function<bool(const QString &program)> IsMainProgramRunning;
     // Renames during the swap; unset: rename(2).
     CVInstallation::MoveFunction MoveFile;
+    // Links that keep the replaced files in the backup; unset: link(2).
+    CVSwapTransaction::LinkFunction LinkFile;
     // Where a swap can be cut short (the tests' kills); unset: nowhere.
     CVSwapTransaction::StopPoint SwapStopPoint;
 

@@ -285,11 +285,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
             showEndingOutcome(QStringLiteral("访问网络出错：") + str1, QStringLiteral("访问网络出错.\n") + str1);
         break;
     case ucNoVersionInfo:
-        if (str1.isEmpty())
-            showEndingOutcome(QStringLiteral("无法获取最新版本信息."), QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
-        else
-            showEndingOutcome(QStringLiteral("无法获取最新版本信息：") + str1,
-                              QStringLiteral("更新失败！\n\r无法获取最新版本信息：") + str1);
+        showEndingOutcome(QStringLiteral("无法获取最新版本信息."), QStringLiteral("更新失败！\n\r无法获取最新版本信息."));
         break;
     case ucNewVersion:
         m_stage = Stage::Downloading;
@@ -317,6 +313,19 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         break;
     case ucListLoaded:
         Label4->setText(m_currentVersion.isEmpty() ? QStringLiteral("未知") : m_currentVersion);
+        if (!str2.isEmpty()) {
+            // The list is not XML: what the reader found, in a plain box; the
+            // worker waits for it, and the updater ends once it is confirmed.
+            m_endsByItself = true;
+            setCancelEnabled(false);
+            Button1->setText(QString::fromUtf8(kClose));
+            Button1->setEnabled(true);
+            lblInfo->setText(QStringLiteral("无法获取最新版本信息：更新列表不是有效的 XML."));
+            tryIcon->setToolTip(QString::fromUtf8(kCaption) + QLatin1Char('\n') + lblInfo->text());
+            lblInfo->repaint();
+            CVPrompt::MessageBox(this, str2, QString::fromUtf8(kBoxCaption));
+            break;
+        }
         if (!str1.isEmpty() && CompareOfferedVersion(str1, m_currentVersion) == CVOfferedVersion::Same)
             showEndingOutcome(QStringLiteral("您的版本已经最新."), QStringLiteral("您的版本已经最新."));
         break;

@@ -73,7 +73,9 @@ public:
     // the user closes the window.
     bool IsDone() const { return m_done; }
     // The outcome shown ends the updater once the worker is done (up to
-    // date, unreachable, no version, installed): nothing is left to close.
+    // date, unreachable, no version, a list that is not XML once its box is
+    // confirmed, a new version offered without a package address, installed):
+    // nothing is left to close.
     bool EndsByItself() const { return m_endsByItself; }
 
     void Timer1Timer();

@@ -111,6 +111,11 @@ TfrmExplorer::TfrmExplorer(QWidget *parent)
 
     connect(tvList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { tvListChange(current); });
+    // A click (or Enter) on the folder the tree shows already is a choice
+    // as well: while the stored folder is missing the tree shows another,
+    // which the user may want to keep.
+    connect(tvList, &QAbstractItemView::clicked, this, &TfrmExplorer::tvListChoose);
+    connect(tvList, &QAbstractItemView::activated, this, &TfrmExplorer::tvListChoose);
     connect(lvList, &QListView::doubleClicked, this, &TfrmExplorer::lvListDblClick);
     // The folders the tree shows change as branches open and close, and as
     // folders go.
@@ -172,6 +177,13 @@ void TfrmExplorer::tvListChange(const QModelIndex &current)
         FPath = path;
         FRecorded = true;
     }
+}
+
+void TfrmExplorer::tvListChoose(const QModelIndex &index)
+{
+    // A new current folder is recorded as it becomes current.
+    if (index.isValid() && index == tvList->currentIndex())
+        tvListChange(index);
 }
 
 QStringList TfrmExplorer::ShownFolders() const

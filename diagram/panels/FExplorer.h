@@ -54,6 +54,8 @@ protected:
 
 private:
     void tvListChange(const QModelIndex &current);
+    // A click or Enter on a folder of the tree.
+    void tvListChoose(const QModelIndex &index);
     void lvListDblClick(const QModelIndex &index);
     // Watches the folders shown while the panel is, none while hidden.
     void WatchShownFolders();

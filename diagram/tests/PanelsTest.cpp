@@ -1070,4 +1070,32 @@ TEST_F(PanelsTest, ExplorerKeepsAMissingStoredFolderUntilTheUserChoosesAnother)
         ASSERT_TRUE(e.SetFolder(other));
     }
     EXPECT_EQ(stored(), other);
+
+    // Missing, and the user clicks the folder the tree shows instead (or
+    // presses Enter on it): that is a choice too, and it is written.
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Enter" : "a click");
+        CVIniFile(ini).WriteString("Normal", "ExplorerPath", share);
+        QString shown;
+        {
+            TfrmExplorer e;
+            e.resize(362, 570);
+            e.show();
+            shown = e.ListFolder();
+            ASSERT_NE(shown, share);
+            const QModelIndex current = e.tvList->currentIndex();
+            e.tvList->scrollTo(current);
+            QCoreApplication::processEvents();
+            const QRect box = e.tvList->visualRect(current);
+            ASSERT_FALSE(box.isEmpty());
+            if (byKey) {
+                e.tvList->setFocus();
+                QTest::keyClick(e.tvList, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(e.tvList->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+            }
+            EXPECT_EQ(e.Path(), shown);
+        }
+        EXPECT_EQ(stored(), shown);
+    }
 }

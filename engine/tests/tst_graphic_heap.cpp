@@ -71,8 +71,8 @@ TEST(GraphicHeap, SizesOfItsOwnAndLargeObjectsAreKeptApart)
     const CVGraphicHeap::TStats during = CVGraphicHeap::Stats();
     if (during.Objects != before.Objects) {
         EXPECT_EQ(during.Objects, before.Objects + 2); // the large one is not the heap's
-    CVGraphicHeap::Free(large, CVGraphicHeap::kMaxPooledSize + 1);
     }
+    CVGraphicHeap::Free(large, CVGraphicHeap::kMaxPooledSize + 1);
     CVGraphicHeap::Free(list, 88);
     CVGraphicHeap::Free(line, 280);
     EXPECT_EQ(CVGraphicHeap::Stats().Objects, before.Objects);

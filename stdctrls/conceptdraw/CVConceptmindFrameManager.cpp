@@ -182,7 +182,7 @@ void TCVConceptmindFrameManager::ReadProject(const TCVXmlTree &Xml, qint32 Proje
             scans.push_back({children.Begin, children.End, task + 1, node, depth});
         }
     } catch (...) {
-        builder.Finish();
+        builder.FinishAfterFailure(); // what was made stands where it belongs
         throw;
     }
     builder.Finish();

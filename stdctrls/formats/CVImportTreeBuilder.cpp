@@ -203,7 +203,7 @@ void TCVImportTreeBuilder::CloseUpFolds(const std::vector<int> &Order)
     // Each branch's extent with everything open, before any fold closes.
     std::vector<TExtent> open(m_records.size());
     for (int index : Order) {
-        TCVWorkPulse::Breathe();
+        Breathe();
         open[size_t(index)] = ExtentOf(index, open, false);
     }
     // Children before parents: a branch is settled when its turn comes.
@@ -217,7 +217,7 @@ void TCVImportTreeBuilder::CloseUpFolds(const std::vector<int> &Order)
     std::vector<TExtent> shown(m_records.size());
     std::vector<int> down(m_records.size(), 0), up(m_records.size(), 0);
     for (int index : Order) {
-        TCVWorkPulse::Breathe();
+        Breathe();
         const TRecord &record = m_records[size_t(index)];
         if (m_defer) {
             for (const bool left : {false, true}) {
@@ -324,7 +324,7 @@ void TCVImportTreeBuilder::LowerFoldedBranches(const std::vector<int> &Order)
     const size_t count = m_records.size();
     std::vector<int> shifts(count, 0), grown(count, 0), extentTop(count, 0), extentBottom(count, 0);
     for (int index : Order) {
-        TCVWorkPulse::Breathe();
+        Breathe();
         const TRecord &record = m_records[size_t(index)];
         for (const bool left : {false, true}) {
             int earlier = 0;
@@ -428,6 +428,23 @@ void TCVImportTreeBuilder::ApplyLeftward()
     }
 }
 
+void TCVImportTreeBuilder::Breathe() const
+{
+    if (!m_failed)
+        TCVWorkPulse::Breathe();
+}
+
+void TCVImportTreeBuilder::FinishAfterFailure() noexcept
+{
+    m_failed = true;
+    try {
+        Finish();
+    } catch (...) {
+        // The first failure is the one the user hears of; the topics stay
+        // wherever the settling got them.
+    }
+}
+
 void TCVImportTreeBuilder::Finish()
 {
     const std::vector<int> order = PostOrder();
@@ -438,7 +455,7 @@ void TCVImportTreeBuilder::Finish()
     // it keep no room for what they hide.
     CloseUpFolds(order);
     for (int index : order) {
-        TCVWorkPulse::Breathe();
+        Breathe();
         if (IsFold(index))
             Fold(index);
     }

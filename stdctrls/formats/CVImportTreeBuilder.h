@@ -57,11 +57,18 @@ public:
     // Where the topic's top is now, shifts not yet applied included.
     int CurrentTop(int Index) const;
     // Sets branches apart, folds, and applies the pending shifts. Call once,
-    // after the last Add (also after a failure, so that what was made
-    // stands where it belongs).
+    // after the last Add. The open's pulse runs meanwhile: a cancel throws.
     void Finish();
+    // The same after a failure, so that what was made stands where it
+    // belongs: without the pulse (a cancel would only throw again) and
+    // throwing nothing, so that the failure being handled is the one that
+    // goes on. For a handler of the failure before it rethrows.
+    void FinishAfterFailure() noexcept;
 
 private:
+    // Lets the open's pulse run, unless the import already failed.
+    void Breathe() const;
+
     struct TRecord
     {
         TORBGraphicNode *Topic;
@@ -130,5 +137,6 @@ private:
     TORBGraphicFrame *m_frame;
     TCVImportRules m_rules;
     bool m_defer;
+    bool m_failed = false; // settling after a failure: no pulse
     std::vector<TRecord> m_records;
 };

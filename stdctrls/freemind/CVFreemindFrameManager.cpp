@@ -115,7 +115,7 @@ void TCVFreemindFrameManager::DoOpen(const QString &FileName, TORBGraphicFrame *
             built[i] = builder.Add(parent, topic);
         }
     } catch (...) {
-        builder.Finish(); // the topics made so far stay, in their places
+        builder.FinishAfterFailure(); // the topics made so far stay, in their places
         throw;
     }
     builder.Finish();

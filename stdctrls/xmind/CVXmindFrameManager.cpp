@@ -208,7 +208,7 @@ void TCVXmindFrameManager::BuildSheet(TORBGraphicFrame *Frame, const TCVImportTo
         });
     } catch (...) {
         // What was made stands where it belongs.
-        builder.Finish();
+        builder.FinishAfterFailure();
         throw;
     }
     builder.Finish();

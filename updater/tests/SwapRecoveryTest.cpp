@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <functional>
 
 #include <signal.h>
@@ -101,8 +103,10 @@ bool KilledInChild(const QString &appDir, const std::function<bool(Step, const Q
 }
 
 // Stages package in the work folder, as the updater does, and swaps it in a
-// child killed at stop.
-bool SwapKilledAt(const QString &appDir, const QString &package, const std::function<bool(Step, const QString &)> &stop)
+// child killed at stop. With copies the replaced files are kept in the
+// backup by copies (a link refused, as on a file system without links).
+bool SwapKilledAt(const QString &appDir, const QString &package, const std::function<bool(Step, const QString &)> &stop,
+                  bool copies = false)
 {
     CVInstallation installation(appDir);
     QString why;
@@ -113,6 +117,8 @@ bool SwapKilledAt(const QString &appDir, const QString &package, const std::func
     }
     return KilledInChild(appDir, stop, [&](const CVSwapTransaction::StopPoint &point) {
         installation.SetStopPoint(point);
+        if (copies)
+            installation.SetLinkFunction([](const QString &, const QString &) { return EOPNOTSUPP; });
         installation.Swap(&why);
     });
 }
@@ -203,34 +209,38 @@ TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStart
         {"after the release", Step::Released, nullptr, Outcome::Cleaned, true},
     };
     for (const KillPoint &point : points) {
+        // The originals kept by links, or by copies where links are refused.
         for (const bool corvantaFirst : {true, false}) {
-            SCOPED_TRACE(std::string(point.name) + (corvantaFirst ? ", Corvanta starts first" : ", the updater starts first"));
-            auto installation = Installed();
-            const QString appDir = installation->AppDir();
-            ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [&](Step step, const QString &path) {
-                return step == point.step && (!point.path || path == QLatin1String(point.path));
-            }));
-            ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
-            // Until the update is complete the old program runs, never the new
-            // one over old libraries.
-            if (!point.endsNew) {
-                EXPECT_EQ(Snapshot(appDir).value(QStringLiteral("Corvanta")),
-                          fixture.oldInstallation.value(QStringLiteral("Corvanta")));
+            for (const bool copies : {false, true}) {
+                SCOPED_TRACE(std::string(point.name) + (corvantaFirst ? ", Corvanta starts first" : ", the updater starts first")
+                             + (copies ? ", copies kept" : ", links kept"));
+                auto installation = Installed();
+                const QString appDir = installation->AppDir();
+                ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [&](Step step, const QString &path) {
+                    return step == point.step && (!point.path || path == QLatin1String(point.path));
+                }, copies));
+                ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
+                // Until the update is complete the old program runs, never the new
+                // one over old libraries.
+                if (!point.endsNew) {
+                    EXPECT_EQ(Snapshot(appDir).value(QStringLiteral("Corvanta")),
+                              fixture.oldInstallation.value(QStringLiteral("Corvanta")));
+                }
+
+                QString detail;
+                EXPECT_EQ(CVUpdateRecovery::Recover(appDir, !corvantaFirst, &detail), point.outcome) << detail.toStdString();
+                CVDeferredRemoval::WaitForAll();
+                const FolderSnapshot expected = point.endsNew ? fixture.newInstallation : fixture.oldInstallation;
+                // No work folder, no lock, no trash: exactly the installation.
+                EXPECT_EQ(Snapshot(appDir), expected);
+                // The other program's start finds nothing left to do.
+                EXPECT_EQ(CVUpdateRecovery::Recover(appDir, corvantaFirst), Outcome::NothingToDo);
+
+                // And a later update goes through.
+                QString why;
+                EXPECT_TRUE(UpdateWith(appDir, fixture.package, &why)) << why.toStdString();
+                EXPECT_EQ(Snapshot(appDir).value(QStringLiteral("libCVEngine.so")), "644:engine 2");
             }
-
-            QString detail;
-            EXPECT_EQ(CVUpdateRecovery::Recover(appDir, !corvantaFirst, &detail), point.outcome) << detail.toStdString();
-            CVDeferredRemoval::WaitForAll();
-            const FolderSnapshot expected = point.endsNew ? fixture.newInstallation : fixture.oldInstallation;
-            // No work folder, no lock, no trash: exactly the installation.
-            EXPECT_EQ(Snapshot(appDir), expected);
-            // The other program's start finds nothing left to do.
-            EXPECT_EQ(CVUpdateRecovery::Recover(appDir, corvantaFirst), Outcome::NothingToDo);
-
-            // And a later update goes through.
-            QString why;
-            EXPECT_TRUE(UpdateWith(appDir, fixture.package, &why)) << why.toStdString();
-            EXPECT_EQ(Snapshot(appDir).value(QStringLiteral("libCVEngine.so")), "644:engine 2");
         }
     }
 }

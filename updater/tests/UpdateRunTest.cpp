@@ -38,7 +38,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +215,7 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
         QString info;
         uint lastReport;
         int listTimeoutMs = 5000;
+        QString box = QString(); // the box the list's reader's message is said in
     };
     auto offer = [this](const QByteArray &package, const QString &hash = QStringLiteral("right")) {
         return [this, package, hash] { Offer(package, hash); };
@@ -217,6 +224,8 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
         return [this, xml, status] { server.SetBody(QStringLiteral("/update.xml"), xml, status); };
     };
     const QString offered = server.Url(pkg);
+    const QString kNotXml = QStringLiteral("无法获取最新版本信息：更新列表不是有效的 XML.");
+    ASSERT_TRUE(CVUpdater::LoadQtChineseTexts()); // the reader's messages in Chinese
     const Case cases[] = {
         {"corrupt zip with its right hash", offer(corrupt), 1, Failure("解压失败"), ucFailed},
         {"hash mismatch", offer(good, QString(64, QLatin1Char('0'))), 1, Failure("安装包校验失败"), ucFailed},
@@ -284,7 +293,17 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
              server.Set(QStringLiteral("/update.xml"), route);
          },
          1, QStringLiteral("访问网络出错：网站长时间没有响应"), ucNetError, 300},
-        {"not XML", list("<update><newedition>"), 1, QStringLiteral("无法获取最新版本信息：更新列表格式错误"), ucNoVersionInfo},
+        // What the reader found is said in a box, in Chinese, with its place.
+        {"not XML", list("<update><newedition>"), 1, kNotXml, ucListLoaded, 5000,
+         QStringLiteral("更新列表不是有效的 XML（第 1 行第 20 列）：文档过早的结束。")},
+        {"empty answer", list(""), 1, kNotXml, ucListLoaded, 5000,
+         QStringLiteral("更新列表不是有效的 XML：网站返回的内容是空的。")},
+        {"a network's login page",
+         list("<!DOCTYPE html>\n<html><head><title>Wi-Fi</title></head>\n<body><form>\n<input type=text name=room>"
+              "</form></body></html>"),
+         1, kNotXml, ucListLoaded, 5000,
+         QStringLiteral("更新列表不是有效的 XML（第 4 行第 13 列）：应为 “'” 或“\"”，但得到了“[a-zA-Z]”。\n"
+                        "收到的是一个网页，而不是更新列表：所在的网络可能要求先在浏览器中登录。")},
         // A checksum that is there but cannot be read is never taken for none.
         {"checksum of 63 digits", offer(good, Sha256Hex(good).left(63)), 1, Failure(kUnreadableChecksum), ucFailed},
         {"checksum of 65 digits", offer(good, Sha256Hex(good) + QLatin1Char('0')), 1, Failure(kUnreadableChecksum), ucFailed},
@@ -351,9 +370,14 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
                           || c.lastReport == ucFinished || c.lastReport == ucNewVersion;
         EXPECT_EQ(run.endedByItself, ends);
         EXPECT_EQ(run.shownAtEnd, !ends);
-        // Never the XML reader's English in a box: the only box is the confirmation.
-        for (const QString &message : run.messages)
-            EXPECT_TRUE(message.startsWith(QStringLiteral("更新包已经下载完成。"))) << message.toStdString();
+        // Boxes: the reader's message of a list that is not XML, the
+        // confirmation of an installation, and nothing else.
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(run.messages, QStringList{c.box});
+        } else {
+            for (const QString &message : run.messages)
+                EXPECT_TRUE(message.startsWith(QStringLiteral("更新包已经下载完成。"))) << message.toStdString();
+        }
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cvupdate-absolute.txt")));
 }
@@ -468,24 +492,110 @@ TEST_F(UpdateRunTest, ListOnlyFromATrustedAddress)
     EXPECT_EQ(Snapshot(installation.AppDir()), before);
 }
 
-TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletely)
+TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletelyHoweverTheOriginalsWereKept)
 {
     Offer(installation.GoodPackage());
     const FolderSnapshot before = Snapshot(installation.AppDir());
-    // The good package makes three moves into place (the two files it
-    // replaces are kept in the backup by links first).
-    for (int failing = 1; failing <= 3; ++failing) {
-        SCOPED_TRACE(failing);
-        int moves = 0;
-        const RunResult run = RunUpdate(installation, server, [&](TfrmMain &, mTd &worker) {
-            worker.MoveFile = [&moves, failing](const QString &from, const QString &to) {
-                return ++moves != failing && CVInstallation::RenamePath(from, to);
-            };
-        });
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
-        EXPECT_EQ(Snapshot(installation.AppDir()), before);
+    const QString program = installation.Path(QStringLiteral("Corvanta"));
+    // The good package makes three moves into place, in this order; the two
+    // files it replaces are kept in the backup first, by links or, where a
+    // link is refused (a file system without links, an immutable file), by
+    // copies. One path cannot be written: every move to it fails, the one
+    // of the swap as well as any putting an original back.
+    const QStringList moves{QStringLiteral("CVPlugin.ini"), QStringLiteral("templates/new.cvt"),
+                            QStringLiteral("Corvanta")};
+    for (const bool copies : {false, true}) {
+        for (const QString &locked : moves) {
+            SCOPED_TRACE(std::string(copies ? "copies, " : "links, ") + locked.toStdString() + " cannot be written");
+            const RunResult run = RunUpdate(installation, server, [&](TfrmMain &, mTd &worker) {
+                const QString target = installation.Path(locked);
+                worker.MoveFile = [target](const QString &from, const QString &to) {
+                    return to != target && CVInstallation::RenamePath(from, to);
+                };
+                if (copies)
+                    worker.LinkFile = [](const QString &, const QString &) { return EPERM; };
+                // Two Corvanta closed for the update: both come back.
+                worker.EndMainProgram = [](const QString &, int *closed) {
+                    *closed = 2;
+                    return CVEndResult::Ended;
+                };
+                worker.IsMainProgramRunning = [](const QString &) { return false; };
+            });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
+            // Every file as it was, and nothing left behind (hidden folders included).
+            EXPECT_EQ(Snapshot(installation.AppDir()), before);
+            EXPECT_EQ(run.started, QStringList({program, program}));
+            // The next start finds nothing to repair or to say.
+            QString detail;
+            const CVUpdateRecovery::Outcome next = CVUpdateRecovery::Recover(installation.AppDir(), false, &detail);
+            CVUpdateRecovery::WaitForRepair();
+            EXPECT_EQ(next, CVUpdateRecovery::Outcome::NothingToDo) << detail.toStdString();
+            EXPECT_TRUE(CVUpdateRecovery::UserMessage(next, installation.AppDir()).isEmpty());
+        }
     }
+    // And the next update installs.
+    const RunResult again = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) {
+        worker.LinkFile = [](const QString &, const QString &) { return EPERM; };
+    });
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.reports.last(), uint(ucFinished));
+}
+
+// Sets or clears a file's immutable flag (chattr +i); false where the file
+// system or the user may not.
+static bool SetImmutable(const QString &path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(UpdateRunTest, AnImmutableFileInThePackageLeavesEveryOriginalAndNothingElse)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the immutable flag needs root";
+    // A file of the installation that nobody, root included, may replace.
+    const QString locked = installation.Path(QStringLiteral("demo/入门指南.cv"));
+    installation.Write(QStringLiteral("demo/入门指南.cv"), "<cv>the sample map</cv>");
+    if (!SetImmutable(locked, true))
+        GTEST_SKIP() << "the file system of " << installation.AppDir().toStdString() << " has no immutable flag";
+    struct Unlock { QString path; ~Unlock() { SetImmutable(path, false); } } unlock{locked};
+    const FolderSnapshot before = Snapshot(installation.AppDir());
+    const QByteArray package = BuildZip({RawFile("CVPlugin.ini", "[CVEngine]\nName=libCVEngine.so\n; 2\n"),
+                                         RawFile("demo/入门指南.cv", "<cv>the new sample map</cv>"),
+                                         RawFile("templates/new.cvt", "template 2")});
+    Offer(package);
+    const QString program = installation.Path(QStringLiteral("Corvanta"));
+    const RunResult run = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) {
+        worker.EndMainProgram = [](const QString &, int *closed) {
+            *closed = 2;
+            return CVEndResult::Ended;
+        };
+        worker.IsMainProgramRunning = [](const QString &) { return false; };
+    });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
+    EXPECT_EQ(Snapshot(installation.AppDir()), before);
+    EXPECT_EQ(run.started, QStringList({program, program}));
+    // The next start of Corvanta is quiet, and once the file may be replaced the update installs.
+    QString message;
+    EXPECT_EQ(CVUpdateRecovery::Recover(installation.AppDir(), false, &message), CVUpdateRecovery::Outcome::NothingToDo);
+    ASSERT_TRUE(SetImmutable(locked, false));
+    const RunResult again = RunUpdate(installation, server);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.reports.last(), uint(ucFinished));
+    QFile installed(locked);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), QByteArray("<cv>the new sample map</cv>"));
 }
 
 TEST_F(UpdateRunTest, UnfinishedUpdateThatCannotBeRepairedIsSaidInsteadOfUpToDate)
@@ -893,7 +1003,7 @@ TEST(UpdaterWindow, SecondStartBringsTheWindowUpWithItsBalloon)
     EXPECT_EQ(form.Balloons.last(), QStringLiteral("Corvanta 自动更新 已运行！"));
 }
 
-TEST(UpdaterProgram, CheckOutcomesEndTheProgramWithoutATrayAFailureStaysUntilClosed)
+TEST(UpdaterProgram, CheckOutcomesEndTheProgramWithoutATrayAFailureOrAListNotXmlStaysUntilClosed)
 {
     UpdateTestServer server;
     // A port nothing listens on: the site cannot be reached (an offline user).
@@ -909,12 +1019,15 @@ TEST(UpdaterProgram, CheckOutcomesEndTheProgramWithoutATrayAFailureStaysUntilClo
         QByteArray list; // empty: the site cannot be reached
         bool ends;
         int exitCode;
+        const char *says = ""; // what an outcome that stays says (in the log too)
     } cases[] = {
         {"up to date", UpdateListXml(StandInVersion(), QString(), QString()), true, 0},
         {"no version", UpdateListXml(QString(), QString(), QString()), true, 1},
-        {"not XML", "<newedition>", true, 1},
+        // Its box waits for the user.
+        {"not XML", "<newedition>", false, 1, "更新列表不是有效的 XML"},
         {"unreachable", QByteArray(), true, 1},
-        {"checksum mismatch", UpdateListXml("2.0.0.0", server.Url(package), QString(64, QLatin1Char('0'))), false, 1},
+        {"checksum mismatch", UpdateListXml("2.0.0.0", server.Url(package), QString(64, QLatin1Char('0'))), false, 1,
+         "安装包校验失败"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -946,7 +1059,7 @@ TEST(UpdaterProgram, CheckOutcomesEndTheProgramWithoutATrayAFailureStaysUntilClo
             QByteArray said;
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 said += process.readAll();
-                return said.contains("安装包校验失败");
+                return said.contains(c.says);
             }, 20000)) << said.toStdString();
             // Well past the failure's own moment, its window is still there.
             EXPECT_FALSE(ended(6000));

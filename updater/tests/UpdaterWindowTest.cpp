@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,4 +164,73 @@ TEST(UpdaterWindowOnScreen, EnterOnTheOlderVersionQuestionKeepsTheInstalledVersi
     form.DoUpdateChange(ucConfirmOlder, QStringLiteral("0.9.0.0"), QString(), QString(), QString(), QString(), 0);
     EXPECT_EQ(defaultButton, QStringLiteral("否(&N)"));
     EXPECT_EQ(pressed, QStringLiteral("否(&N)"));
+}
+
+TEST(UpdaterWindowOnScreen, AListNotXmlIsSaidInAPlainBoxAndTheUpdaterEndsOnceItIsConfirmed)
+{
+    ASSERT_TRUE(CVUpdater::LoadQtChineseTexts());
+    const QString message = QStringLiteral("更新列表不是有效的 XML（第 4 行第 13 列）：应为 “'” 或“\"”，但得到了“[a-zA-Z]”。\n"
+                                           "收到的是一个网页，而不是更新列表：所在的网络可能要求先在浏览器中登录。");
+    const QString folder = qEnvironmentVariable("CV_TEST_OUTPUT_DIR", QStringLiteral(CV_TEST_OUTPUT_DIR));
+    QDir().mkpath(folder);
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        TfrmMain form(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("1.0.0.0"));
+        QSignalSpy quit(&form, &TfrmMain::Quit);
+        form.SetTrayAvailable(tray);
+        if (tray)
+            form.hide(); // the tray says how it goes
+        struct
+        {
+            bool seen = false;
+            QString text;
+            QString caption;
+            bool ownedByTheWindow = false;
+            bool plain = false;
+            int quitWhileOpen = -1;
+            bool windowShown = false;
+        } box;
+        // The real box, confirmed by a click on its button once it is on the screen.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!open || !QTest::qWaitForWindowExposed(open, 0))
+                return;
+            poll.stop();
+            QTest::qWait(200);
+            box.seen = true;
+            box.text = open->text();
+            box.caption = open->windowTitle();
+            box.ownedByTheWindow = open->parentWidget() == &form;
+            box.plain = open->icon() == QMessageBox::NoIcon && open->buttons().size() == 1;
+            box.quitWhileOpen = quit.count();
+            box.windowShown = form.isVisible();
+            QImage shot = open->grab().toImage();
+            EXPECT_TRUE(shot.save(folder + QStringLiteral("/updater_list_not_xml_%1.png")
+                                                   .arg(tray ? QStringLiteral("tray") : QStringLiteral("window"))));
+            QAbstractButton *ok = open->buttons().value(0);
+            ASSERT_TRUE(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        poll.start(50);
+        QTimer::singleShot(15000, &form, [] {
+            if (QWidget *open = QApplication::activeModalWidget())
+                open->close();
+        });
+        // The report returns once the box is confirmed; then the worker ends.
+        form.DoUpdateChange(ucListLoaded, QString(), message, QString(), QString(), QString(), 0);
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ(box.text, message);
+        EXPECT_EQ(box.caption, QStringLiteral("自动更新"));
+        EXPECT_TRUE(box.ownedByTheWindow);
+        EXPECT_TRUE(box.plain);
+        EXPECT_EQ(box.quitWhileOpen, 0);
+        EXPECT_EQ(box.windowShown, !tray);
+        EXPECT_TRUE(form.EndsByItself());
+        emit form.Worker()->Finished(1);
+        ASSERT_TRUE(quit.wait(5000));
+        EXPECT_EQ(quit.first().first().toInt(), 1);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(form.tryIcon->isVisible());
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the importer tests ask of an imported map's shape, beyond no two
-// shown topics on each other (TopicOverlap.h):
+// shown topics on each other (TopicOverlap.h; the check of a real map's
+// folds asks that too, once every branch is open):
 // - every topic, hidden ones included, stands on its branch's side: left of
 //   its parent on the left, right of it on the right, and on the side of
 //   the central topic its first-level branch takes;
@@ -18,6 +19,7 @@
 #include "ORBGraphicFrame.h"
 #include "ORBGraphicNode.h"
 #include "ORBNodeLine.h"
+#include "TopicOverlap.h"
 
 #include <QRect>
 #include <QString>
@@ -321,8 +323,9 @@ inline ::testing::AssertionResult OpenedFoldsLeaveNoBand(const std::vector<TORBG
 
 // The whole check on a real map: every fold, at any depth, keeps no room
 // (FoldsKeepNoRoom), and once every branch is opened by hand none is
-// followed by a band wider than the placing rule's gap below a branch (20).
-// At least MinFolds folds are checked each way.
+// followed by a band wider than the placing rule's gap below a branch (20)
+// and no two shown topics lie on each other. At least MinFolds folds are
+// checked each way.
 inline void ExpectFoldsCompactOpenedOrNot(TORBGraphicFrame *sheet, int minFolds)
 {
     int checked = 0;
@@ -332,4 +335,5 @@ inline void ExpectFoldsCompactOpenedOrNot(TORBGraphicFrame *sheet, int minFolds)
     checked = 0;
     EXPECT_TRUE(OpenedFoldsLeaveNoBand(opened, 20, checked));
     EXPECT_GT(checked, minFolds);
+    EXPECT_TRUE(NoShownTopicsOverlap(sheet));
 }

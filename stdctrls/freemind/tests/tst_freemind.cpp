@@ -366,6 +366,61 @@ TEST(FreemindImport, ACancelWhileTheFoldsSettleEndsTheImportThere)
     EXPECT_EQ(again["f1"]->Top(), again["f0"]->Top() + again["f0"]->Height() + 10);
 }
 
+TEST(FreemindImport, ACancelWhileTopicsAreMadeIsTheFailureHeardAndWhatWasMadeIsSettled)
+{
+    // The cancel comes while the topics are made; what was made settles
+    // without the pulse, and the cancel itself is what the import throws.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("folds.mm"));
+    QByteArray map = "<map><node TEXT=\"root\">";
+    const int folds = 200;
+    for (int i = 0; i < folds; ++i)
+        map += "<node TEXT=\"f" + QByteArray::number(i)
+             + "\" FOLDED=\"true\"><node TEXT=\"a\"/><node TEXT=\"b\"/><node TEXT=\"c\"/></node>";
+    map += "</node></map>";
+    WriteBytes(file, map);
+    const qint64 topics = folds * 4;
+
+    struct Cancelled
+    {
+        int Number;
+    };
+    int heard = 0;
+    TCVWorkPulse pulse(
+            [&](qint64 ticks) {
+                if (ticks < topics / 2)
+                    return;
+                ++heard;
+                throw Cancelled{heard};
+            },
+            0);
+    ImportTestHost host(new TCVFreemindFrameManager);
+    host.Manager().FileName = file;
+    try {
+        host.Manager().Open();
+        ADD_FAILURE() << "the import was not cancelled";
+    } catch (const Cancelled &cancelled) {
+        EXPECT_EQ(cancelled.Number, 1) << "another failure took the cancel's place";
+    }
+    EXPECT_EQ(heard, 1) << "the pulse ran again after the cancel";
+    ASSERT_NE(host.Central(), nullptr);
+    // Each topic made with children is folded, and the next one follows it
+    // as after a fold by hand.
+    int made = 0;
+    for (TORBGraphicNode *n = host.Central()->FirstChild(); n; n = n->NextSibling()) {
+        ++made;
+        if (n->ChildCount() == 0)
+            continue;
+        EXPECT_FALSE(n->Expanded()) << n->Text().toStdString();
+        if (TORBGraphicNode *next = n->NextSibling()) {
+            EXPECT_EQ(next->Top(), n->Top() + n->Height() + 10) << n->Text().toStdString();
+        }
+    }
+    EXPECT_GT(made, 10);
+    EXPECT_LT(made, folds);
+    EXPECT_TRUE(NoShownTopicsOverlap(host.Sheet(0)));
+}
+
 TEST(FreemindImport, DeepNestingToTheMapReadersLimitAndNoFurther)
 {
     QTemporaryDir dir;
