@@ -267,7 +267,7 @@ TEST_F(SettingsTest, OkStopsAtAPageThatCannotSaveAndStaysOpen)
     w->ConfigManager()->AddConfigItem(graphics);
     w->ConfigManager()->AddConfigItem(window);
 
-    RunSettings(w, [this](TfrmSettings *d) {
+    RunSettings(w, [](TfrmSettings *d) {
         Click(d, "btnOK");
         EXPECT_EQ(d->result(), int(QDialog::Rejected));
         EXPECT_EQ(frmCfgNormal->parentWidget()->objectName(), QStringLiteral("pnlConfig"));

@@ -116,6 +116,16 @@ RunResult RunUpdate(UpdateTestInstallation &installation, UpdateTestServer &serv
     return result;
 }
 
+// Two Corvanta run and agree to close for the update; none runs after it.
+void CloseTwoCorvanta(mTd &worker)
+{
+    worker.EndMainProgram = [](const QString &, int *closed) {
+        *closed = 2;
+        return CVEndResult::Ended;
+    };
+    worker.IsMainProgramRunning = [](const QString &) { return false; };
+}
+
 QString Failure(const char *reason)
 {
     return QStringLiteral("更新失败：") + QString::fromUtf8(reason);
@@ -514,12 +524,7 @@ TEST_F(UpdateRunTest, SwapFailingHalfWayRollsBackCompletelyHoweverTheOriginalsWe
                 };
                 if (copies)
                     worker.LinkFile = [](const QString &, const QString &) { return EPERM; };
-                // Two Corvanta closed for the update: both come back.
-                worker.EndMainProgram = [](const QString &, int *closed) {
-                    *closed = 2;
-                    return CVEndResult::Ended;
-                };
-                worker.IsMainProgramRunning = [](const QString &) { return false; };
+                CloseTwoCorvanta(worker);
             });
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
@@ -575,13 +580,7 @@ TEST_F(UpdateRunTest, AnImmutableFileInThePackageLeavesEveryOriginalAndNothingEl
                                          RawFile("templates/new.cvt", "template 2")});
     Offer(package);
     const QString program = installation.Path(QStringLiteral("Corvanta"));
-    const RunResult run = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) {
-        worker.EndMainProgram = [](const QString &, int *closed) {
-            *closed = 2;
-            return CVEndResult::Ended;
-        };
-        worker.IsMainProgramRunning = [](const QString &) { return false; };
-    });
+    const RunResult run = RunUpdate(installation, server, [](TfrmMain &, mTd &worker) { CloseTwoCorvanta(worker); });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.info, Failure("替换文件失败（已恢复原文件）"));
     EXPECT_EQ(Snapshot(installation.AppDir()), before);

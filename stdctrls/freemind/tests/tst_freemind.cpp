@@ -321,19 +321,26 @@ TEST(FreemindImport, FailuresMakeNoSheet)
     EXPECT_EQ(host.Central()->Text(), QStringLiteral(" "));
 }
 
-TEST(FreemindImport, ACancelWhileTheFoldsSettleEndsTheImportThere)
+// A map of folds first-level topics, each folded over three children.
+static QString WriteFoldsMap(const QTemporaryDir &dir, int folds)
 {
-    // Every topic is made before the folds settle; the open's pulse keeps
-    // running meanwhile, and a cancel from it ends the import at once.
-    QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("folds.mm"));
     QByteArray map = "<map><node TEXT=\"root\">";
-    const int folds = 500;
     for (int i = 0; i < folds; ++i)
         map += "<node TEXT=\"f" + QByteArray::number(i)
              + "\" FOLDED=\"true\"><node TEXT=\"a\"/><node TEXT=\"b\"/><node TEXT=\"c\"/></node>";
     map += "</node></map>";
     WriteBytes(file, map);
+    return file;
+}
+
+TEST(FreemindImport, ACancelWhileTheFoldsSettleEndsTheImportThere)
+{
+    // Every topic is made before the folds settle; the open's pulse keeps
+    // running meanwhile, and a cancel from it ends the import at once.
+    QTemporaryDir dir;
+    const int folds = 500;
+    const QString file = WriteFoldsMap(dir, folds);
     const qint64 topics = folds * 4;
 
     struct Cancelled
@@ -371,14 +378,8 @@ TEST(FreemindImport, ACancelWhileTopicsAreMadeIsTheFailureHeardAndWhatWasMadeIsS
     // The cancel comes while the topics are made; what was made settles
     // without the pulse, and the cancel itself is what the import throws.
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("folds.mm"));
-    QByteArray map = "<map><node TEXT=\"root\">";
     const int folds = 200;
-    for (int i = 0; i < folds; ++i)
-        map += "<node TEXT=\"f" + QByteArray::number(i)
-             + "\" FOLDED=\"true\"><node TEXT=\"a\"/><node TEXT=\"b\"/><node TEXT=\"c\"/></node>";
-    map += "</node></map>";
-    WriteBytes(file, map);
+    const QString file = WriteFoldsMap(dir, folds);
     const qint64 topics = folds * 4;
 
     struct Cancelled
