@@ -55,6 +55,11 @@ bool CVUpdateWorkLock::TryLock()
     return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
 }
 
+bool CVUpdateWorkLock::HeldByAnother() const
+{
+    return m_lock->error() == QLockFile::LockFailedError;
+}
+
 bool CVUpdateWorkLock::IsLocked() const
 {
     return m_lock->isLocked();

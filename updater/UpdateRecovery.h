@@ -20,6 +20,9 @@ class CVUpdateWorkLock
 public:
     explicit CVUpdateWorkLock(const QString &appDir);
     bool TryLock();
+    // After TryLock failed: another update holds the lock (false: the lock
+    // file could not be written, a full disk among other causes).
+    bool HeldByAnother() const;
     bool IsLocked() const;
     void Unlock();
 

@@ -38,6 +38,8 @@ const char kFolderReadOnly[] = "程序文件夹不可写";
 const char kDiskFull[] = "磁盘空间不足，请腾出空间后再试";
 const char kWriteFailed[] = "无法写入程序文件夹";
 const char kOtherUpdate[] = "另一个更新正在进行";
+// Less free room than this, and the lock file could not be written: a full disk.
+constexpr qint64 kLockRoom = 64 * 1024;
 const char kUnfinishedUpdate[] = "上次的更新没有完成，也无法自动恢复。原来的文件保存在程序文件夹的 "
                                  ".cvupdate-work 文件夹中，请不要删除它；请关闭所有 Corvanta 后重新运行更新，"
                                  "仍不能解决时请重新安装 Corvanta";
@@ -353,7 +355,14 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
     CVUpdateRecovery::WaitForRepair();
     m_workLock = std::make_unique<CVUpdateWorkLock>(m_appDir);
     if (!m_workLock->TryLock()) {
-        *reason = QString::fromUtf8(kOtherUpdate);
+        // Only a lock another update holds is one; a lock file that cannot
+        // be written says why as any other write does.
+        if (m_workLock->HeldByAnother())
+            *reason = QString::fromUtf8(kOtherUpdate);
+        else if (QStorageInfo(m_appDir).bytesAvailable() < kLockRoom)
+            *reason = QString::fromUtf8(kDiskFull);
+        else
+            *reason = QString::fromUtf8(kWriteFailed);
         *detail = m_appDir + QLatin1String(CVUpdater::WorkLockName);
         m_workLock.reset();
         return false;

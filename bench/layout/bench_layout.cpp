@@ -48,9 +48,13 @@ TSheet MakeSheet(int Topics)
     for (int s = 0; s < 10 && made < Topics; ++s) {
         std::vector<int> queue{add(0)};
         const int last = qMin(Topics, made + perSibling - 1);
-        for (size_t next = 0; made < last; ++next)
+        // Each parent in turn takes up to eight children; add() counts the topics made.
+        size_t next = 0;
+        while (made < last) {
             for (int i = 0; i < 8 && made < last; ++i)
                 queue.push_back(add(queue[next]));
+            ++next;
+        }
     }
     builder.Finish();
     sheet.Top = builder.Topic(top);

@@ -635,7 +635,9 @@ TEST_F(TopicEditTest, ClipboardCommandsFollowTheFocus)
     Select(target);
     DMUI->actPasteNode->trigger();
     EXPECT_EQ(ChildTexts(target), QStringList({"topic", "topic"}));
-    EXPECT_FALSE(central->HasChild(topic) && topic->Visible());
+    // The cut topic went with the paste: looked for by its text, never through
+    // the pointer to it.
+    EXPECT_FALSE(ChildTexts(central).contains(QStringLiteral("topic")));
     TORBGraphicNode *leaf = target->LastChild();
     Select(leaf);
     DMUI->actDeleteNode->trigger();

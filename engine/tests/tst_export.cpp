@@ -155,8 +155,8 @@ TEST(Export, HugeSheetsGiveAClearMessageOrAScaledPreview)
 
 TEST(Export, ASignTallerThanItsTopicIsPaintedAndRepaintedWhole)
 {
+    RecordingListener view; // outlives the frame, which tells it of its end
     TORBGraphicFrame frame;
-    RecordingListener view;
     frame.AddListener(&view);
     TestNode *a = AddRoot(frame, "A", 100, 100, 80, 12);
     AddKid(a, "B", 300, 100, 80, 12);

@@ -28,9 +28,9 @@ protected:
         return out;
     }
 
+    RecordingListener view; // outlives the frame, which tells it of its end
     TORBGraphicFrame frame;
     EventLog log{frame};
-    RecordingListener view;
     TestNode *root = nullptr, *a = nullptr, *b = nullptr, *c = nullptr;
 };
 

@@ -267,9 +267,9 @@ TEST(LinkLine, ThePointerFindsTheDrawnCurveNotItsBox)
 
 TEST(LinkLine, ItsMarkIsRepaintedButIsNoChangeOfTheMapNorInItsImage)
 {
+    RecordingListener view; // outlives the frame, which tells it of its end
     TORBGraphicFrame frame;
     EventLog log(frame);
-    RecordingListener view;
     frame.AddListener(&view);
     TestNode *p = AddRoot(frame, "P", 20, 150, 40, 20);
     TestNode *s = AddKid(p, "S", 100, 100, 80, 20);

@@ -277,8 +277,8 @@ TEST(NodeDelete, LinesEndingAtTheTopicLeaveTheirSourcesLists)
 
 TEST(NodeDelete, ReferencesToTheDeletedTopicAreCleared)
 {
+    RecordingListener view; // outlives the frame, which tells it of its end
     TORBGraphicFrame frame;
-    RecordingListener view;
     frame.AddListener(&view);
     TestNode *root = AddRoot(frame, "R", 100, 100);
     TestNode *a = AddKid(root, "A", 300, 50);

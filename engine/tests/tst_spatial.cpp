@@ -80,8 +80,8 @@ TEST(SpatialIndex, HitTestsMatchAFullScanThroughMovesHidesAndDeletes)
 
 TEST(SpatialIndex, RepaintNotificationsCoverOldAndNewPlaces)
 {
+    RecordingListener view; // outlives the frame, which tells it of its end
     TORBGraphicFrame frame;
-    RecordingListener view;
     frame.AddListener(&view);
     TestNode *root = AddRoot(frame, "R", 100, 100);
     TestNode *a = AddKid(root, "A", 300, 100, 60, 20);

@@ -965,10 +965,10 @@ TEST_F(UpdateRunTest, FullDiskIsSaidAsSuch)
     const QString disk = mountPoint.path();
     if (::geteuid() != 0
         || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                       QStringLiteral("size=1m"), QStringLiteral("tmpfs"), disk}) != 0)
+                                                       QStringLiteral("size=4m"), QStringLiteral("tmpfs"), disk}) != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
     QRandomGenerator random(36);
-    QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray noise(6 * 1024 * 1024, Qt::Uninitialized);
     random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
     const struct
     {
@@ -976,11 +976,20 @@ TEST_F(UpdateRunTest, FullDiskIsSaidAsSuch)
         QByteArray package;
     } cases[] = {
         {"the download does not fit", ZipBytes({{QStringLiteral("big.dat"), noise, false, 0644}})},
-        {"the unpacked files do not fit", ZipBytes({{QStringLiteral("big.dat"), QByteArray(3 * 1024 * 1024, '\0'), true, 0644}})},
+        {"the unpacked files do not fit", ZipBytes({{QStringLiteral("big.dat"), QByteArray(6 * 1024 * 1024, '\0'), true, 0644}})},
+        // Not even the update's lock file fits: never taken for another update.
+        {"the disk is full already", ZipBytes({{QStringLiteral("small.dat"), QByteArray("x"), false, 0644}})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto onDisk = std::make_unique<UpdateTestInstallation>(disk);
+        if (QLatin1String(c.name) == QLatin1String("the disk is full already")) {
+            QFile filler(onDisk->Path(QStringLiteral("filler.dat")));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
         const FolderSnapshot before = Snapshot(onDisk->AppDir());
         Offer(c.package);
         const RunResult run = RunUpdate(*onDisk, server);
