@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,43 +76,6 @@ QByteArray hashOfFile(const QString &path)
     return hash.result();
 }
 
-// The same bytes in two regular files (neither read through a link).
-bool sameBytes(const QString &a, const QString &b)
-{
-    const int first = ::open(nameOf(a).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const int second = first < 0 ? -1 : ::open(nameOf(b).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    bool same = first >= 0 && second >= 0;
-    static constexpr size_t kPiece = 64 * 1024;
-    std::unique_ptr<char[]> x(new char[kPiece]);
-    std::unique_ptr<char[]> y(new char[kPiece]);
-    auto readPiece = [](int fd, char *buffer) {
-        size_t done = 0;
-        while (done < kPiece) {
-            const ssize_t n = ::read(fd, buffer + done, kPiece - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return ssize_t(-1);
-            if (n == 0)
-                break;
-            done += size_t(n);
-        }
-        return ssize_t(done);
-    };
-    while (same) {
-        const ssize_t n = readPiece(first, x.get());
-        const ssize_t m = readPiece(second, y.get());
-        same = n >= 0 && n == m && std::memcmp(x.get(), y.get(), size_t(n)) == 0;
-        if (n <= 0)
-            break;
-    }
-    if (first >= 0)
-        ::close(first);
-    if (second >= 0)
-        ::close(second);
-    return same;
-}
-
 // A copy kept in the backup still matches what is installed: the same kind,
 // mode and bytes (the same target for a link). The original is where it was.
 bool sameContent(const QString &kept, const QString &installed)
@@ -129,8 +91,10 @@ bool sameContent(const QString &kept, const QString &installed)
         const ssize_t m = ::readlink(nameOf(installed).constData(), b.data(), size_t(b.size()));
         return n > 0 && n == m && n < a.size() && a.left(n) == b.left(m);
     }
-    return S_ISREG(first.st_mode) && first.st_size == second.st_size
-           && (first.st_mode & 07777) == (second.st_mode & 07777) && sameBytes(kept, installed);
+    if (!S_ISREG(first.st_mode) || first.st_size != second.st_size || (first.st_mode & 07777) != (second.st_mode & 07777))
+        return false;
+    const QByteArray hash = hashOfFile(kept);
+    return !hash.isEmpty() && hash == hashOfFile(installed);
 }
 
 bool isOurNewFile(const QString &path, const QByteArray &sha256)

@@ -316,12 +316,7 @@ void TfrmMain::DoUpdateChange(uint m, const QString &str1, const QString &str2, 
         if (!str2.isEmpty()) {
             // The list is not XML: what the reader found, in a plain box; the
             // worker waits for it, and the updater ends once it is confirmed.
-            m_endsByItself = true;
-            setCancelEnabled(false);
-            Button1->setText(QString::fromUtf8(kClose));
-            Button1->setEnabled(true);
-            lblInfo->setText(QStringLiteral("无法获取最新版本信息：更新列表不是有效的 XML."));
-            tryIcon->setToolTip(QString::fromUtf8(kCaption) + QLatin1Char('\n') + lblInfo->text());
+            showEndingOutcome(QStringLiteral("无法获取最新版本信息：更新列表不是有效的 XML."), QString());
             lblInfo->repaint();
             CVPrompt::MessageBox(this, str2, QString::fromUtf8(kBoxCaption));
             break;
@@ -470,9 +465,11 @@ void TfrmMain::updateDownloadText()
 
 void TfrmMain::showOutcome(const QString &info, const QString &balloon)
 {
+    // Without a balloon (a box says the rest) the tool tip takes the status line.
     lblInfo->setText(info);
-    tryIcon->setToolTip(QString::fromUtf8(kCaption) + QLatin1Char('\n') + screenText(balloon));
-    ShowBalloon(balloon);
+    tryIcon->setToolTip(QString::fromUtf8(kCaption) + QLatin1Char('\n') + screenText(balloon.isEmpty() ? info : balloon));
+    if (!balloon.isEmpty())
+        ShowBalloon(balloon);
 }
 
 void TfrmMain::showEndingOutcome(const QString &info, const QString &balloon)
