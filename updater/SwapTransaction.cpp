@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,25 +117,31 @@ bool syncFileSystemOf(const QString &folder)
 }
 
 // A second copy of an installed file where the file system cannot link:
-// same bytes, same mode, a link copied as a link.
-bool copyFile(const QString &from, const QString &to)
+// same bytes, same mode, a link copied as a link. piece is asked once the
+// copy is made and after each piece written; false leaves it as it is, as a
+// killed process would.
+enum class CopyEnd { Done, Failed, Stopped };
+CopyEnd copyFile(const QString &from, const QString &to, const std::function<bool()> &piece)
 {
     struct stat status {};
     if (!statOf(from, &status))
-        return false;
+        return CopyEnd::Failed;
     if (S_ISLNK(status.st_mode)) {
         QByteArray target(4096, '\0');
         const ssize_t n = ::readlink(nameOf(from).constData(), target.data(), size_t(target.size()));
-        return n > 0 && n < target.size() && ::symlink(target.left(n).constData(), nameOf(to).constData()) == 0;
+        if (n <= 0 || n >= target.size() || ::symlink(target.left(n).constData(), nameOf(to).constData()) != 0)
+            return CopyEnd::Failed;
+        return piece() ? CopyEnd::Done : CopyEnd::Stopped;
     }
     const int in = ::open(nameOf(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
-        return false;
+        return CopyEnd::Failed;
     const int out = ::open(nameOf(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            status.st_mode & 07777);
     bool ok = out >= 0;
+    bool stopped = ok && !piece();
     char buffer[64 * 1024];
-    while (ok) {
+    while (ok && !stopped) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -147,14 +154,17 @@ bool copyFile(const QString &from, const QString &to)
             ok = w > 0 || (w < 0 && errno == EINTR);
             written += qMax<ssize_t>(w, 0);
         }
+        stopped = ok && !piece();
     }
-    ok = ok && ::fchmod(out, status.st_mode & 07777) == 0;
+    ok = ok && (stopped || ::fchmod(out, status.st_mode & 07777) == 0);
     ::close(in);
     if (out >= 0)
         ::close(out);
+    if (stopped)
+        return CopyEnd::Stopped;
     if (!ok)
         ::unlink(nameOf(to).constData());
-    return ok;
+    return ok ? CopyEnd::Done : CopyEnd::Failed;
 }
 
 } // namespace
@@ -218,10 +228,30 @@ bool CVSwapTransaction::keep(const QString &relative, QString *why)
     const int error = m_link(installed, kept);
     if (error == 0)
         return true;
-    if ((error == EPERM || error == EMLINK || error == EXDEV || error == EOPNOTSUPP) && copyFile(installed, kept))
-        return true;
-    *why = QStringLiteral("cannot keep %1 in the backup: %2").arg(relative, QString::fromLocal8Bit(std::strerror(error)));
-    return false;
+    if (error != EPERM && error != EMLINK && error != EXDEV && error != EOPNOTSUPP) {
+        *why = QStringLiteral("cannot keep %1 in the backup: %2").arg(relative, QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    // A copy bears its kept name only once whole: one cut short stays under
+    // the temporary name, which the undo discards. The flush before the
+    // first replacement puts every copy on disk.
+    const QString partial = m_work + QLatin1String(CVUpdater::PartialCopyInWork);
+    ::unlink(nameOf(partial).constData());
+    switch (copyFile(installed, partial, [&] { return !stop(Step::Copying, relative); })) {
+    case CopyEnd::Stopped:
+        return false;
+    case CopyEnd::Failed:
+        *why = QStringLiteral("cannot copy %1 into the backup").arg(relative);
+        return false;
+    case CopyEnd::Done:
+        break;
+    }
+    if (existsOrIsLink(kept) || !RenamePath(partial, kept)) {
+        ::unlink(nameOf(partial).constData());
+        *why = QStringLiteral("cannot keep %1 in the backup").arg(relative);
+        return false;
+    }
+    return true;
 }
 
 CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString *reason)
@@ -273,7 +303,7 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
     auto fail = [&](const QString &why) {
         *reason = why;
         QString rollbackProblem;
-        if (!rollBack(plan, true, &rollbackProblem) || !removeRecord(CVUpdater::JournalInWork)) {
+        if (!rollBack(plan, &rollbackProblem) || !endUndo(&rollbackProblem)) {
             if (m_stopped)
                 return Result::Stopped;
             // The record and the backup stay for the next start to finish the rollback.
@@ -288,7 +318,7 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
             continue;
         QString why;
         if (!keep(file.path, &why))
-            return fail(why);
+            return m_stopped ? Result::Stopped : fail(why);
         if (stop(Step::Kept, file.path))
             return Result::Stopped;
     }
@@ -333,23 +363,27 @@ CVSwapTransaction::Result CVSwapTransaction::Run(const CVSwapPlan &plan, QString
     return Result::Done;
 }
 
-bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, bool flush, QString *why)
+bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, QString *why)
 {
     bool complete = true;
-    bool changed = false;
+    m_neverReplaced.clear();
     for (auto it = plan.files.crbegin(); it != plan.files.crend(); ++it) {
         const QString target = m_appDir + it->path;
         const QString staged = m_staging + it->path;
         const QString kept = m_backup + it->path;
         if (it->replaces) {
-            // Not kept yet, or already back: nothing to do. Nor where it was
-            // kept but never replaced, however it was kept: its new file is
-            // still staged (a move takes it from there in one step), or the
-            // backup is a link to the installed file. A copy put back over
-            // an original never replaced could fail as the swap did.
-            if (!existsOrIsLink(kept) || sameFile(kept, target)
-                || (existsOrIsLink(staged) && existsOrIsLink(target)))
+            // Not kept yet, or already back, or kept by a link to the
+            // installed file: nothing to do.
+            if (!existsOrIsLink(kept) || sameFile(kept, target))
                 continue;
+            // Kept by a copy but never replaced: its new file is still staged
+            // (a move takes it from there in one step). The copy is not put
+            // back (that could fail as the swap did) and is not needed,
+            // whatever its bytes: one a power loss cut short included.
+            if (existsOrIsLink(staged) && existsOrIsLink(target)) {
+                m_neverReplaced << it->path;
+                continue;
+            }
             // The original goes back over the new file in one step.
             if (!move(kept, target)) {
                 *why = QStringLiteral("cannot move %1 back from the backup").arg(it->path);
@@ -366,7 +400,6 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, bool flush, QString *wh
                 continue;
             }
         }
-        changed = true;
         if (stop(Step::Restored, it->path))
             return false;
     }
@@ -375,20 +408,46 @@ bool CVSwapTransaction::rollBack(const CVSwapPlan &plan, bool flush, QString *wh
             continue;
         // Only while empty: rmdir never takes anything else with it, and a
         // folder that holds files the swap did not put there stays.
-        if (::rmdir(nameOf(m_appDir + *it).constData()) == 0) {
-            changed = true;
-        } else if (errno != ENOTEMPTY && errno != EEXIST) {
+        if (::rmdir(nameOf(m_appDir + *it).constData()) != 0 && errno != ENOTEMPTY && errno != EEXIST) {
             *why = QStringLiteral("cannot remove %1").arg(*it);
             complete = false;
         }
     }
-    // What was undone is on disk before the record goes (the caller flushes
-    // when flush is false).
-    if (flush && complete && changed && !syncFileSystemOf(m_appDir)) {
+    return complete;
+}
+
+bool CVSwapTransaction::endUndo(QString *why)
+{
+    // What the backup holds beyond the originals now back is needed no more:
+    // the copy being written when the swap was cut short, and the copies of
+    // originals never replaced. Removed while the record is there, so that
+    // no later start finds them without it.
+    const QString partial = m_work + QLatin1String(CVUpdater::PartialCopyInWork);
+    bool removed = ::unlink(nameOf(partial).constData()) == 0 || errno == ENOENT;
+    for (const QString &relative : std::as_const(m_neverReplaced))
+        removed = (::unlink(nameOf(m_backup + relative).constData()) == 0 || errno == ENOENT) && removed;
+    if (!removed) {
+        *why = QStringLiteral("cannot remove a copy that is no longer needed from %1").arg(m_work);
+        return false;
+    }
+    m_neverReplaced.clear();
+    // Every original must be back before the record goes.
+    if (!BackupHoldsOnlyInstalledFiles(why))
+        return false;
+    // What was undone is on disk before the record goes; always flushed, even
+    // when this undo changed nothing: an earlier one killed before its flush
+    // may have left renames not yet on disk.
+    if (!syncFileSystemOf(m_appDir)) {
         *why = QStringLiteral("cannot flush %1 to disk").arg(m_appDir);
         return false;
     }
-    return complete;
+    if (stop(Step::Undone))
+        return false;
+    if (!removeRecord(CVUpdater::JournalInWork)) {
+        *why = QStringLiteral("cannot remove %1").arg(m_work + QLatin1String(CVUpdater::JournalInWork));
+        return false;
+    }
+    return true;
 }
 
 bool CVSwapTransaction::fitsFolder(const CVSwapPlan &plan, QString *why) const
@@ -551,7 +610,7 @@ CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
         } else {
             // The renames back only; FinishUndo puts them on disk before the
             // record goes.
-            if (!rollBack(plan, false, &why)) {
+            if (!rollBack(plan, &why)) {
                 *detail = why;
                 return m_stopped ? Recovery::Stopped : Recovery::Failed;
             }
@@ -573,24 +632,8 @@ CVSwapTransaction::Recovery CVSwapTransaction::Recover(QString *detail)
 CVSwapTransaction::Recovery CVSwapTransaction::FinishUndo(QString *detail)
 {
     m_undoPending = false;
-    // Always flushed, even when this repair renamed nothing back: an earlier
-    // repair killed before its flush may have left renames not yet on disk.
-    if (!syncFileSystemOf(m_appDir)) {
-        *detail = QStringLiteral("cannot flush %1 to disk").arg(m_appDir);
-        return Recovery::Failed;
-    }
-    if (stop(Step::Undone))
-        return Recovery::Stopped;
-    // Every original must be back before the record goes.
-    QString why;
-    if (!BackupHoldsOnlyInstalledFiles(&why)) {
-        *detail = why;
-        return Recovery::Failed;
-    }
-    if (!removeRecord(CVUpdater::JournalInWork)) {
-        *detail = QStringLiteral("cannot remove %1").arg(m_work + QLatin1String(CVUpdater::JournalInWork));
-        return Recovery::Failed;
-    }
+    if (!endUndo(detail))
+        return m_stopped ? Recovery::Stopped : Recovery::Failed;
     if (!setWorkFolderAside(detail))
         return Recovery::Failed;
     return Recovery::RolledBack;

@@ -4,7 +4,8 @@
 //
 //  1. the intent record (see SwapJournal.h);
 //  2. each installed file the swap replaces is kept in the backup by a hard
-//     link (a copy where a link is refused); nothing installed changes;
+//     link (where a link is refused, a copy written under a temporary name
+//     and given its kept name once whole); nothing installed changes;
 //  3. one flush of the file system: the staged files' data and the backup;
 //  4. the new folders, then each staged file renamed over its path (rename
 //     replaces in one step: the path never disappears);
@@ -20,6 +21,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -47,6 +49,8 @@ public:
     // step was about (empty for the steps about the whole swap).
     enum class Step {
         Recorded,   // the intent record is on disk
+        Copying,    // an installed file is being copied into the backup: asked
+                    // once the copy is made and after each piece written
         Kept,       // an installed file is kept in the backup
         Flushed,    // the staged files and the backup are on disk
         FolderMade, // a new folder of the installation is made
@@ -80,11 +84,12 @@ public:
 
     // With this set, a Recover that undoes a swap stops once every original
     // is back under its name (the old installation runs from then on) and
-    // answers RolledBack with UndoPending() true: the flush that puts the
-    // renames on disk, the record's removal and the work folder's are left to
-    // FinishUndo, which the caller may run on another thread while still
-    // holding the work lock. Until FinishUndo has removed the record, a kill
-    // leaves the record in place and the next start undoes the swap again.
+    // answers RolledBack with UndoPending() true: the removal of the copies
+    // no original needs, the flush that puts the renames on disk, the
+    // record's removal and the work folder's are left to FinishUndo, which
+    // the caller may run on another thread while still holding the work lock.
+    // Until FinishUndo has removed the record, a kill leaves the record in
+    // place and the next start undoes the swap again.
     void SetFinishUndoLater(bool later) { m_finishUndoLater = later; }
     bool UndoPending() const { return m_undoPending; }
     Recovery FinishUndo(QString *detail);
@@ -102,7 +107,12 @@ private:
     bool move(const QString &from, const QString &to);
     bool stop(Step step, const QString &path = QString()) const;
     bool keep(const QString &relative, QString *why);
-    bool rollBack(const CVSwapPlan &plan, bool flush, QString *why);
+    // Puts back every original the swap replaced and takes out the new
+    // files it added; the record stays.
+    bool rollBack(const CVSwapPlan &plan, QString *why);
+    // After rollBack: removes what the backup holds that no original needs,
+    // checks that every original is back, flushes, and removes the record.
+    bool endUndo(QString *why);
     bool setWorkFolderAside(QString *detail);
     bool fitsFolder(const CVSwapPlan &plan, QString *why) const;
     bool release(QString *why);
@@ -119,4 +129,5 @@ private:
     bool m_finishUndoLater = false;
     bool m_undoPending = false;
     QSet<QString> m_keptFolders; // backup folders made so far
+    QStringList m_neverReplaced; // copies in the backup of originals the undo found never replaced
 };

@@ -38,8 +38,9 @@ const char kFolderReadOnly[] = "程序文件夹不可写";
 const char kDiskFull[] = "磁盘空间不足，请腾出空间后再试";
 const char kWriteFailed[] = "无法写入程序文件夹";
 const char kOtherUpdate[] = "另一个更新正在进行";
-// Less free room than this, and the lock file could not be written: a full disk.
-constexpr qint64 kLockRoom = 64 * 1024;
+// Less free room than this, and a small write failed (the lock file, a
+// repair's record): a full disk.
+constexpr qint64 kFullDiskRoom = 64 * 1024;
 const char kUnfinishedUpdate[] = "上次的更新没有完成，也无法自动恢复。原来的文件保存在程序文件夹的 "
                                  ".cvupdate-work 文件夹中，请不要删除它；请关闭所有 Corvanta 后重新运行更新，"
                                  "仍不能解决时请重新安装 Corvanta";
@@ -279,9 +280,9 @@ int mTd::run()
     report(ucChecking);
     const QUrl listUrl(ListUrl, QUrl::TolerantMode);
     // The check's own outcomes end the updater by themselves (the latest
-    // version after its moment, a list that is not XML once its box is
-    // confirmed, the others at once): it runs at every start of Corvanta and
-    // leaves nothing to close.
+    // version and a list without a version after their moments, a list that
+    // is not XML once its box is confirmed, a network error at once): it runs
+    // at every start of Corvanta and leaves nothing to close.
     if (!CVSite::IsTrustedTransport(listUrl)) {
         qWarning("CVUpdate: the update list is fetched over HTTPS only (or plain HTTP on this machine): %s",
                  qPrintable(listUrl.toString()));
@@ -315,7 +316,9 @@ int mTd::run()
     const QString edition = list.Edition();
     report(ucListLoaded, edition);
     if (edition.isEmpty()) {
+        // A failure ("更新失败！"): given the failure's moment to be read.
         report(ucNoVersionInfo);
+        pause(Timings.failedMs);
         return 1;
     }
     // Any version other than ours is offered, older ones too, since a bad
@@ -359,7 +362,7 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
         // be written says why as any other write does.
         if (m_workLock->HeldByAnother())
             *reason = QString::fromUtf8(kOtherUpdate);
-        else if (QStorageInfo(m_appDir).bytesAvailable() < kLockRoom)
+        else if (QStorageInfo(m_appDir).bytesAvailable() < kFullDiskRoom)
             *reason = QString::fromUtf8(kDiskFull);
         else
             *reason = QString::fromUtf8(kWriteFailed);
@@ -368,9 +371,22 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
         return false;
     }
     // An earlier update cut short is repaired before anything else is written.
-    const CVSwapTransaction::Recovery recovered = CVSwapTransaction(m_appDir).Recover(detail);
-    if (recovered == CVSwapTransaction::Recovery::Failed || recovered == CVSwapTransaction::Recovery::Untrusted) {
+    CVSwapTransaction swap(m_appDir);
+    const CVSwapTransaction::Recovery recovered = swap.Recover(detail);
+    if (recovered == CVSwapTransaction::Recovery::Untrusted) {
         *reason = QString::fromUtf8(kUnfinishedUpdate);
+        return false;
+    }
+    if (recovered == CVSwapTransaction::Recovery::Failed) {
+        // Unfinished only while the backup holds an original that is not
+        // installed; a repair that could not write is said as the write it is.
+        QString held;
+        if (!swap.BackupHoldsOnlyInstalledFiles(&held))
+            *reason = QString::fromUtf8(kUnfinishedUpdate);
+        else if (QStorageInfo(m_appDir).bytesAvailable() < kFullDiskRoom)
+            *reason = QString::fromUtf8(kDiskFull);
+        else
+            *reason = QString::fromUtf8(kWriteFailed);
         return false;
     }
     const QString work = CVUpdater::WorkDir(m_appDir);

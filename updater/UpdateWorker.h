@@ -29,8 +29,11 @@ struct CVUpdateTimings
     int upToDateMs = 2000;        // "您的版本已经最新." stays this long
     int finishedMs = 2000;        // "更新完成." stays this long (the restarted Corvanta says the rest)
     int endProgramWaitMs = 5000;  // the main program may take this long to end
-    int failedMs = 3000;          // after "更新失败！" the worker ends this much later (a balloon's
-                                  // time); the window keeps the failure until it is closed
+    // A failure ("更新失败！") or an update not installed ("更新没有安装") is
+    // said this long (a balloon's time) before the worker ends; the check's
+    // no-version failure then ends the updater, the others stay in the window
+    // until it is closed.
+    int failedMs = 3000;
 };
 
 class mTd : public QObject

@@ -7,6 +7,7 @@
 //   .cvupdate-work/staging/      the unpacked package
 //   .cvupdate-work/backup/       the installed files the swap replaces, kept by a
 //                                hard link (or a copy) before the new one goes over
+//   .cvupdate-work/copying       a copy for the backup while it is written
 //   .cvupdate-work/journal       the swap's intent record, written before its first step
 //   .cvupdate-work/committed     the intent record once every new file is in place
 //
@@ -28,6 +29,7 @@ inline constexpr char WorkLockName[] = ".cvupdate-work.lock";
 inline constexpr char PackageFileInWork[] = "package.zip";
 inline constexpr char StagingFolderInWork[] = "staging";
 inline constexpr char BackupFolderInWork[] = "backup";
+inline constexpr char PartialCopyInWork[] = "copying";
 inline constexpr char JournalInWork[] = "journal";
 inline constexpr char CommittedInWork[] = "committed";
 inline constexpr char TrashPrefix[] = ".cvupdate-trash-";

@@ -474,9 +474,10 @@ void TfrmMain::showOutcome(const QString &info, const QString &balloon)
 
 void TfrmMain::showEndingOutcome(const QString &info, const QString &balloon)
 {
-    // Shown while the worker gives it its moment (no longer than a
-    // balloon), then the updater ends: a check at every start of Corvanta
-    // leaves no window behind. Closing it sooner only hides it.
+    // Shown until the worker ends: after the outcome's moment (a balloon's
+    // time at most), or once the box that says the rest is confirmed (a list
+    // that is not XML). Then the updater ends: a check at every start of
+    // Corvanta leaves no window behind. Closing it sooner only hides it.
     m_endsByItself = true;
     setCancelEnabled(false);
     Button1->setText(QString::fromUtf8(kClose));

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 
@@ -186,7 +187,10 @@ std::unique_ptr<QTemporaryDir> oldInstallation(int files)
     return app;
 }
 
-void BM_StageAndSwapFiles(benchmark::State &state)
+// The package of state.range(0) files staged and swapped over an installation
+// of the same files; with copies every replaced file is kept in the backup by
+// a copy (a link refused, as on a file system without links).
+void stageAndSwap(benchmark::State &state, bool copies)
 {
     const int files = int(state.range(0));
     const QString package = bigPackage(files);
@@ -197,6 +201,8 @@ void BM_StageAndSwapFiles(benchmark::State &state)
         state.ResumeTiming();
 
         CVInstallation installation(appDir);
+        if (copies)
+            installation.SetLinkFunction([](const QString &, const QString &) { return EOPNOTSUPP; });
         QString why;
         const bool ok = installation.Stage(package, &why) && installation.CheckTargets({}, &why)
                         && installation.Swap(&why) == CVInstallation::SwapResult::Done;
@@ -212,7 +218,18 @@ void BM_StageAndSwapFiles(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * kPackageBytes);
 }
+
+void BM_StageAndSwapFiles(benchmark::State &state)
+{
+    stageAndSwap(state, false);
+}
 BENCHMARK(BM_StageAndSwapFiles)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_StageAndSwapFilesCopied(benchmark::State &state)
+{
+    stageAndSwap(state, true);
+}
+BENCHMARK(BM_StageAndSwapFilesCopied)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The second update of an installation of files files: it holds the previous
 // update's backup (Old_Update, as many files), which the swap moves aside.

@@ -74,6 +74,8 @@ std::unique_ptr<UpdateTestInstallation> Installed()
     auto installation = std::make_unique<UpdateTestInstallation>();
     installation->Write(QStringLiteral("Old_Update/CVPlugin.ini"), "an earlier backup");
     installation->Write(QStringLiteral("secret.key"), "mode 600");
+    // Larger than one piece of a copy into the backup.
+    installation->Write(QStringLiteral("templates/default.cvt"), "template 1" + QByteArray(150 * 1024, ' '));
     QFile::setPermissions(installation->Path(QStringLiteral("secret.key")), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(installation->Path(QStringLiteral("CVPlugin.ini")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
@@ -191,12 +193,19 @@ TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStart
         const char *path; // nullptr: the first step of that kind
         Outcome outcome;
         bool endsNew;
+        bool copiesOnly = false; // a point only a swap that copies reaches
+        int occurrence = 1;      // the nth time the step is reached for path
+        bool copiesLost = false; // a power loss before the flush empties the copies kept so far
     };
     const KillPoint points[] = {
         {"after the intent record", Step::Recorded, nullptr, Outcome::RolledBack, false},
         {"after keeping the program", Step::Kept, "Corvanta", Outcome::RolledBack, false},
         {"after keeping a library", Step::Kept, "libCVEngine.so", Outcome::RolledBack, false},
         {"after keeping a data file", Step::Kept, "templates/default.cvt", Outcome::RolledBack, false},
+        {"inside a copy, before its first write", Step::Copying, "templates/default.cvt", Outcome::RolledBack, false, true},
+        {"inside a copy, after part of it", Step::Copying, "templates/default.cvt", Outcome::RolledBack, false, true, 2},
+        {"after keeping a data file, before the flush, the copies lost", Step::Kept, "templates/default.cvt",
+         Outcome::RolledBack, false, true, 1, true},
         {"after the flush", Step::Flushed, nullptr, Outcome::RolledBack, false},
         {"after making a folder", Step::FolderMade, "docs/more", Outcome::RolledBack, false},
         {"after placing a data file", Step::Placed, "CVPlugin.ini", Outcome::RolledBack, false},
@@ -212,13 +221,25 @@ TEST(UpdaterSwapRecovery, EveryKillPointEndsExactlyOldOrExactlyNewAtTheNextStart
         // The originals kept by links, or by copies where links are refused.
         for (const bool corvantaFirst : {true, false}) {
             for (const bool copies : {false, true}) {
+                if (point.copiesOnly && !copies)
+                    continue;
                 SCOPED_TRACE(std::string(point.name) + (corvantaFirst ? ", Corvanta starts first" : ", the updater starts first")
                              + (copies ? ", copies kept" : ", links kept"));
                 auto installation = Installed();
                 const QString appDir = installation->AppDir();
+                int reached = 0;
                 ASSERT_TRUE(SwapKilledAt(appDir, fixture.package, [&](Step step, const QString &path) {
-                    return step == point.step && (!point.path || path == QLatin1String(point.path));
+                    return step == point.step && (!point.path || path == QLatin1String(point.path))
+                           && ++reached == point.occurrence;
                 }, copies));
+                if (point.copiesLost) {
+                    const QString backup = CVUpdater::WorkPath(appDir, CVUpdater::BackupFolderInWork);
+                    for (const QString &kept : Snapshot(backup).keys()) {
+                        if (!kept.endsWith(QLatin1Char('/'))) {
+                            ASSERT_TRUE(QFile::resize(backup + QLatin1Char('/') + kept, 0)) << kept.toStdString();
+                        }
+                    }
+                }
                 ExpectEveryPathWholeAndProgramRuns(appDir, fixture.oldInstallation, fixture.newInstallation);
                 // Until the update is complete the old program runs, never the new
                 // one over old libraries.

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -392,6 +394,51 @@ TEST_F(UpdateRunTest, RefusedListsAndPackagesLeaveTheFolderAsItWas)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/cvupdate-absolute.txt")));
 }
 
+TEST_F(UpdateRunTest, ListWithoutAVersionIsAFailureGivenItsMomentWithOrWithoutATray)
+{
+    // XML that names no version: an empty list, or a network's login page
+    // that happens to be well-formed.
+    const QByteArray lists[] = {
+        "<update/>",
+        "<html><head><title>Wi-Fi</title></head><body><form action=\"/login\"><input name=\"room\"/></form></body></html>",
+    };
+    constexpr int kMomentMs = 600;
+    for (const QByteArray &list : lists) {
+        for (const bool tray : {true, false}) {
+            SCOPED_TRACE(list.left(20).toStdString() + (tray ? ", with a tray" : ", without a tray"));
+            server.SetBody(QStringLiteral("/update.xml"), list);
+            QElapsedTimer clock;
+            qint64 saidAt = -1;
+            qint64 endedAt = -1;
+            bool windowShown = false;
+            const RunResult run = RunUpdate(installation, server, [&](TfrmMain &form, mTd &worker) {
+                worker.Timings.failedMs = kMomentMs;
+                form.SetTrayAvailable(tray);
+                if (tray)
+                    form.hide();
+                clock.start();
+                // After the window's own handler.
+                QObject::connect(&worker, &mTd::UpdateChange, &form, [&](uint m) {
+                    if (m != ucNoVersionInfo)
+                        return;
+                    saidAt = clock.elapsed();
+                    windowShown = form.isVisible();
+                }, Qt::BlockingQueuedConnection);
+                QObject::connect(&form, &TfrmMain::Quit, &form, [&] { endedAt = clock.elapsed(); });
+            });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.reports.last(), uint(ucNoVersionInfo));
+            EXPECT_EQ(run.info, QStringLiteral("无法获取最新版本信息."));
+            EXPECT_EQ(run.balloons.last(), QStringLiteral("更新失败！\n无法获取最新版本信息."));
+            EXPECT_EQ(windowShown, !tray);
+            // Readable for the failure's moment, then the updater ends by itself.
+            ASSERT_GE(saidAt, 0);
+            EXPECT_GE(endedAt - saidAt, kMomentMs);
+            EXPECT_TRUE(run.endedByItself);
+        }
+    }
+}
+
 TEST_F(UpdateRunTest, EveryOtherVersionTextIsOfferedAnOlderOneSaidToBeOlder)
 {
     // The installed stand-in is 1.0.0.0; the list has no package address, so
@@ -595,6 +642,119 @@ TEST_F(UpdateRunTest, AnImmutableFileInThePackageLeavesEveryOriginalAndNothingEl
     QFile installed(locked);
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_EQ(installed.readAll(), QByteArray("<cv>the new sample map</cv>"));
+}
+
+TEST_F(UpdateRunTest, UpdateCutShortWhileItCopiesAnOriginalIsUndoneAndTheNextInstalls)
+{
+    // Where an original cannot be linked into the backup (an immutable file,
+    // a file system without links such as exFAT) it is copied there. The
+    // update is killed while it copies, or a power loss after a copy but
+    // before the flush leaves that copy empty under its kept name.
+    using Step = CVSwapTransaction::Step;
+    const struct
+    {
+        const char *name;
+        Step step;
+        int occurrence; // the nth time the step is reached for CVPlugin.ini
+        bool copyLost;
+    } cuts[] = {
+        {"inside the copy, before its first write", Step::Copying, 1, false},
+        {"inside the copy, after part of it", Step::Copying, 2, false},
+        {"after the copy, before the flush, the copy lost", Step::Kept, 1, true},
+    };
+    QTemporaryFile packageFile;
+    ASSERT_TRUE(packageFile.open());
+    packageFile.write(installation.GoodPackage());
+    packageFile.close();
+    Offer(installation.GoodPackage());
+    for (const auto &cut : cuts) {
+        for (const bool corvantaStartsFirst : {true, false}) {
+            SCOPED_TRACE(std::string(cut.name) + (corvantaStartsFirst ? ", Corvanta starts first" : ", the update runs first"));
+            UpdateTestInstallation fresh;
+            // Larger than one piece of the copy.
+            fresh.Write(QStringLiteral("CVPlugin.ini"), "[CVEngine]\nName=libCVEngine.so\n" + QByteArray(200 * 1024, ';'));
+            const QString appDir = fresh.AppDir();
+            const FolderSnapshot before = Snapshot(appDir);
+
+            CVInstallation cutShort(appDir);
+            QString why;
+            ASSERT_TRUE(QDir().mkpath(CVUpdater::WorkDir(appDir)) && cutShort.Stage(packageFile.fileName(), &why)
+                        && cutShort.CheckTargets({}, &why))
+                << why.toStdString();
+            cutShort.SetLinkFunction([](const QString &, const QString &) { return EPERM; });
+            int reached = 0;
+            cutShort.SetStopPoint([&](Step step, const QString &path) {
+                return !(step == cut.step && path == QLatin1String("CVPlugin.ini") && ++reached == cut.occurrence);
+            });
+            ASSERT_EQ(cutShort.Swap(&why), CVInstallation::SwapResult::Stopped);
+            const QString kept = cutShort.PendingBackupDir() + QStringLiteral("CVPlugin.ini");
+            if (cut.copyLost) {
+                ASSERT_TRUE(QFile::resize(kept, 0));
+            } else {
+                // A copy cut short never bears the original's name.
+                EXPECT_FALSE(QFileInfo::exists(kept));
+            }
+
+            if (corvantaStartsFirst) {
+                QString detail;
+                EXPECT_EQ(CVUpdateRecovery::Recover(appDir, false, &detail), CVUpdateRecovery::Outcome::RolledBack)
+                    << detail.toStdString();
+                CVUpdateRecovery::WaitForRepair();
+                CVDeferredRemoval::WaitForAll();
+                EXPECT_TRUE(CVUpdateRecovery::UserMessage(CVUpdateRecovery::Outcome::RolledBack, appDir).isEmpty());
+                // Exactly the installation: no work folder, lock or copy left.
+                EXPECT_EQ(Snapshot(appDir), before);
+            }
+            const RunResult run = RunUpdate(fresh, server);
+            EXPECT_EQ(run.exitCode, 0) << run.info.toStdString();
+            EXPECT_EQ(run.reports.last(), uint(ucFinished));
+            const FolderSnapshot after = Snapshot(appDir);
+            EXPECT_EQ(after.value(QStringLiteral("CVPlugin.ini")), "644:[CVEngine]\nName=libCVEngine.so\n; 2\n");
+            EXPECT_EQ(after.value(QStringLiteral("Old_Update/CVPlugin.ini")), before.value(QStringLiteral("CVPlugin.ini")));
+            EXPECT_FALSE(after.contains(QStringLiteral(".cvupdate-work/")));
+        }
+    }
+}
+
+TEST_F(UpdateRunTest, RepairThatCannotWriteIsSaidAsTheWriteNotAsAnUnfinishedUpdate)
+{
+    // An update cut short right after its record: every original is
+    // installed, only the record and the work folder are left, and the work
+    // folder cannot be written now.
+    QTemporaryFile packageFile;
+    ASSERT_TRUE(packageFile.open());
+    packageFile.write(installation.GoodPackage());
+    packageFile.close();
+    const QString appDir = installation.AppDir();
+    CVInstallation cutShort(appDir);
+    QString why;
+    ASSERT_TRUE(QDir().mkpath(CVUpdater::WorkDir(appDir)) && cutShort.Stage(packageFile.fileName(), &why)
+                && cutShort.CheckTargets({}, &why))
+        << why.toStdString();
+    cutShort.SetStopPoint([](CVSwapTransaction::Step step, const QString &) {
+        return step != CVSwapTransaction::Step::Recorded;
+    });
+    ASSERT_EQ(cutShort.Swap(&why), CVInstallation::SwapResult::Stopped);
+    const QString work = CVUpdater::WorkDir(appDir);
+    // The superuser writes anywhere, except into an immutable folder.
+    const bool asRoot = ::geteuid() == 0;
+    const bool locked = asRoot ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), work}) == 0
+                               : QFile::setPermissions(work, QFile::ReadOwner | QFile::ExeOwner);
+    Offer(installation.GoodPackage());
+    const RunResult run = RunUpdate(installation, server);
+    if (asRoot)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), work});
+    QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!locked)
+        GTEST_SKIP() << "no immutable folders here";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.info, Failure("无法写入程序文件夹"));
+
+    // Once it can be written, the next update repairs and installs.
+    const RunResult again = RunUpdate(installation, server);
+    EXPECT_EQ(again.exitCode, 0) << again.info.toStdString();
+    EXPECT_EQ(again.reports.last(), uint(ucFinished));
+    EXPECT_FALSE(Snapshot(appDir).contains(QStringLiteral(".cvupdate-work/")));
 }
 
 TEST_F(UpdateRunTest, UnfinishedUpdateThatCannotBeRepairedIsSaidInsteadOfUpToDate)
