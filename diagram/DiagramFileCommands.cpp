@@ -148,7 +148,10 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         if (!progress.IsCancelled())
             throw;
         TCVParsedMapCache::Clear(); // the records of a map no one opens
-        ShowTip(QStringLiteral("已取消打开 [ %1 ]").arg(FileNamePart(AFileName)));
+        // Every other kind is an import, into a window or a sheet of its own.
+        const QString cancelled = OpenType == oftCorvanta ? QStringLiteral("已取消打开 [ %1 ]")
+                                                          : QStringLiteral("已取消导入 [ %1 ]");
+        ShowTip(cancelled.arg(FileNamePart(AFileName)));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <vector>
@@ -27,6 +28,40 @@ TCVXmlReader::TReadBy ReadView(QByteArrayView data, TCVXmlHandler &handler)
     buffer.open(QIODevice::ReadOnly);
     TCVXmlReader::ReadWithQt(buffer, handler);
     return TCVXmlReader::ByQt;
+}
+
+// The line and column where the text from the device's position to its
+// end ends, counted as QXmlStreamReader counts: CR LF, CR and LF each end a
+// line, and the column is the number of UTF-16 units after the last line
+// end. The bytes are decoded as the reader decoded them: by the encoding the
+// declaration names, else the one a byte-order mark or the first "<" shows,
+// else UTF-8.
+void EndOfText(QIODevice &device, QStringView declared, qint64 &line, qint64 &column)
+{
+    QStringDecoder decoder;
+    if (!declared.isEmpty())
+        decoder = QStringDecoder(declared.toLatin1().constData());
+    line = 1;
+    column = 0;
+    bool afterCr = false;
+    for (;;) {
+        const QByteArray bytes = device.read(64 * 1024);
+        if (bytes.isEmpty())
+            break;
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::encodingForData(bytes, u'<')
+                                             .value_or(QStringConverter::Utf8));
+        const QString text = decoder(bytes);
+        for (const QChar c : text) {
+            if (c == u'\r' || (c == u'\n' && !afterCr)) {
+                ++line;
+                column = 0;
+            } else if (c != u'\n') {
+                ++column;
+            }
+            afterCr = c == u'\r';
+        }
+    }
 }
 
 } // namespace
@@ -79,13 +114,18 @@ TCVXmlReader::TReadBy TCVXmlReader::ReadData(const QByteArray &data, TCVXmlHandl
 
 void TCVXmlReader::ReadWithQt(QIODevice &device, TCVXmlHandler &handler)
 {
+    const qint64 start = device.pos();
     QXmlStreamReader reader(&device);
     reader.setNamespaceProcessing(false);
     std::vector<QByteArray> names;
     std::vector<QByteArray> values;
     std::vector<TCVXmlAttribute> attributes;
+    QString encoding; // as declared; the reader forgets it after the declaration
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            encoding = reader.documentEncoding().toString();
+            break;
         case QXmlStreamReader::StartElement: {
             const QXmlStreamAttributes attrs = reader.attributes();
             names.clear();
@@ -117,9 +157,17 @@ void TCVXmlReader::ReadWithQt(QIODevice &device, TCVXmlHandler &handler)
             break;
         }
     }
-    if (reader.hasError())
-        throw CVError(QStringLiteral("XML 文件格式错误（第 %1 行，第 %2 列）")
-                          .arg(reader.lineNumber())
-                          .arg(reader.columnNumber()),
-                      reader.errorString());
+    if (!reader.hasError())
+        return;
+    qint64 line = reader.lineNumber();
+    qint64 column = reader.columnNumber();
+    // A document cut short ends where its text ends. The reader's own line
+    // is wrong there when the cut falls inside a CDATA section, comment or
+    // processing instruction: it winds its line count back to the start of
+    // that piece, to read it again once more data comes, and no more does.
+    if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && !device.isSequential()
+        && device.seek(start))
+        EndOfText(device, encoding, line, column);
+    throw CVError(QStringLiteral("XML 文件格式错误（第 %1 行，第 %2 列）").arg(line).arg(column),
+                  reader.errorString());
 }

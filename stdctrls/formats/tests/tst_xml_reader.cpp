@@ -279,6 +279,47 @@ TEST(XmlReader, FallsBackToQtForOtherEncodingsAndReportsErrors)
     EXPECT_THROW(TCVXmlReader::ReadFile(QStringLiteral("/nonexistent/x.cv"), bad), CVError);
 }
 
+// A file cut short is placed where its text ends: the line after the last
+// line end, the column in characters from that line's start. A saved map
+// keeps its elements on few lines; a picture's Base64 runs over many, in
+// lines of 76 ended by CR LF.
+TEST(XmlReader, AFileCutShortIsPlacedAtTheEndOfItsText)
+{
+    QByteArray picture;
+    for (char c = 'A'; c < 'F'; ++c)
+        picture += QByteArray(76, c) + "\r\n"; // lines 4 to 8
+    const QByteArray map = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc name=\"corvanta\"><fileinfo/>\n"
+                           "<sheet caption=\"画布一\"><image><![CDATA[\r\n" + picture + "QUI=]]></image>"
+                           "<items><childs><text>中心</text></childs></items></sheet>\n</doc>\n";
+    const struct
+    {
+        const char *Where;
+        qsizetype Cut; // bytes kept
+        int Line;
+        int Column;
+    } cases[] = {
+        {"inside an element", map.indexOf("画布一") + 6, 3, 18},
+        {"inside the picture", map.indexOf("CCCC") + 10, 6, 10},
+        {"right after a line end", map.indexOf("DDDD"), 7, 0},
+        {"between CR and LF", map.indexOf("DDDD") - 1, 7, 0},
+    };
+    TempFolder dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Where);
+        const QString file = dir.File(QStringLiteral("cut.cv"));
+        WriteBytes(file, map.left(c.Cut));
+        TCVMapRecords records;
+        try {
+            records.ReadFile(file);
+            ADD_FAILURE() << "no error";
+        } catch (const CVError &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("XML 文件格式错误（第 %1 行，第 %2 列）").arg(c.Line).arg(c.Column)))
+                    << e.message().toStdString();
+        }
+    }
+}
+
 TEST(MapRecords, KeepFirstElementsAndRefuseNestedText)
 {
     TCVMapRecords records;
