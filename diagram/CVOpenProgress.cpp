@@ -43,8 +43,9 @@ bool IsInputEvent(QEvent::Type type)
 
 } // namespace
 
-TCVOpenProgress::TCVOpenProgress(QStatusBar *bar, const QString &fileName)
-    : m_name(QFileInfo(fileName).fileName()), m_bar(bar), m_outer(g_current),
+TCVOpenProgress::TCVOpenProgress(QStatusBar *bar, const QString &fileName, bool isImport)
+    : m_name(QFileInfo(fileName).fileName()),
+      m_verb(isImport ? QStringLiteral("导入") : QStringLiteral("打开")), m_bar(bar), m_outer(g_current),
       // Ten times a second: the count and the bar move and the cancel button
       // answers, while painting takes little from the read.
       m_pulse([this](qint64 topics) { Pulse(topics); }, 100)
@@ -101,13 +102,13 @@ QString TCVOpenProgress::Text() const
 {
     const qint64 topics = m_pulse.Ticks();
     if (topics <= 0)
-        return QStringLiteral("正在打开 [ %1 ]").arg(m_name);
+        return QStringLiteral("正在%1 [ %2 ]").arg(m_verb, m_name);
     return CountText(topics);
 }
 
 QString TCVOpenProgress::CountText(qint64 topics) const
 {
-    return QStringLiteral("正在打开 [ %1 ]：已读 %2 个主题").arg(m_name, QLocale(QLocale::Chinese).toString(topics));
+    return QStringLiteral("正在%1 [ %2 ]：已读 %3 个主题").arg(m_verb, m_name, QLocale(QLocale::Chinese).toString(topics));
 }
 
 void TCVOpenProgress::Cancel()

@@ -1,6 +1,7 @@
 #pragma once
 // The progress of reading a map, shown in the host's status bar for as
-// long as the object lives: "正在打开 [ name ]" with a bar, the count of
+// long as the object lives: "正在打开 [ name ]" (an import: "正在导入
+// [ name ]") with a bar, the count of
 // topics read and a "取消" button. The map is read on the user-interface
 // thread; the reader's pulses (TCVWorkPulse) repaint the window now and
 // then. Meanwhile input reaches only the cancel button (Esc cancels too,
@@ -40,7 +41,7 @@ class TCVOpenProgress : public QObject
 
 public:
     // bar may be null: the read still pulses and can be cancelled.
-    TCVOpenProgress(QStatusBar *bar, const QString &fileName);
+    TCVOpenProgress(QStatusBar *bar, const QString &fileName, bool isImport = false);
     ~TCVOpenProgress() override;
 
     // The read in progress, or none.
@@ -70,6 +71,7 @@ private:
     static QWidget *PressedWidget(QObject *watched, QEvent *event);
 
     QString m_name;
+    QString m_verb; // "打开", or "导入" for another program's map or a folder
     QPointer<QStatusBar> m_bar;
     QPointer<QWidget> m_widget;
     QLabel *m_label = nullptr;

@@ -138,7 +138,9 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         check.emplace(CVValidatorOf(OpenType), AFileName);
     // The window shows the read's progress and can cancel it; a cancelled
     // read leaves no window, no tab and nothing changed.
-    TCVOpenProgress progress(FIntfApp ? FIntfApp->GetStatusBar() : nullptr, AFileName);
+    // Every kind but the own format is an import, into a window or a sheet of its own.
+    const bool isImport = OpenType != oftCorvanta;
+    TCVOpenProgress progress(FIntfApp ? FIntfApp->GetStatusBar() : nullptr, AFileName, isImport);
     // What the check read for the import and the import did not take (a
     // cancel before the window, an error) is not kept.
     const auto dropChecked = qScopeGuard([] { DropValidatedFreemindRecords(); });
@@ -148,9 +150,7 @@ void TDMUI::OpenDocFile(const QString &AFileName, TCVOpenFileType OpenType, bool
         if (!progress.IsCancelled())
             throw;
         TCVParsedMapCache::Clear(); // the records of a map no one opens
-        // Every other kind is an import, into a window or a sheet of its own.
-        const QString cancelled = OpenType == oftCorvanta ? QStringLiteral("已取消打开 [ %1 ]")
-                                                          : QStringLiteral("已取消导入 [ %1 ]");
+        const QString cancelled = isImport ? QStringLiteral("已取消导入 [ %1 ]") : QStringLiteral("已取消打开 [ %1 ]");
         ShowTip(cancelled.arg(FileNamePart(AFileName)));
     }
 }
