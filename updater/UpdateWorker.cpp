@@ -100,6 +100,13 @@ QString writeReason(int error, const QString &detail = QString())
     return QString::fromUtf8(kWriteFailed);
 }
 
+// Why a small write in folder failed where the system's error is not at
+// hand (the lock file, a repair's record).
+QString smallWriteReason(const QString &folder)
+{
+    return QString::fromUtf8(QStorageInfo(folder).bytesAvailable() < kFullDiskRoom ? kDiskFull : kWriteFailed);
+}
+
 // The bytes the package's files take once unpacked (0 when it cannot be read).
 quint64 unpackedSizeOf(const QString &package)
 {
@@ -360,12 +367,7 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
     if (!m_workLock->TryLock()) {
         // Only a lock another update holds is one; a lock file that cannot
         // be written says why as any other write does.
-        if (m_workLock->HeldByAnother())
-            *reason = QString::fromUtf8(kOtherUpdate);
-        else if (QStorageInfo(m_appDir).bytesAvailable() < kFullDiskRoom)
-            *reason = QString::fromUtf8(kDiskFull);
-        else
-            *reason = QString::fromUtf8(kWriteFailed);
+        *reason = m_workLock->HeldByAnother() ? QString::fromUtf8(kOtherUpdate) : smallWriteReason(m_appDir);
         *detail = m_appDir + QLatin1String(CVUpdater::WorkLockName);
         m_workLock.reset();
         return false;
@@ -381,12 +383,8 @@ bool mTd::prepareWorkFolder(QString *reason, QString *detail)
         // Unfinished only while the backup holds an original that is not
         // installed; a repair that could not write is said as the write it is.
         QString held;
-        if (!swap.BackupHoldsOnlyInstalledFiles(&held))
-            *reason = QString::fromUtf8(kUnfinishedUpdate);
-        else if (QStorageInfo(m_appDir).bytesAvailable() < kFullDiskRoom)
-            *reason = QString::fromUtf8(kDiskFull);
-        else
-            *reason = QString::fromUtf8(kWriteFailed);
+        *reason = swap.BackupHoldsOnlyInstalledFiles(&held) ? smallWriteReason(m_appDir)
+                                                             : QString::fromUtf8(kUnfinishedUpdate);
         return false;
     }
     const QString work = CVUpdater::WorkDir(m_appDir);

@@ -128,6 +128,30 @@ void CloseTwoCorvanta(mTd &worker)
     worker.IsMainProgramRunning = [](const QString &) { return false; };
 }
 
+// Stages package in the work folder of appDir, as the updater does, and
+// swaps it until stop answers false, leaving everything as a killed updater
+// would; with copies the links into the backup are refused. True when the
+// swap stopped there.
+bool SwapCutShort(const QString &appDir, const QByteArray &package, const CVSwapTransaction::StopPoint &stop,
+                  bool copies = false)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(package) != package.size())
+        return false;
+    file.close();
+    CVInstallation installation(appDir);
+    QString why;
+    if (!QDir().mkpath(CVUpdater::WorkDir(appDir)) || !installation.Stage(file.fileName(), &why)
+        || !installation.CheckTargets({}, &why)) {
+        ADD_FAILURE() << why.toStdString();
+        return false;
+    }
+    if (copies)
+        installation.SetLinkFunction([](const QString &, const QString &) { return EPERM; });
+    installation.SetStopPoint(stop);
+    return installation.Swap(&why) == CVInstallation::SwapResult::Stopped;
+}
+
 QString Failure(const char *reason)
 {
     return QStringLiteral("更新失败：") + QString::fromUtf8(reason);
@@ -662,10 +686,6 @@ TEST_F(UpdateRunTest, UpdateCutShortWhileItCopiesAnOriginalIsUndoneAndTheNextIns
         {"inside the copy, after part of it", Step::Copying, 2, false},
         {"after the copy, before the flush, the copy lost", Step::Kept, 1, true},
     };
-    QTemporaryFile packageFile;
-    ASSERT_TRUE(packageFile.open());
-    packageFile.write(installation.GoodPackage());
-    packageFile.close();
     Offer(installation.GoodPackage());
     for (const auto &cut : cuts) {
         for (const bool corvantaStartsFirst : {true, false}) {
@@ -676,18 +696,11 @@ TEST_F(UpdateRunTest, UpdateCutShortWhileItCopiesAnOriginalIsUndoneAndTheNextIns
             const QString appDir = fresh.AppDir();
             const FolderSnapshot before = Snapshot(appDir);
 
-            CVInstallation cutShort(appDir);
-            QString why;
-            ASSERT_TRUE(QDir().mkpath(CVUpdater::WorkDir(appDir)) && cutShort.Stage(packageFile.fileName(), &why)
-                        && cutShort.CheckTargets({}, &why))
-                << why.toStdString();
-            cutShort.SetLinkFunction([](const QString &, const QString &) { return EPERM; });
             int reached = 0;
-            cutShort.SetStopPoint([&](Step step, const QString &path) {
+            ASSERT_TRUE(SwapCutShort(appDir, installation.GoodPackage(), [&](Step step, const QString &path) {
                 return !(step == cut.step && path == QLatin1String("CVPlugin.ini") && ++reached == cut.occurrence);
-            });
-            ASSERT_EQ(cutShort.Swap(&why), CVInstallation::SwapResult::Stopped);
-            const QString kept = cutShort.PendingBackupDir() + QStringLiteral("CVPlugin.ini");
+            }, true));
+            const QString kept = CVUpdater::WorkPath(appDir, CVUpdater::BackupFolderInWork) + QStringLiteral("/CVPlugin.ini");
             if (cut.copyLost) {
                 ASSERT_TRUE(QFile::resize(kept, 0));
             } else {
@@ -721,20 +734,10 @@ TEST_F(UpdateRunTest, RepairThatCannotWriteIsSaidAsTheWriteNotAsAnUnfinishedUpda
     // An update cut short right after its record: every original is
     // installed, only the record and the work folder are left, and the work
     // folder cannot be written now.
-    QTemporaryFile packageFile;
-    ASSERT_TRUE(packageFile.open());
-    packageFile.write(installation.GoodPackage());
-    packageFile.close();
     const QString appDir = installation.AppDir();
-    CVInstallation cutShort(appDir);
-    QString why;
-    ASSERT_TRUE(QDir().mkpath(CVUpdater::WorkDir(appDir)) && cutShort.Stage(packageFile.fileName(), &why)
-                && cutShort.CheckTargets({}, &why))
-        << why.toStdString();
-    cutShort.SetStopPoint([](CVSwapTransaction::Step step, const QString &) {
+    ASSERT_TRUE(SwapCutShort(appDir, installation.GoodPackage(), [](CVSwapTransaction::Step step, const QString &) {
         return step != CVSwapTransaction::Step::Recorded;
-    });
-    ASSERT_EQ(cutShort.Swap(&why), CVInstallation::SwapResult::Stopped);
+    }));
     const QString work = CVUpdater::WorkDir(appDir);
     // The superuser writes anywhere, except into an immutable folder.
     const bool asRoot = ::geteuid() == 0;
